@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# One script for everything: ./do run | build | test
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+
+PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libicu-dev libxlsxwriter-dev
+    libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+    python3 python3-openpyxl python3-xlrd)
+FONT_PACKAGES=(fonts-wqy-microhei)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs the Debian packages that are missing (apt-get update once, only when needed).
+ensure_packages() {
+    local missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        as_root apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq "${missing[@]}"
+    fi
+}
+
+build_release() {
+    ensure_packages "${PACKAGES[@]}"
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPARCEL_TESTS=OFF >/dev/null
+    cmake --build build
+}
+
+build_tests() {
+    ensure_packages "${PACKAGES[@]}"
+    cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPARCEL_SANITIZE=ON -DPARCEL_TESTS=ON \
+        -DPARCEL_BENCH=OFF >/dev/null
+    cmake --build build-test
+}
+
+# Starts the bundled tracking service on a free loopback port unless PARCEL_SERVICE is set.
+start_service() {
+    if [ -n "${PARCEL_SERVICE:-}" ]; then
+        return
+    fi
+    local log
+    log=$(mktemp)
+    "$ROOT/build/bin/tracking-sim" --port 0 >"$log" 2>&1 &
+    SERVICE_PID=$!
+    trap 'kill $SERVICE_PID 2>/dev/null || true; rm -f "$log"' EXIT
+    for _ in $(seq 1 100); do
+        if grep -q "listening on" "$log"; then break; fi
+        sleep 0.05
+    done
+    export PARCEL_SERVICE
+    PARCEL_SERVICE=$(sed -n 's/^listening on //p' "$log" | head -n 1)
+    echo "tracking service at $PARCEL_SERVICE"
+}
+
+case "${1:-}" in
+run)
+    ensure_packages "${FONT_PACKAGES[@]}"
+    build_release
+    shift
+    if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${1:-}" != "--batch" ]; then
+        echo "No display available. Use the headless mode: build/bin/parcelq --batch FILE (see --help)." >&2
+        exit 1
+    fi
+    start_service
+    "$ROOT/build/bin/parcelq" "$@"
+    ;;
+build)
+    build_release
+    ;;
+test)
+    build_tests
+    ctest --test-dir build-test --output-on-failure -j2 --timeout 600
+    ;;
+*)
+    echo "usage: ./do run | build | test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,19 @@
+#include "Gates.h"
+
+namespace rt {
+
+Triplet CallCoreCommand(CommandEntry entry, int32_t count, const Triplet* args) {
+    RT_GATE_CHECK(entry != nullptr && count >= 0);
+    Triplet result{};
+    entry(&result, count, args);
+    return result;
+}
+
+Triplet CallLibraryCommand(int32_t libraryIndex, CommandEntry entry, int32_t count, const Triplet* args) {
+    RT_GATE_CHECK(libraryIndex >= 0 && entry != nullptr && count >= 0);
+    Triplet result{};
+    entry(&result, count, args);
+    return result;
+}
+
+} // namespace rt

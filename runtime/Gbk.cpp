@@ -1,0 +1,71 @@
+#include "Gbk.h"
+
+#include <unicode/ucnv.h>
+
+#include <memory>
+#include <vector>
+
+namespace rt {
+namespace {
+
+struct ConverterCloser {
+    void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+// Converters are not thread-safe; each thread keeps its own.
+UConverter* GbkConverter() {
+    thread_local Converter converter = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        Converter c(ucnv_open("windows-936", &status));
+        if (c) {
+            status = U_ZERO_ERROR;
+            ucnv_setSubstChars(c.get(), "?", 1, &status);
+        }
+        return c;
+    }();
+    return converter.get();
+}
+
+UConverter* Utf8Converter() {
+    thread_local Converter converter = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        Converter c(ucnv_open("UTF-8", &status));
+        if (c) {
+            status = U_ZERO_ERROR;
+            ucnv_setSubstChars(c.get(), "?", 1, &status);
+        }
+        return c;
+    }();
+    return converter.get();
+}
+
+std::string Convert(UConverter* to, UConverter* from, std::string_view in) {
+    if (in.empty() || !to || !from)
+        return {};
+    std::string out(in.size() * 3 + 16, '\0');
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_resetToUnicode(from);
+    ucnv_resetFromUnicode(to);
+    std::vector<UChar> pivot(in.size() + 1);
+    const char* src = in.data();
+    UChar* target = pivot.data();
+    ucnv_toUnicode(from, &target, pivot.data() + pivot.size(), &src, in.data() + in.size(), nullptr, true, &status);
+    if (U_FAILURE(status))
+        return {};
+    const UChar* usrc = pivot.data();
+    char* dst = out.data();
+    status = U_ZERO_ERROR;
+    ucnv_fromUnicode(to, &dst, out.data() + out.size(), &usrc, target, nullptr, true, &status);
+    if (U_FAILURE(status))
+        return {};
+    out.resize(static_cast<size_t>(dst - out.data()));
+    return out;
+}
+
+} // namespace
+
+std::string Utf8ToGbk(std::string_view utf8) { return Convert(GbkConverter(), Utf8Converter(), utf8); }
+std::string GbkToUtf8(std::string_view gbk) { return Convert(Utf8Converter(), GbkConverter(), gbk); }
+
+} // namespace rt
