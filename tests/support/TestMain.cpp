@@ -1,0 +1,15 @@
+// The main of every test executable: tests run headless and under the sanitizers
+// with the options they rely on.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:detect_leaks=1"; }
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
