@@ -55,3 +55,29 @@ TEST(NumberFile, LinuxFilesBecomeGbkWithCrlf) {
 
 } // namespace
 } // namespace app
+
+#include "app/CompletionCaption.h"
+
+namespace app {
+namespace {
+
+TEST(CompletionCaption, SecondsBelowAMinuteWholeMinutesFromSixty) {
+    struct Case {
+        int32_t count, start, end;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, 1000, 1000, "查询完毕 一共查询【0】个单号   耗时：0s"},
+        {3, 0, 59900, "查询完毕 一共查询【3】个单号   耗时：59s"},
+        {3, 0, 60000, "查询完毕 一共查询【3】个单号   耗时：1min"},
+        {3, 0, 119000, "查询完毕 一共查询【3】个单号   耗时：1min"},
+        {3, 0, 125000, "查询完毕 一共查询【3】个单号   耗时：2min"},
+        // Across the wrap-around of the 32-bit tick count.
+        {1, 2147483000, -2147483296, "查询完毕 一共查询【1】个单号   耗时：1s"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rt::GbkToUtf8(CompletionCaption(c.count, c.start, c.end)), c.expected) << c.end;
+}
+
+} // namespace
+} // namespace app
