@@ -26,7 +26,10 @@ inline void ReturnInt(Triplet* result, int32_t v) { *result = Triplet::Int(v); }
 inline void ReturnBool(Triplet* result, bool v) { *result = Triplet::Bool(v); }
 // Texts are always returned as a block, an empty one holding just the NUL.
 inline void ReturnTextBlock(Triplet* result, char* block) { *result = Triplet::Text(block); }
-inline void ReturnText(Triplet* result, std::string_view s) { ReturnTextBlock(result, NewTextBlock(s)); }
+inline void ReturnText(Triplet* result, std::string_view s) {
+    // An empty view may carry a null pointer, which must not reach memcpy.
+    ReturnTextBlock(result, NewTextBlock(s.empty() ? std::string_view("") : s));
+}
 // An empty byte set is the null block.
 inline void ReturnByteSet(Triplet* result, const void* data, size_t n) {
     *result = Triplet::ByteSet(NewByteSetBlock({static_cast<const uint8_t*>(data), n}));
