@@ -75,7 +75,9 @@ private:
     bool filesOnly_;
 };
 
-FileSearch* FromHandle(intptr_t handle) { return reinterpret_cast<FileSearch*>(handle); }
+FileSearch* FromHandle(intptr_t handle) {
+    return reinterpret_cast<FileSearch*>(handle);
+}
 
 std::unique_ptr<FileSearch> StartSearch(std::string_view patternUtf8, int32_t mask, bool filesOnly) {
     auto slash = patternUtf8.rfind('/');
@@ -110,6 +112,8 @@ char* FindFileNext(const char* patternGbk, int32_t attributeMask, bool filesOnly
     return NewTextBlock(Utf8ToGbk(name));
 }
 
-void FindFileClose(intptr_t searchHandle) { delete FromHandle(searchHandle); }
+void FindFileClose(intptr_t searchHandle) {
+    delete FromHandle(searchHandle);
+}
 
 } // namespace rt

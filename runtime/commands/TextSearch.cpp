@@ -27,9 +27,13 @@ SearchArguments ReadSearchArguments(int32_t count, const Triplet* args) {
             ignoreCase.given() && ignoreCase.low() == 1};
 }
 
-size_t SkippedBytes(int32_t start) { return start > 1 ? static_cast<size_t>(start) - 1 : 0; }
+size_t SkippedBytes(int32_t start) {
+    return start > 1 ? static_cast<size_t>(start) - 1 : 0;
+}
 
-int32_t Position(size_t offset) { return static_cast<int32_t>(offset + 1); }
+int32_t Position(size_t offset) {
+    return static_cast<int32_t>(offset + 1);
+}
 
 int32_t SearchForward(const SearchArguments& a) {
     size_t length = a.text.size();

@@ -14,7 +14,9 @@
 namespace rt {
 namespace {
 
-bool High(char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; }
+bool High(char c) {
+    return (static_cast<unsigned char>(c) & 0x80) != 0;
+}
 
 bool Equal(std::string_view a, std::string_view b, bool ignoreCase) {
     for (size_t i = 0; i < b.size(); ++i) {
@@ -29,8 +31,7 @@ bool Equal(std::string_view a, std::string_view b, bool ignoreCase) {
     return true;
 }
 
-int32_t ModelSearch(std::string_view t, std::string_view s, std::optional<int32_t> p, bool ignoreCase,
-                    bool backward) {
+int32_t ModelSearch(std::string_view t, std::string_view s, std::optional<int32_t> p, bool ignoreCase, bool backward) {
     size_t length = t.size(), begin = 0, end = length;
     if (!backward && p)
         begin = static_cast<size_t>(std::max(*p - 1, 0));
