@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace rt {
 namespace {
@@ -44,6 +46,15 @@ TEST_F(FileCommands, ReadWholeFileOfWhatCannotBeReadIsEmpty) {
     EXPECT_EQ(ReadWholeFile(dir.GbkPath("")).get(), nullptr); // the directory itself
     EXPECT_EQ(ReadWholeFile("").get(), nullptr);
     EXPECT_EQ(ReadWholeFile(dir.GbkPath("empty.txt")).get(), nullptr);
+}
+
+TEST_F(FileCommands, ReadWholeFileOfAFileWithoutReadPermissionIsEmpty) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    dir.Write("secret.txt", "hidden");
+    std::filesystem::permissions(dir.Path("secret.txt"), std::filesystem::perms::none);
+    EXPECT_EQ(ReadWholeFile(dir.GbkPath("secret.txt")).get(), nullptr);
+    EXPECT_EQ(FileOpen(dir.GbkPath("secret.txt"), 1), 0);
 }
 
 TEST_F(FileCommands, ReadWholeFileIsRefusedWhileAnotherOpenWrites) {
