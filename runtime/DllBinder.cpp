@@ -144,6 +144,7 @@ void RuntimeApp::ReleaseDllModules() {
     dll.entries.clear();
 
     threadControl.query.store(nullptr, std::memory_order_release);
+    threadControl.closeHandle.store(nullptr, std::memory_order_release);
     UnloadModule(threadControl.module.exchange(nullptr));
 }
 

@@ -34,6 +34,7 @@ struct DllTables {
 struct ThreadControlLink {
     std::atomic<void*> module{nullptr};
     std::atomic<void*> query{nullptr};
+    std::atomic<void*> closeHandle{nullptr};
 };
 
 class RuntimeApp {

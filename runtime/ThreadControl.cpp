@@ -15,6 +15,10 @@ using TerminationQuery = int32_t (*)();
 
 constexpr const char* kThreadModule = "kernel32.dll";
 constexpr const char* kQueryExport = "ThreadTerminationRequested";
+constexpr const char* kCloseExport = "CloseHandle";
+
+// kernel32's export: BOOL CloseHandle(HANDLE).
+using HandleCloser = int32_t (*)(void*);
 
 // Loads the module and publishes the query; null when either is missing (tried again next time).
 TerminationQuery Connect(ThreadControlLink& link, const std::string& programDirectory) {
@@ -24,13 +28,15 @@ TerminationQuery Connect(ThreadControlLink& link, const std::string& programDire
     if (!loaded.module)
         loaded = LoadModule(kThreadModule);
     void* query = FindSymbol(loaded.module, kQueryExport);
-    if (!query) {
+    void* closer = FindSymbol(loaded.module, kCloseExport);
+    if (!query || !closer) {
         UnloadModule(loaded.module);
         return nullptr;
     }
     void* unpublished = nullptr;
     if (!link.module.compare_exchange_strong(unpublished, loaded.module, std::memory_order_acq_rel))
         UnloadModule(loaded.module); // another thread connected first and holds the reference
+    link.closeHandle.store(closer, std::memory_order_release);
     link.query.store(query, std::memory_order_release);
     return reinterpret_cast<TerminationQuery>(query);
 }
@@ -43,6 +49,14 @@ bool ThreadTerminationRequested() {
     if (!query)
         query = Connect(app.threadControl, GbkToUtf8(app.programDirectory));
     return query && query() != 0;
+}
+
+bool CloseThreadHandle(void* handle) {
+    auto& app = RuntimeApp::Instance();
+    if (!app.threadControl.query.load(std::memory_order_acquire))
+        Connect(app.threadControl, GbkToUtf8(app.programDirectory));
+    auto closer = reinterpret_cast<HandleCloser>(app.threadControl.closeHandle.load(std::memory_order_acquire));
+    return closer && closer(handle) != 0;
 }
 
 } // namespace rt

@@ -12,4 +12,8 @@ namespace rt {
 // calling thread was not started through it.
 bool ThreadTerminationRequested();
 
+// Releases a thread handle from CreateThread (the module's CloseHandle); false when the
+// module cannot be reached or the handle is not open.
+bool CloseThreadHandle(void* handle);
+
 } // namespace rt

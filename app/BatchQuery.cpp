@@ -1,0 +1,275 @@
+#include "BatchQuery.h"
+
+#include "CompletionCaption.h"
+#include "MainWindowIds.h"
+#include "NumberFile.h"
+#include "RequestWatch.h"
+#include "ServiceAddress.h"
+#include "TextBetween.h"
+#include "ToolTexts.h"
+#include "UrlDecode.h"
+#include "UrlEscape.h"
+#include "WebPageAccess.h"
+
+#include "runtime/DllCommands.h"
+#include "runtime/Gates.h"
+#include "runtime/MainThreadCalls.h"
+#include "runtime/ThreadControl.h"
+#include "runtime/commands/CoreCalls.h"
+#include "runtime/window/WindowCommands.h"
+#include "units/DragDropLibrary.h"
+#include "units/ListBoxLibrary.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace app {
+namespace {
+
+using rt::call::TextArg;
+
+// One started batch, shared by the main thread and its worker.
+struct BatchRun {
+    std::vector<std::string> numbers; // the batch's own copy, GBK
+    std::string serviceAddress;
+    std::atomic<bool> stopped{false}; // read and written on the main thread; read by the worker
+    RequestWatch requests;
+    HANDLE thread = nullptr;
+};
+
+// What the tool owns: the number array, its count, the worker handle and the running batch.
+struct ToolState {
+    void* numberArray = nullptr; // one-dimensional array of texts
+    int32_t numberCount = 0;
+    HANDLE worker = nullptr;
+    std::shared_ptr<BatchRun> running;
+};
+
+ToolState& Tool() {
+    static ToolState state;
+    return state;
+}
+
+void ReleaseNumberArray(int32_t) {
+    rt::FreeArrayBlock(Tool().numberArray, rt::kTypeText);
+    Tool().numberArray = nullptr;
+    Tool().numberCount = 0;
+}
+
+// Element i (1-based) of the number array, with the index checks of compiled array access.
+const char* NumberAt(int32_t i) {
+    void* array = Tool().numberArray;
+    if (i < 1)
+        rt::RaiseRuntimeError(4);
+    if (!array || i > rt::ArrayElementCount(array))
+        rt::RaiseRuntimeError(1);
+    auto* text = static_cast<const char*>(rt::ArrayPointerAt(array, i - 1));
+    return text ? text : "";
+}
+
+void SetCaption(const char* textGbk) {
+    rt::SetUnitProperty(ids::kWindow, ids::kWindowRecord, ids::kPropertyTitle, -1,
+                        reinterpret_cast<uintptr_t>(textGbk));
+}
+
+void SetStartDisabled(bool disabled) {
+    rt::SetUnitProperty(ids::kWindow, ids::kStartButton, ids::kPropertyDisabled, -1, disabled ? 1 : 0);
+}
+
+// Ends a batch the way Stop does: no later unit change of it, the worker marked and its
+// request in flight abandoned. Runs on the main thread.
+void EndBatch(ToolState& tool) {
+    if (tool.running) {
+        tool.running->stopped = true;
+        tool.running->requests.Cancel();
+        tool.running.reset();
+    }
+    if (tool.worker) {
+        DWORD exitCode = 0;
+        rt::dll::GetExitCodeThread(tool.worker, &exitCode);
+        rt::dll::TerminateThread(tool.worker, exitCode);
+    }
+}
+
+bool StopRequested(const BatchRun& run) { return run.stopped || rt::ThreadTerminationRequested(); }
+
+// Runs a unit change of the batch on the main thread, unless the batch was stopped.
+template <class F> void ChangeUnits(BatchRun& run, F&& change) {
+    rt::RunOnMainThread([&] {
+        if (!run.stopped)
+            change();
+    });
+}
+
+rt::Text DecodedReply(const rt::ByteSet& body) {
+    rt::Text text = rt::call::ToText(rt::Triplet::ByteSet(body.get()));
+    return UrlDecode(text, true);
+}
+
+void QueryNumber(BatchRun& run, const std::string& number, int32_t row) {
+    const std::string host = Text(ToolText::HttpScheme) + run.serviceAddress;
+    const std::string escapedNumber = EscapeUrlValue(number);
+    const auto list = ids::ListRef();
+
+    std::string recognitionUrl = host + Text(ToolText::RecognitionPath) + escapedNumber;
+    rt::ByteSet recognitionBody = AccessWebPage(recognitionUrl, kMethodPost);
+    if (StopRequested(run))
+        return;
+    rt::Text recognition = DecodedReply(recognitionBody);
+    rt::Text company =
+        TextBetween(recognition, Text(ToolText::CompanyKey), Text(ToolText::CompanyTerminator), 0, false);
+    ChangeUnits(run, [&] { units::call::SetCellText(list, row, 3, company.c_str()); });
+
+    std::string traceUrl = host + Text(ToolText::TracePath) + EscapeUrlValue(company.view()) +
+                           Text(ToolText::TraceNumberKey) + escapedNumber + Text(ToolText::TraceTail);
+    if (StopRequested(run))
+        return;
+    rt::ByteSet traceBody = AccessWebPage(traceUrl);
+    if (StopRequested(run))
+        return;
+    rt::Text trace = DecodedReply(traceBody);
+    rt::Text message = TextBetween(trace, Text(ToolText::MessageKey), Text(ToolText::ValueTerminator), 0, false);
+    if (message.view() == Text(ToolText::SuccessMessage)) {
+        rt::Text time = TextBetween(trace, Text(ToolText::TimeKey), Text(ToolText::ValueTerminator), 0, false);
+        rt::Text description =
+            TextBetween(trace, Text(ToolText::DescriptionKey), Text(ToolText::ValueTerminator), 0, false);
+        std::string cell = time.str() + Text(ToolText::Separator) + description.str();
+        ChangeUnits(run, [&] { units::call::SetCellText(list, row, 2, cell.c_str()); });
+    } else {
+        ChangeUnits(run, [&] { units::call::SetCellText(list, row, 2, message.c_str()); });
+    }
+}
+
+DWORD BatchRoutine(void* parameter) {
+    std::unique_ptr<std::shared_ptr<BatchRun>> owned(static_cast<std::shared_ptr<BatchRun>*>(parameter));
+    BatchRun& run = **owned;
+    ScopedRequestWatch watch(&run.requests);
+
+    rt::dll::CoInitialize(nullptr);
+    ChangeUnits(run, [] { SetCaption(Text(ToolText::CaptionRunning)); });
+    int32_t startTick = rt::call::TickCount();
+    ChangeUnits(run, [] { SetStartDisabled(true); });
+
+    const auto count = static_cast<int32_t>(run.numbers.size());
+    for (int32_t i = 1; i <= count && !StopRequested(run); ++i)
+        QueryNumber(run, run.numbers[static_cast<size_t>(i - 1)], i - 1);
+
+    int32_t endTick = rt::call::TickCount();
+    std::string caption = CompletionCaption(count, startTick, endTick);
+    rt::RunOnMainThread([&] {
+        ToolState& tool = Tool();
+        if (!run.stopped) {
+            SetCaption(caption.c_str());
+            SetStartDisabled(false);
+        }
+        if (tool.running.get() == &run)
+            tool.running.reset();
+        if (tool.worker == run.thread)
+            tool.worker = nullptr;
+        rt::CloseThreadHandle(run.thread);
+    });
+    rt::dll::CoUninitialize();
+    return 0;
+}
+
+} // namespace
+
+void InitialiseNumbers() {
+    Tool().numberArray = rt::NewEmptyArrayBlock();
+    Tool().numberCount = 0;
+    rt::RegisterExitRoutine(ReleaseNumberArray);
+}
+
+void LoadNumbers(const char* fileNameGbk) {
+    ToolState& tool = Tool();
+    if (tool.running) {
+        EndBatch(tool);
+        SetCaption(Text(ToolText::CaptionStopped));
+        SetStartDisabled(false);
+    }
+    const auto list = ids::ListRef();
+    units::call::DeleteAllRows(list);
+
+    rt::ByteSet content = rt::call::ReadWholeFile(fileNameGbk);
+    std::string normalised = NormaliseNumberFile(content.view());
+    rt::ByteSet normalisedBytes = rt::ByteSet::Copy(normalised);
+    rt::Text text = rt::call::ToText(rt::Triplet::ByteSet(normalisedBytes.get()));
+    rt::TextArray lines = rt::call::SplitText(text, Text(ToolText::LineBreak));
+
+    rt::FreeArrayBlock(tool.numberArray, rt::kTypeText);
+    tool.numberArray = lines.release();
+    if (!tool.numberArray)
+        tool.numberArray = rt::NewEmptyArrayBlock();
+    tool.numberCount = static_cast<int32_t>(rt::ArrayElementCount(tool.numberArray));
+
+    for (int32_t i = 1; i <= tool.numberCount; ++i) {
+        int32_t row = units::call::InsertRow(list);
+        std::string sequence = std::to_string(i);
+        units::call::SetCellText(list, row, 0, sequence.c_str());
+        units::call::SetCellText(list, row, 1, NumberAt(i));
+    }
+}
+
+bool BatchRunning() { return Tool().running != nullptr; }
+
+int32_t NumberCount() { return Tool().numberCount; }
+
+std::optional<int64_t> OnFilesDropped(std::span<const uint64_t> args) {
+    const char* fileName = args.empty() ? nullptr : reinterpret_cast<const char*>(static_cast<uintptr_t>(args[0]));
+    LoadNumbers(fileName ? fileName : "");
+    return std::nullopt;
+}
+
+std::optional<int64_t> OnWindowLoaded(std::span<const uint64_t>) {
+    rt::Triplet list = ids::ListRef();
+    rt::Triplet handle = rt::CallCoreCommand(rt::core::GetUnitWindowHandle, 1, &list);
+    units::call::RegisterWindow(ids::DropTargetRef(), handle.asInt());
+    return std::nullopt;
+}
+
+std::optional<int64_t> OnStartClicked(std::span<const uint64_t>) {
+    ToolState& tool = Tool();
+    if (tool.running)
+        return std::nullopt;
+    std::string error;
+    auto address = ServiceAddressFromEnvironment(&error);
+    if (!address) {
+        SetCaption(rt::Utf8ToGbk(error).c_str());
+        return std::nullopt;
+    }
+
+    auto run = std::make_shared<BatchRun>();
+    run->serviceAddress = *address;
+    run->numbers.reserve(static_cast<size_t>(tool.numberCount));
+    for (int32_t i = 1; i <= tool.numberCount; ++i)
+        run->numbers.emplace_back(NumberAt(i));
+
+    DWORD threadId = 0;
+    tool.running = run;
+    auto* parameter = new std::shared_ptr<BatchRun>(run);
+    HANDLE thread = rt::dll::CreateThread(nullptr, 0, BatchRoutine, parameter, 0, &threadId);
+    if (!thread) {
+        delete parameter;
+        tool.running.reset();
+        return std::nullopt;
+    }
+    run->thread = thread;
+    tool.worker = thread;
+    return std::nullopt;
+}
+
+std::optional<int64_t> OnStopClicked(std::span<const uint64_t>) {
+    EndBatch(Tool());
+    SetCaption(Text(ToolText::CaptionStopped));
+    SetStartDisabled(false);
+    return std::nullopt;
+}
+
+std::optional<int64_t> OnWindowDestroyed(std::span<const uint64_t>) {
+    EndBatch(Tool());
+    return std::nullopt;
+}
+
+} // namespace app

@@ -1,0 +1,40 @@
+#pragma once
+
+// The batch query: the numbers of the last dropped file, the worker that asks the
+// tracking service about each of them, and the handlers that load, start and stop.
+//
+// A batch works on its own copy of the numbers and ends cooperatively: Stop (and a
+// drop, and the window's destruction) raises the batch's stop flag, marks the worker
+// through TerminateThread, and closes the request in flight. Every unit change of the
+// worker runs on the main thread and checks the flag there first, so once the stop
+// handler has returned no row of that batch changes.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace app {
+
+// --- Event handlers (bound by the window template) -------------------------------------
+
+// FilesDropped of the drop target: (address of the dropped text).
+std::optional<int64_t> OnFilesDropped(std::span<const uint64_t> args);
+// The window's event 0: registers the list as the drop target's window.
+std::optional<int64_t> OnWindowLoaded(std::span<const uint64_t> args);
+std::optional<int64_t> OnStartClicked(std::span<const uint64_t> args);
+std::optional<int64_t> OnStopClicked(std::span<const uint64_t> args);
+// The window's event 2.
+std::optional<int64_t> OnWindowDestroyed(std::span<const uint64_t> args);
+
+// --- The tool's state ------------------------------------------------------------------
+
+// Start-up: the number array becomes empty and its release is registered as an exit routine.
+void InitialiseNumbers();
+// Replaces the numbers and the list's rows from a GBK file name (the FilesDropped text).
+void LoadNumbers(const char* fileNameGbk);
+// True while a started batch has not ended or been stopped.
+bool BatchRunning();
+// The number count of the last load.
+int32_t NumberCount();
+
+} // namespace app

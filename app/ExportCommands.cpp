@@ -1,0 +1,133 @@
+#include "ExportCommands.h"
+
+#include "MainWindowIds.h"
+#include "ToolTexts.h"
+
+#include "runtime/Gates.h"
+#include "runtime/Gbk.h"
+#include "runtime/commands/CoreCalls.h"
+#include "units/ListBoxLibrary.h"
+#include "units/PopupMenu.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace app {
+namespace {
+
+void SetCaption(const std::string& textGbk) {
+    rt::SetUnitProperty(ids::kWindow, ids::kWindowRecord, ids::kPropertyTitle, -1,
+                        reinterpret_cast<uintptr_t>(textGbk.c_str()));
+}
+
+// Why a file could not be written, in words the user reads (GBK).
+std::string FailureReason(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return rt::Gbk("没有写入权限");
+    case EROFS:
+        return rt::Gbk("文件系统只读");
+    case ENOSPC:
+    case EDQUOT:
+        return rt::Gbk("磁盘空间不足");
+    case ENOENT:
+        return rt::Gbk("目录不存在");
+    default:
+        return rt::Utf8ToGbk(std::strerror(error));
+    }
+}
+
+int32_t SelectedRow() {
+    return static_cast<int32_t>(
+        rt::GetUnitProperty(ids::kWindow, ids::kList, ids::kPropertyCurrentSelection, -1));
+}
+
+std::string Cell(int32_t row, int32_t column) {
+    return units::call::GetCellText(ids::ListRef(), row, column).str();
+}
+
+// Copies the given columns of the selected row, joined by two spaces, and reports it.
+std::optional<int64_t> Copy(std::initializer_list<int32_t> columns, ToolText caption) {
+    int32_t row = SelectedRow();
+    std::string text;
+    bool first = true;
+    for (int32_t column : columns) {
+        if (!first)
+            text += Text(ToolText::Separator);
+        text += Cell(row, column);
+        first = false;
+    }
+    rt::call::SetClipboardText(text);
+    SetCaption(Text(caption));
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string RecordFilePath() {
+    return rt::GbkToUtf8(rt::call::GetRunDirectory().str()) + "/" + rt::GbkToUtf8(Text(ToolText::RecordFileName));
+}
+
+std::string ExportTextRecords(const std::string& pathUtf8) {
+    // The records go to a temporary file beside the old one, which is replaced only when
+    // every line is written: a failed export leaves the older file whole.
+    const std::string temporary = pathUtf8 + ".tmp";
+    const std::string temporaryGbk = rt::Utf8ToGbk(temporary);
+    errno = 0;
+    int32_t file = rt::call::FileOpen(temporaryGbk, 4, 1);
+    if (file == 0)
+        return FailureReason(errno ? errno : EACCES);
+
+    const auto list = ids::ListRef();
+    const int32_t rows = units::call::GetRowCount(list);
+    bool written = true;
+    for (int32_t r = 0; r < rows && written; ++r) {
+        std::string record = Text(ToolText::RecordNumberLabel) + Cell(r, 1) + Text(ToolText::RecordTraceLabel) +
+                             Cell(r, 2) + Text(ToolText::RecordCompanyLabel) + Cell(r, 3) +
+                             Text(ToolText::LineBreak);
+        errno = 0;
+        written = rt::call::FileWriteLines(file, {rt::Triplet::Text(record.c_str())});
+    }
+    int error = errno ? errno : EIO;
+    rt::call::FileClose(file);
+    std::error_code ec;
+    if (!written) {
+        std::filesystem::remove(temporary, ec);
+        return FailureReason(error);
+    }
+    std::filesystem::rename(temporary, pathUtf8, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        return FailureReason(ec.value());
+    }
+    return {};
+}
+
+std::optional<int64_t> OnExportText(std::span<const uint64_t>) {
+    if (Cell(0, 0).empty())
+        return std::nullopt;
+    std::string failure = ExportTextRecords(RecordFilePath());
+    SetCaption(failure.empty() ? std::string(Text(ToolText::CaptionTextExported))
+                               : Text(ToolText::CaptionTextExportFailed) + failure);
+    return std::nullopt;
+}
+
+std::optional<int64_t> OnShowMenu(std::span<const uint64_t>) {
+    rt::Triplet args[] = {rt::Triplet::Unit(ids::kWindow, ids::kWindowRecord, rt::kTypeWindow),
+                          rt::Triplet::Unit(ids::kWindow, ids::kMenuParcel, rt::kTypeMenu)};
+    rt::CallCoreCommand(units::PopupMenu, 2, args);
+    return std::nullopt;
+}
+
+std::optional<int64_t> OnCopyNumber(std::span<const uint64_t>) { return Copy({1}, ToolText::CaptionCopiedNumber); }
+std::optional<int64_t> OnCopyTrace(std::span<const uint64_t>) { return Copy({2}, ToolText::CaptionCopiedTrace); }
+std::optional<int64_t> OnCopyCompany(std::span<const uint64_t>) { return Copy({3}, ToolText::CaptionCopiedCompany); }
+std::optional<int64_t> OnCopyNumberAndTrace(std::span<const uint64_t>) {
+    return Copy({1, 2}, ToolText::CaptionCopiedNumberTrace);
+}
+std::optional<int64_t> OnCopyAll(std::span<const uint64_t>) { return Copy({1, 2, 3}, ToolText::CaptionCopiedAll); }
+
+} // namespace app

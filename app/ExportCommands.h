@@ -1,0 +1,35 @@
+#pragma once
+
+// The commands through which results leave the tool: the text record export, the
+// spreadsheet export, the five copy commands of the popup menu and the menu itself.
+// All run on the window's thread and report in the window caption.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace app {
+
+std::optional<int64_t> OnExportText(std::span<const uint64_t> args);
+std::optional<int64_t> OnExportExcel(std::span<const uint64_t> args);
+std::optional<int64_t> OnShowMenu(std::span<const uint64_t> args);
+std::optional<int64_t> OnCopyNumber(std::span<const uint64_t> args);
+std::optional<int64_t> OnCopyTrace(std::span<const uint64_t> args);
+std::optional<int64_t> OnCopyCompany(std::span<const uint64_t> args);
+std::optional<int64_t> OnCopyNumberAndTrace(std::span<const uint64_t> args);
+std::optional<int64_t> OnCopyAll(std::span<const uint64_t> args);
+
+// Writes the record file to a path (UTF-8); the empty text on success, else the reason (GBK).
+std::string ExportTextRecords(const std::string& pathUtf8);
+// The record file's path: the program directory and "快递查询记录.txt" (UTF-8).
+std::string RecordFilePath();
+// Writes the spreadsheet to a path (UTF-8) through the spreadsheet units; the empty text on
+// success, else the reason (GBK).
+std::string ExportSpreadsheet(const std::string& pathUtf8);
+
+// True while the spreadsheet export runs: it lets other handlers run between cells, and
+// a second export, a start or a drop must wait for it.
+bool ExportInProgress();
+
+} // namespace app

@@ -1,0 +1,31 @@
+#include "Handlers.h"
+
+#include "BatchQuery.h"
+#include "ExportCommands.h"
+
+#include <array>
+
+namespace app {
+namespace {
+
+constexpr std::array<rt::EventHandler, static_cast<size_t>(Handler::Count)> kHandlers = {
+    OnWindowLoaded,      // RegisterDropTarget
+    OnWindowDestroyed,   // WindowDestroyed
+    OnExportText,        // ExportText
+    OnFilesDropped,      // FilesDropped
+    OnExportExcel,       // ExportExcel
+    OnStopClicked,       // Stop
+    OnStartClicked,      // Start
+    OnShowMenu,          // ShowMenu
+    OnCopyNumber,        // CopyNumber
+    OnCopyTrace,         // CopyTrace
+    OnCopyCompany,       // CopyCompany
+    OnCopyNumberAndTrace, // CopyNumberAndTrace
+    OnCopyAll,           // CopyAll
+};
+
+} // namespace
+
+std::span<const rt::EventHandler> HandlerTable() { return kHandlers; }
+
+} // namespace app

@@ -1,0 +1,101 @@
+#include "Headless.h"
+
+#include "BatchQuery.h"
+#include "ExportCommands.h"
+#include "MainWindowIds.h"
+#include "Program.h"
+
+#include "runtime/Gates.h"
+#include "runtime/Gbk.h"
+#include "runtime/window/UnitType.h"
+#include "units/ListBoxLibrary.h"
+
+#include <QAbstractButton>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace app {
+namespace {
+
+std::string CellUtf8(int32_t row, int32_t column) {
+    return rt::GbkToUtf8(units::call::GetCellText(ids::ListRef(), row, column).view());
+}
+
+void PrintResults() {
+    rt::Text caption = rt::Text::Adopt(reinterpret_cast<char*>(static_cast<uintptr_t>(
+        rt::GetUnitProperty(ids::kWindow, ids::kWindowRecord, ids::kPropertyTitle, -1))));
+    std::string out = rt::GbkToUtf8(caption.view()) + "\n";
+    const int32_t rows = units::call::GetRowCount(ids::ListRef());
+    for (int32_t r = 0; r < rows; ++r)
+        out += CellUtf8(r, 0) + "\t" + CellUtf8(r, 1) + "\t" + CellUtf8(r, 2) + "\t" + CellUtf8(r, 3) + "\n";
+    std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+// The exports asked for; false (with the reason on standard error) when one failed.
+bool RunExports(const Options& options) {
+    bool ok = true;
+    if (!CellUtf8(0, 0).empty()) {
+        const std::string path = options.textPath.empty() ? RecordFilePath() : options.textPath;
+        std::string failure = ExportTextRecords(path);
+        if (!failure.empty()) {
+            std::fprintf(stderr, "parcelq: cannot write %s: %s\n", path.c_str(), rt::GbkToUtf8(failure).c_str());
+            ok = false;
+        }
+    }
+    if (!options.spreadsheetPath.empty()) {
+        std::string failure = ExportSpreadsheet(options.spreadsheetPath);
+        if (!failure.empty()) {
+            std::fprintf(stderr, "parcelq: cannot write %s: %s\n", options.spreadsheetPath.c_str(),
+                         rt::GbkToUtf8(failure).c_str());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void Finish(const Options& options) {
+    bool exported = RunExports(options);
+    PrintResults();
+    rt::ExitProgram(exported ? 0 : 1);
+}
+
+void ClickStart() {
+    rt::UnitObject* start = rt::FindUnit(ids::kWindow, ids::kStartButton);
+    if (auto* button = start ? qobject_cast<QAbstractButton*>(start->widget()) : nullptr)
+        button->click();
+}
+
+} // namespace
+
+std::string CheckBatchFile(const std::string& pathUtf8) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(pathUtf8, ec))
+        return pathUtf8 + " is a directory, not a file of tracking numbers";
+    std::ifstream file(pathUtf8, std::ios::binary);
+    if (!file)
+        return "cannot read " + pathUtf8 + ": " + std::strerror(errno ? errno : ENOENT);
+    return {};
+}
+
+void ScheduleHeadlessBatch(const Options& options) {
+    QTimer::singleShot(0, [options] {
+        LoadNumbers(rt::Utf8ToGbk(options.batchFile).c_str());
+        ClickStart();
+        auto* poll = new QTimer;
+        poll->setInterval(2);
+        QObject::connect(poll, &QTimer::timeout, [poll, options] {
+            if (BatchRunning())
+                return;
+            poll->stop();
+            Finish(options);
+        });
+        poll->start();
+    });
+}
+
+} // namespace app

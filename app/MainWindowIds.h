@@ -1,0 +1,40 @@
+#pragma once
+
+// Ids of the tool's window and its units, as the window template stores them.
+
+#include "runtime/Value.h"
+
+#include <cstdint>
+
+namespace app::ids {
+
+constexpr uint32_t kWindow = rt::kStartupWindowId;
+constexpr uint32_t kWindowRecord = rt::kWindowRecordId;
+
+constexpr uint32_t kCommonDialog = 0x16011FF1;
+constexpr uint32_t kExcelApp = 0x16011FF0;
+constexpr uint32_t kExcelWorkbooks = 0x16011FEF;
+constexpr uint32_t kExportTextButton = 0x16011FC9;
+constexpr uint32_t kMenuParcel = 0x26011F6B;
+constexpr uint32_t kMenuCopyNumber = 0x26011F6C;
+constexpr uint32_t kMenuCopyTrace = 0x26011F89;
+constexpr uint32_t kMenuCopyCompany = 0x26011F8A;
+constexpr uint32_t kMenuCopyNumberTrace = 0x26011F77;
+constexpr uint32_t kMenuCopyAll = 0x26011F84;
+constexpr uint32_t kHyperLink = 0x16011F67;
+constexpr uint32_t kDropTarget = 0x16010009;
+constexpr uint32_t kExportExcelButton = 0x16010008;
+constexpr uint32_t kStopButton = 0x16010007;
+constexpr uint32_t kStartButton = 0x16010006;
+constexpr uint32_t kList = 0x16010003;
+
+// Common unit properties used by the tool.
+constexpr int32_t kPropertyDisabled = 6;
+constexpr int32_t kPropertyTitle = 8;
+// The super list box's CurrentSelection.
+constexpr int32_t kPropertyCurrentSelection = 35;
+
+inline rt::Triplet ListRef() { return rt::Triplet::Unit(kWindow, kList, rt::kTypeListView); }
+inline rt::Triplet DropTargetRef() { return rt::Triplet::Unit(kWindow, kDropTarget, rt::kTypeDropTarget); }
+
+} // namespace app::ids

@@ -1,0 +1,181 @@
+#include "MainWindowTemplate.h"
+
+#include "Handlers.h"
+#include "MainWindowIds.h"
+
+#include "runtime/Gbk.h"
+#include "runtime/template/TemplateWriter.h"
+#include "runtime/window/LogicalFont.h"
+#include "units/ButtonData.h"
+#include "units/DropTarget.h"
+#include "units/HyperLinkerData.h"
+#include "units/ListViewProperties.h"
+#include "units/ListViewRecords.h"
+
+#include <initializer_list>
+
+namespace app {
+namespace {
+
+using rt::EventBinding;
+using rt::MenuItemRecord;
+using rt::TemplateRecord;
+using rt::UnitRecord;
+
+struct Geometry {
+    int32_t left, top, width, height;
+};
+
+UnitRecord Unit(uint32_t type, const char* name, Geometry g, uint32_t flags, std::vector<std::byte> typeData = {},
+                std::initializer_list<EventBinding> events = {}) {
+    UnitRecord unit;
+    unit.dataType = type;
+    unit.name = rt::Gbk(name);
+    unit.left = g.left;
+    unit.top = g.top;
+    unit.width = g.width;
+    unit.height = g.height;
+    unit.mousePointer.assign(4, std::byte{0});
+    unit.flags = flags;
+    unit.events = events;
+    unit.typeData = std::move(typeData);
+    return unit;
+}
+
+EventBinding Bind(int32_t event, Handler handler) { return {event, HandlerOffset(handler)}; }
+
+TemplateRecord Record(uint32_t id, UnitRecord unit) { return {id, std::move(unit)}; }
+
+TemplateRecord MenuItem(uint32_t id, const char* name, int32_t level, uint32_t flags, const char* caption,
+                        int32_t handlerOffset) {
+    MenuItemRecord item;
+    item.name = rt::Gbk(name);
+    item.level = level;
+    item.flags = flags;
+    item.caption = rt::Gbk(caption);
+    item.handlerOffset = handlerOffset;
+    return {id, std::move(item)};
+}
+
+std::vector<std::byte> ButtonBlock(const char* caption) {
+    units::ButtonData data;
+    data.caption = rt::Gbk(caption);
+    return units::WriteButtonData(data);
+}
+
+std::vector<std::byte> WindowBlock() {
+    rt::WindowTypeData data;
+    data.border = rt::WindowBorder::Fixed;
+    data.backgroundColour = rt::kButtonFaceColour;
+    data.maximiseBox = false;
+    data.minimiseBox = true;
+    data.controlBox = true;
+    data.startPosition = rt::StartPosition::Centred;
+    data.closeAllowed = true;
+    data.enterMovesFocus = false;
+    data.escCloses = true;
+    data.f1Help = false;
+    data.showInTaskbar = true;
+    data.dragByClientArea = false;
+    data.alwaysOnTop = false;
+    data.title = WindowTitle();
+    return rt::WriteWindowTypeData(data);
+}
+
+std::vector<std::byte> ListBlock() {
+    units::ListViewProperties list;
+    list.border = 1;
+    list.viewType = static_cast<int32_t>(units::ListViewType::Report);
+    list.fullRowSelect = true;
+    list.gridLines = true;
+    list.singleSelection = true;
+    list.headerClickable = true;
+    list.currentSelection = -1;
+    auto column = [](const char* title, int32_t width) {
+        units::ListColumn c;
+        c.width = width;
+        c.title = rt::Gbk(title);
+        return c;
+    };
+    list.columns = units::WriteColumns(
+        {column("编号", 40), column("单号", 120), column("地点和跟踪进度", 490), column("快递公司", 114)});
+    return units::WriteListViewBlock(list);
+}
+
+std::vector<std::byte> HyperLinkBlock(const std::string& programDirectoryUtf8) {
+    units::HyperLinkerData link;
+    link.caption = rt::Gbk("使用说明");
+    link.kind = units::HyperLinkerData::Web;
+    link.linkAddress = rt::Utf8ToGbk(HelpAddress(programDirectoryUtf8));
+    link.linkColor = 0x000000;
+    link.visitedColor = 0xC080FF;
+    link.hoverColor = 0xFFA8FF;
+    link.backColor = rt::kButtonFaceColour;
+    link.border = 0;
+    rt::LogicalFont font;
+    font.height = -16;
+    font.weight = 400;
+    font.charSet = 134;
+    font.setFace(rt::Gbk("黑体"));
+    link.font = font.bytes();
+    return units::WriteHyperLinkerData(link);
+}
+
+std::vector<std::byte> DropBlock() {
+    units::DropAcceptance accept;
+    accept.files = true;
+    return units::WriteDropTargetBlock(accept);
+}
+
+} // namespace
+
+std::string WindowTitle() { return rt::Gbk("批量快递查询    鼠标双击呼出更多功能  或 鼠标右键"); }
+
+std::string HelpAddress(const std::string& programDirectoryUtf8) {
+    return "file://" + programDirectoryUtf8 + "/help.html";
+}
+
+std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirectoryUtf8) {
+    constexpr uint32_t kVisible = rt::kUnitVisible;
+    constexpr uint32_t kVisibleTab = rt::kUnitVisible | rt::kUnitTabStop;
+    constexpr int32_t kNone = rt::kNoHandler;
+
+    rt::TemplateWindow window;
+    window.id = ids::kWindow;
+    window.records = {
+        Record(ids::kWindowRecord,
+               Unit(rt::kTypeWindow, "", {50, 50, 774, 457}, kVisible, WindowBlock(),
+                    {Bind(0, Handler::RegisterDropTarget), Bind(2, Handler::WindowDestroyed)})),
+        Record(ids::kCommonDialog, Unit(rt::kTypeCommonDialog, "通用对话框1", {688, 304, 26, 26}, kVisible)),
+        Record(ids::kExcelApp, Unit(rt::kTypeExcelApp, "Excel程序1", {728, 264, 26, 26}, kVisible)),
+        Record(ids::kExcelWorkbooks, Unit(rt::kTypeExcelWorkbooks, "Excel工作簿1", {640, 264, 26, 26}, kVisible)),
+        Record(ids::kExportTextButton, Unit(rt::kTypeButton, "按钮1_导出txt", {464, 3, 142, 32}, kVisibleTab,
+                                            ButtonBlock("导出查询记录（txt）"), {Bind(0, Handler::ExportText)})),
+        MenuItem(ids::kMenuParcel, "快递", 0, rt::kMenuItemHidden, "快递", kNone),
+        MenuItem(ids::kMenuCopyNumber, "复制快递单号", 1, 0, "复制快递单号", HandlerOffset(Handler::CopyNumber)),
+        MenuItem(ids::kMenuCopyTrace, "复制快递信息", 1, 0, "复制快递信息", HandlerOffset(Handler::CopyTrace)),
+        MenuItem(ids::kMenuCopyCompany, "复制快递公司", 1, 0, "复制快递公司", HandlerOffset(Handler::CopyCompany)),
+        MenuItem(ids::kMenuCopyNumberTrace, "复制单号和信息", 1, 0, "复制单号 和 信息",
+                 HandlerOffset(Handler::CopyNumberAndTrace)),
+        MenuItem(ids::kMenuCopyAll, "复制单号信息和公司", 1, 0, "复制单号 信息 和 公司",
+                 HandlerOffset(Handler::CopyAll)),
+        Record(ids::kHyperLink, Unit(rt::kTypeHyperLinker, "超级链接框1", {621, 11, 135, 15}, kVisible,
+                                     HyperLinkBlock(programDirectoryUtf8))),
+        Record(ids::kDropTarget, Unit(rt::kTypeDropTarget, "拖放对象1", {688, 256, 26, 26}, kVisible, DropBlock(),
+                                      {Bind(3, Handler::FilesDropped)})),
+        Record(ids::kExportExcelButton, Unit(rt::kTypeButton, "按钮1_导出EX", {311, 3, 142, 32}, kVisibleTab,
+                                             ButtonBlock("导出查询记录（excel）"), {Bind(0, Handler::ExportExcel)})),
+        Record(ids::kStopButton, Unit(rt::kTypeButton, "按钮1_停止", {158, 3, 142, 32}, kVisibleTab,
+                                      ButtonBlock("停止查询"), {Bind(0, Handler::Stop)})),
+        Record(ids::kStartButton, Unit(rt::kTypeButton, "按钮1_开始", {6, 3, 142, 32}, kVisibleTab,
+                                       ButtonBlock("开始查询"), {Bind(0, Handler::Start)})),
+        Record(ids::kList, Unit(rt::kTypeListView, "超级列表框1", {0, 40, 768, 384}, kVisibleTab, ListBlock(),
+                                {Bind(-3, Handler::ShowMenu), Bind(-4, Handler::ShowMenu)})),
+    };
+
+    rt::WindowTemplate model;
+    model.windows.push_back(std::move(window));
+    return rt::WriteWindowTemplate(model);
+}
+
+} // namespace app

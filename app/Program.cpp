@@ -1,0 +1,168 @@
+#include "Program.h"
+
+#include "BatchQuery.h"
+#include "Handlers.h"
+#include "Headless.h"
+#include "MainWindowIds.h"
+#include "MainWindowTemplate.h"
+#include "ToolTexts.h"
+
+#include "office/ExcelLibrary.h"
+#include "runtime/DllCommands.h"
+#include "runtime/Gates.h"
+#include "runtime/window/QtWindowSystem.h"
+#include "units/CoreLibrary.h"
+#include "units/DragDropLibrary.h"
+#include "units/ListBoxLibrary.h"
+
+#include <QApplication>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace app {
+namespace {
+
+std::string ProgramDirectoryUtf8() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : exe.parent_path().string();
+}
+
+struct ProgramData {
+    std::vector<std::byte> windowTemplate;
+    rt::LibraryRecord specialLibrary = rt::MakeLibraryRecord(rt::kLibraryInfo[3], nullptr, nullptr, nullptr);
+    rt::LibraryRecord dataLibrary = rt::MakeLibraryRecord(rt::kLibraryInfo[5], nullptr, nullptr, nullptr);
+    std::array<const rt::LibraryRecord*, rt::kLibraryCount> libraries{};
+    rt::ProgramDescription description;
+
+    ProgramData() : windowTemplate(BuildMainWindowTemplate(ProgramDirectoryUtf8())) {
+        libraries = {&units::CoreLibrary(),    &units::ListBoxLibrary(), &units::DragDropLibrary(),
+                     &specialLibrary,          &office::ExcelLibrary(),  &dataLibrary};
+        auto handlers = HandlerTable();
+        auto constants = ConstantBlock();
+        description.handlers = handlers.data();
+        description.handlerCount = static_cast<uint32_t>(handlers.size());
+        description.constantBlock = constants.data();
+        description.constantBlockSize = static_cast<uint32_t>(constants.size());
+        description.templateData = windowTemplate.data();
+        description.templateSize = static_cast<uint32_t>(windowTemplate.size());
+        description.libraryCount = static_cast<uint32_t>(libraries.size());
+        description.libraries = libraries.data();
+        description.dllCommandCount = rt::kDllCommandCount;
+        description.dllLibraryNames = rt::kDllLibraryNames;
+        description.dllExportNames = rt::kDllExportNames;
+    }
+};
+
+// The tool's start-up subroutine: nothing to prepare beyond the globals.
+int32_t StartupSubroutine() { return 0; }
+
+bool DisplayAvailable() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+}
+
+} // namespace
+
+const rt::ProgramDescription& Program() {
+    static const ProgramData data;
+    return data.description;
+}
+
+Options ParseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                options.error = arg + " needs a value";
+                return;
+            }
+            out = argv[++i];
+        };
+        if (arg == "--help" || arg == "-h")
+            options.help = true;
+        else if (arg == "--batch")
+            value(options.batchFile);
+        else if (arg == "--txt")
+            value(options.textPath);
+        else if (arg == "--xlsx")
+            value(options.spreadsheetPath);
+        else
+            options.error = "unknown argument: " + arg;
+        if (!options.error.empty())
+            break;
+    }
+    if (options.error.empty() && options.batchFile.empty() &&
+        (!options.textPath.empty() || !options.spreadsheetPath.empty()))
+        options.error = "--txt and --xlsx need --batch FILE";
+    return options;
+}
+
+std::string UsageText() {
+    return "usage: parcelq [--batch FILE [--txt PATH] [--xlsx PATH]]\n"
+           "\n"
+           "Without arguments parcelq opens its window: drop a file of tracking numbers\n"
+           "(one per line) onto the list and press the start button.\n"
+           "\n"
+           "  --batch FILE   run without a window: load FILE as a drop would, start the batch,\n"
+           "                 wait for its end, then print the final caption on the first line\n"
+           "                 and one line per row (number, tracking number, trace, company)\n"
+           "                 separated by tabs, in UTF-8\n"
+           "  --txt PATH     headless: write the text record file to PATH (GBK); without it the\n"
+           "                 record file goes beside the program, as the window's export does\n"
+           "  --xlsx PATH    headless: also export the list as a spreadsheet; the extension\n"
+           "                 chooses the format (.xls or .xlsx)\n"
+           "  --help         this text\n"
+           "\n"
+           "PARCEL_SERVICE  the tracking service, host or host:port (plain HTTP); default " +
+           std::string("127.0.0.1:7878") + "\n";
+}
+
+int ProgramEntry(int argc, char** argv) {
+    Options options = ParseOptions(argc, argv);
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "parcelq: %s\n\n%s", options.error.c_str(), UsageText().c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    const bool headless = !options.batchFile.empty();
+    if (headless) {
+        std::string problem = CheckBatchFile(options.batchFile);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "parcelq: %s\n", problem.c_str());
+            return 1;
+        }
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    } else if (!DisplayAvailable()) {
+        std::fputs("parcelq: no display available. Run it on a desktop, or use the headless mode:\n"
+                   "  parcelq --batch FILE   (see parcelq --help)\n",
+                   stderr);
+        return 1;
+    }
+
+    QApplication application(argc, argv);
+    rt::QtWindowSystem windowSystem;
+
+    rt::InitRuntime(Program());
+    InitialiseNumbers();
+    StartupSubroutine();
+    rt::LoadStartupWindow(ids::kWindow);
+    if (headless)
+        ScheduleHeadlessBatch(options);
+    rt::RunProgram();
+    rt::RunShutdown(0);
+    return 0;
+}
+
+} // namespace app
