@@ -2,6 +2,7 @@
 
 #include "runtime/DataTypeDescriptor.h"
 #include "runtime/Gbk.h"
+#include "runtime/window/QtWindowSystem.h"
 
 #include <QAction>
 #include <QMenu>
@@ -143,6 +144,20 @@ int32_t MenuCommandRecord(const std::vector<TemplateRecord>& records, int32_t co
         if (records[i].isMenuItem() && k++ == wanted)
             return static_cast<int32_t>(i);
     return -1;
+}
+
+} // namespace rt
+
+namespace rt {
+
+void SendMenuCommand(uint32_t windowId, int32_t commandId) {
+    auto& system = QtWindowSystem::Get();
+    LoadedWindow* live = system.windows().loaded(windowId);
+    if (!live || live->destroying)
+        return;
+    int32_t record = MenuCommandRecord(live->records(), commandId);
+    if (record >= 0)
+        system.events().Raise(windowId, live->records()[static_cast<size_t>(record)].id, 0);
 }
 
 } // namespace rt

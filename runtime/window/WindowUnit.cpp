@@ -81,7 +81,7 @@ bool ClaimsKey(UnitObject&, int32_t) { return false; }
 bool IsDefaultButton(UnitObject&) { return false; }
 bool OfferMessage(UnitObject&, QObject*, QEvent*) { return false; }
 
-constexpr OperationEntry kOperations[] = {
+const OperationEntry kOperations[] = {
     {op::kCreate, AsOperation(op::Create(&Create))},
     {op::kPropertyChanged, AsOperation(op::PropertyChanged(&PropertyChanged))},
     {op::kGetAllData, AsOperation(op::GetAllData(&GetAllData))},
@@ -173,9 +173,11 @@ Qt::WindowFlags WindowUnit::Flags() const {
     }
     if (data_.border == WindowBorder::ResizableToolWindow || data_.border == WindowBorder::FixedToolWindow)
         flags |= Qt::Tool;
-    if (data_.maximiseBox)
+    // The boxes show only beside a system menu (Qt would otherwise add menu and caption itself).
+    bool systemMenu = data_.border != WindowBorder::None && data_.controlBox;
+    if (systemMenu && data_.maximiseBox)
         flags |= Qt::WindowMaximizeButtonHint;
-    if (data_.minimiseBox)
+    if (systemMenu && data_.minimiseBox)
         flags |= Qt::WindowMinimizeButtonHint;
     if (data_.alwaysOnTop)
         flags |= Qt::WindowStaysOnTopHint;
