@@ -53,7 +53,8 @@ ListView::ListView(const rt::UnitCreateInfo& info, QWidget* frame, ListViewPrope
     : UnitObject(info, frame), props_(std::move(properties)), model_(std::make_unique<ListViewModel>()) {}
 
 ListView::~ListView() {
-    // The views refer to the model: they go first.
+    // The views refer to the model: they go first, and raise no events on the way.
+    releaseView();
     setWidget(nullptr);
 }
 

@@ -86,6 +86,8 @@ private:
     ListView(const rt::UnitCreateInfo& info, QWidget* frame, ListViewProperties properties);
 
     void buildView();
+    // Deletes the view; its teardown raises no events.
+    void releaseView();
     void configureReport(QTableView& table);
     void configureIcons();
     void connectView();

@@ -56,9 +56,7 @@ void ListView::buildView() {
     EventSuspension suspended;
     QWidget* frame = widget();
     bool hadFocus = view_ && view_->hasFocus();
-    delete view_.data(); // with its delegate and input filter
-    delegate_ = nullptr;
-    input_ = nullptr;
+    releaseView();
 
     bool report = props_.isReport();
     model_->setColumns(report ? ParseColumns(props_.columns) : std::vector<ListColumn>{}, report);
@@ -88,6 +86,7 @@ void ListView::buildView() {
     input_ = new ListViewInput(*this, view, *delegate_);
     frame->layout()->addWidget(&view);
     frame->setFocusProxy(&view);
+    view.show(); // a child added to a shown frame is not shown by itself
 
     applyFont();
     applyImages();
@@ -98,6 +97,15 @@ void ListView::buildView() {
     if (hadFocus)
         view.setFocus();
     ++viewGeneration_;
+}
+
+void ListView::releaseView() {
+    delete input_;
+    input_ = nullptr;
+    if (delegate_)
+        delegate_->silence();
+    delegate_ = nullptr;
+    delete view_.data();
 }
 
 void ListView::configureReport(QTableView& table) {

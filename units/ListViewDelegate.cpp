@@ -101,7 +101,7 @@ void ListViewDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const 
 }
 
 void ListViewDelegate::editCancelled() {
-    if (editingRow_ < 0)
+    if (editingRow_ < 0 || silenced_)
         return;
     unit_.setEditedText(std::string(unit_.model().cellText(editingRow_, 0)));
     unit_.raise(ListViewEvent::LabelEditEnded, {editingRow_});

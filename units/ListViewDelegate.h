@@ -19,6 +19,9 @@ public:
     // Where a row's state icon (check box or state image) lies in the view; empty when it has none.
     QRect stateIconRect(const QModelIndex& index) const;
 
+    // From now on the delegate raises no events (its view is being torn down).
+    void silence() { silenced_ = true; }
+
     int hotRow() const { return hotRow_; }
     void setHotRow(int row) { hotRow_ = row; }
 
@@ -37,6 +40,7 @@ private:
     int hotRow_ = -1;
     mutable int editingRow_ = -1;
     mutable bool committed_ = false;
+    bool silenced_ = false;
 };
 
 } // namespace units
