@@ -1,0 +1,84 @@
+#include "units/DragDropLibrary.h"
+
+#include "runtime/DataTypeDescriptor.h"
+#include "runtime/window/UnitType.h"
+#include "units/DropTarget.h"
+
+namespace units {
+namespace {
+
+using rt::Triplet;
+
+constexpr rt::PropertyDescriptor Prop(uint16_t kind, uint32_t flags = 0) {
+    return {nullptr, nullptr, nullptr, kind | flags, 0};
+}
+constexpr rt::PropertyDescriptor Common(uint16_t kind) {
+    return Prop(kind, rt::kCommonPropertyFlags);
+}
+
+namespace k = rt::kind;
+constexpr rt::PropertyDescriptor kProperties[kDropTargetPropertyCount] = {
+    Common(k::kInteger), Common(k::kInteger), Common(k::kInteger), Common(k::kInteger),
+    Common(k::kText),    Common(k::kBool),    Common(k::kBool),    Common(k::kMousePointer),
+    Prop(k::kBool), // AcceptText
+    Prop(k::kBool), // AcceptHtml
+    Prop(k::kBool), // AcceptUrl
+    Prop(k::kBool), // AcceptFiles
+};
+
+rt::UnitObject* CreateDropTarget(const rt::UnitCreateInfo& info) {
+    return DropTarget::Create(info).release();
+}
+int32_t DropTargetPropertyChanged(rt::UnitObject& unit, int32_t property, const rt::PropertyValue& value) {
+    return static_cast<DropTarget&>(unit).changeProperty(property, value);
+}
+std::vector<std::byte> DropTargetAllData(const rt::UnitObject& unit) {
+    return static_cast<const DropTarget&>(unit).allData();
+}
+rt::PropertyValue DropTargetGetProperty(rt::UnitObject& unit, int32_t property) {
+    return static_cast<DropTarget&>(unit).property(property);
+}
+
+const rt::OperationEntry kOperations[] = {
+    {rt::op::kCreate, rt::AsOperation(static_cast<rt::op::Create>(&CreateDropTarget))},
+    {rt::op::kPropertyChanged, rt::AsOperation(static_cast<rt::op::PropertyChanged>(&DropTargetPropertyChanged))},
+    {rt::op::kGetAllData, rt::AsOperation(static_cast<rt::op::GetAllData>(&DropTargetAllData))},
+    {rt::op::kGetProperty, rt::AsOperation(static_cast<rt::op::GetProperty>(&DropTargetGetProperty))},
+};
+
+constexpr rt::DataTypeDescriptor DropTargetDescriptor() {
+    rt::DataTypeDescriptor d;
+    d.name = "\xCD\xCF\xB7\xC5\xB6\xD4\xCF\xF3"; // 拖放对象
+    d.englishName = "DropTarget";
+    d.flags = rt::typeflag::kWindowUnit | rt::typeflag::kFunctionUnit;
+    d.propertyCount = kDropTargetPropertyCount;
+    d.properties = kProperties;
+    d.interfaceEntry = &rt::InterfaceEntryOf<kOperations>;
+    return d;
+}
+
+const rt::DataTypeDescriptor kDataTypes[1] = {DropTargetDescriptor()};
+
+void RegisterWindow(Triplet* result, int32_t count, const Triplet* args) {
+    *result = Triplet::Bool(false);
+    if (count < 1)
+        return;
+    if (auto* target = dynamic_cast<DropTarget*>(&rt::UnitOf(args[0])))
+        *result = Triplet::Bool(target->registerWindow(rt::Arg(count, args, 1).asInt()));
+}
+
+constexpr rt::CommandEntry kCommands[] = {&RegisterWindow};
+
+} // namespace
+
+intptr_t DragDropLibraryNotify(int32_t code, intptr_t, intptr_t) {
+    return code == rt::kNotifyStart || code == rt::kNotifyShutdown ? 0 : -1;
+}
+
+const rt::LibraryRecord& DragDropLibrary() {
+    static const rt::LibraryRecord record = rt::MakeLibraryRecord(rt::kLibraryInfo[rt::kDragDropLibraryIndex],
+                                                                  kDataTypes, kCommands, &DragDropLibraryNotify);
+    return record;
+}
+
+} // namespace units

@@ -1,0 +1,106 @@
+#include "units/DropTarget.h"
+
+#include "runtime/Gates.h"
+#include "runtime/template/ByteReader.h"
+#include "units/LittleEndianBytes.h"
+
+#include <cstring>
+
+namespace units {
+namespace {
+
+constexpr uint32_t kBlockVersion = 1;
+constexpr int32_t kFirstOwnProperty = 8;
+
+// The widget of the window that a window-layer handle names, or null.
+QWidget* WidgetOfHandle(int32_t handle) {
+    if (handle == 0)
+        return nullptr;
+    auto* unit = reinterpret_cast<rt::UnitObject*>(rt::RuntimeNotify(rt::notify::kUnitFromHandle, handle, 0));
+    return unit ? unit->widget() : nullptr;
+}
+
+bool* FlagOf(DropAcceptance& accept, int32_t property) {
+    switch (static_cast<DropTargetProperty>(property)) {
+    case DropTargetProperty::AcceptText:
+        return &accept.text;
+    case DropTargetProperty::AcceptHtml:
+        return &accept.html;
+    case DropTargetProperty::AcceptUrl:
+        return &accept.url;
+    case DropTargetProperty::AcceptFiles:
+        return &accept.files;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+rt::ReadResult<DropAcceptance> ReadDropTargetBlock(std::span<const std::byte> data) {
+    DropAcceptance accept;
+    if (data.empty())
+        return accept;
+    rt::ByteReader reader(data);
+    uint32_t version = 0;
+    if (reader.readU32(version, "drop target version") && version > kBlockVersion)
+        return rt::ReadResult<DropAcceptance>::Failure("drop target version " + std::to_string(version) +
+                                                       " is newer than 1");
+    for (bool* flag : {&accept.text, &accept.html, &accept.url, &accept.files}) {
+        uint32_t word = 0;
+        if (reader.readU32(word, "drop target flag"))
+            *flag = word != 0;
+    }
+    if (reader.failed())
+        return rt::ReadResult<DropAcceptance>::Failure(reader.error());
+    return accept;
+}
+
+std::vector<std::byte> WriteDropTargetBlock(const DropAcceptance& accept) {
+    std::string out;
+    AppendI32(out, kBlockVersion);
+    for (bool flag : {accept.text, accept.html, accept.url, accept.files})
+        AppendI32(out, flag ? 1 : 0);
+    std::vector<std::byte> bytes(out.size());
+    std::memcpy(bytes.data(), out.data(), out.size());
+    return bytes;
+}
+
+std::unique_ptr<DropTarget> DropTarget::Create(const rt::UnitCreateInfo& info) {
+    auto accept = ReadDropTargetBlock(info.typeData);
+    if (!accept)
+        return nullptr;
+    return std::unique_ptr<DropTarget>(new DropTarget(info, accept.value()));
+}
+
+DropTarget::DropTarget(const rt::UnitCreateInfo& info, const DropAcceptance& accept)
+    : UnitObject(info, nullptr), accept_(accept),
+      filter_(std::make_unique<DropTargetFilter>(info.windowId, info.unitId)) {
+    filter_->setAcceptance(accept_);
+}
+
+// The registration ends with the object, so no drag reaches a target that is gone.
+DropTarget::~DropTarget() = default;
+
+int32_t DropTarget::changeProperty(int32_t typeProperty, const rt::PropertyValue& value) {
+    bool* flag = FlagOf(accept_, typeProperty + kFirstOwnProperty);
+    if (flag) {
+        *flag = static_cast<uint32_t>(value.word) != 0;
+        filter_->setAcceptance(accept_);
+    }
+    return 0;
+}
+
+rt::PropertyValue DropTarget::property(int32_t typeProperty) const {
+    DropAcceptance current = filter_->acceptance();
+    bool* flag = FlagOf(current, typeProperty + kFirstOwnProperty);
+    return {flag && *flag ? 1u : 0u, {}};
+}
+
+bool DropTarget::registerWindow(int32_t windowHandle) {
+    if (registeredHandle_ != 0)
+        return false;
+    registeredHandle_ = windowHandle;
+    return filter_->attach(WidgetOfHandle(windowHandle));
+}
+
+} // namespace units

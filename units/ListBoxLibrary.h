@@ -1,0 +1,86 @@
+#pragma once
+
+// The extended interface library (library index 1): its record, with the super
+// list box as data type 4 and seven commands on it, and typed wrappers through
+// which the tool calls those commands.
+
+#include "runtime/Gates.h"
+#include "runtime/LibraryRecord.h"
+#include "runtime/Memory.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+
+namespace units {
+
+// Command numbers: positions in the library's command table.
+enum class ListBoxCommand : int32_t {
+    GetCellText = 0,
+    SetCellText,
+    GetRowCount,
+    InsertRow,
+    DeleteAllRows,
+    GetColumnTitle,
+    GetColumnCount,
+};
+
+const rt::LibraryRecord& ListBoxLibrary();
+intptr_t ListBoxLibraryNotify(int32_t code, intptr_t param1, intptr_t param2);
+
+namespace call {
+
+inline rt::Triplet ListBoxRef(uint32_t windowId, uint32_t unitId) {
+    return rt::Triplet::Unit(windowId, unitId, rt::kTypeListView);
+}
+
+inline rt::Triplet CallListBox(ListBoxCommand command, std::initializer_list<rt::Triplet> args) {
+    return rt::CallLibraryCommand(rt::kListBoxLibraryIndex, ListBoxLibrary().commands[static_cast<int32_t>(command)],
+                                  static_cast<int32_t>(args.size()), args.begin());
+}
+
+inline rt::Triplet OptionalInt(std::optional<int32_t> v) {
+    return v ? rt::Triplet::Int(*v) : rt::Triplet::Omitted();
+}
+
+inline rt::Text GetCellText(const rt::Triplet& list, int32_t row, int32_t column = 0) {
+    auto result = CallListBox(ListBoxCommand::GetCellText, {list, rt::Triplet::Int(row), rt::Triplet::Int(column)});
+    return rt::Text::Adopt(static_cast<char*>(result.pointer()));
+}
+
+inline void SetCellText(const rt::Triplet& list, int32_t row, int32_t column, const char* textGbk) {
+    CallListBox(ListBoxCommand::SetCellText,
+                {list, rt::Triplet::Int(row), rt::Triplet::Int(column), rt::Triplet::Text(textGbk)});
+}
+
+inline int32_t GetRowCount(const rt::Triplet& list) {
+    return CallListBox(ListBoxCommand::GetRowCount, {list}).asInt();
+}
+
+// Absent arguments stay absent: a null caption, and each empty optional.
+inline int32_t InsertRow(const rt::Triplet& list, std::optional<int32_t> position = {},
+                         const char* captionGbk = nullptr, std::optional<int32_t> image = {},
+                         std::optional<int32_t> stateImage = {}, std::optional<int32_t> indent = {},
+                         std::optional<int32_t> data = {}) {
+    return CallListBox(ListBoxCommand::InsertRow,
+                       {list, OptionalInt(position),
+                        captionGbk ? rt::Triplet::Text(captionGbk) : rt::Triplet::Omitted(), OptionalInt(image),
+                        OptionalInt(stateImage), OptionalInt(indent), OptionalInt(data)})
+        .asInt();
+}
+
+inline void DeleteAllRows(const rt::Triplet& list) {
+    CallListBox(ListBoxCommand::DeleteAllRows, {list});
+}
+
+inline rt::Text GetColumnTitle(const rt::Triplet& list, int32_t column) {
+    auto result = CallListBox(ListBoxCommand::GetColumnTitle, {list, rt::Triplet::Int(column)});
+    return rt::Text::Adopt(static_cast<char*>(result.pointer()));
+}
+
+inline int32_t GetColumnCount(const rt::Triplet& list) {
+    return CallListBox(ListBoxCommand::GetColumnCount, {list}).asInt();
+}
+
+} // namespace call
+} // namespace units
