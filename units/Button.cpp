@@ -1,0 +1,166 @@
+#include "Button.h"
+
+#include "ButtonWidget.h"
+#include "CoreUnitBlock.h"
+#include "CoreUnitProperties.h"
+
+#include "runtime/Gbk.h"
+
+#include <QImage>
+
+namespace units {
+namespace {
+
+// A picture the image reader cannot decode is dropped.
+std::string DecodablePicture(std::string bytes) {
+    if (bytes.empty())
+        return bytes;
+    QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+    return image.isNull() ? std::string() : bytes;
+}
+
+Qt::Alignment AlignmentOf(int32_t horizontal, int32_t vertical) {
+    constexpr Qt::Alignment kHorizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    constexpr Qt::Alignment kVertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+    return kHorizontal[ClampChoice(horizontal, 2)] | kVertical[ClampChoice(vertical, 2)];
+}
+
+QString FromGbk(const std::string& gbk) {
+    return QString::fromStdString(rt::GbkToUtf8(gbk));
+}
+
+} // namespace
+
+Button::Button(const rt::UnitCreateInfo& info, ButtonWidget* widget, ButtonData data)
+    : UnitObject(info, widget), data_(std::move(data)) {}
+
+rt::UnitObject* Button::Create(const rt::UnitCreateInfo& info) {
+    std::optional<ButtonData> data = ReadButtonData(info.typeData);
+    if (!data)
+        return nullptr;
+    data->picture = DecodablePicture(std::move(data->picture));
+    auto* widget = new ButtonWidget(info.parent);
+    widget->setGeometry(info.left, info.top, info.width, info.height);
+    widget->setEnabled((info.style & rt::style::kDisabled) == 0);
+    widget->setVisible((info.style & rt::style::kVisible) != 0);
+    auto* unit = new Button(info, widget, std::move(*data));
+    unit->applyAll();
+    QObject::connect(widget, &QPushButton::clicked, widget, [unit] { unit->RaiseEvent(kButtonClickedEvent); });
+    return unit;
+}
+
+ButtonWidget* Button::button() const {
+    return static_cast<ButtonWidget*>(widget());
+}
+
+void Button::applyAll() {
+    button()->setCaption(FromGbk(data_.caption));
+    button()->setDefaultLook(isDefaultButton());
+    button()->setFont(FontFromBlock(data_.font));
+    applyAlignment();
+    applyPicture();
+}
+
+void Button::applyAlignment() {
+    button()->setAlignment(AlignmentOf(data_.horizontalAlign, data_.verticalAlign));
+}
+
+void Button::applyPicture() {
+    QPixmap picture;
+    if (!data_.picture.empty())
+        picture.loadFromData(reinterpret_cast<const uchar*>(data_.picture.data()),
+                             static_cast<uint>(data_.picture.size()));
+    button()->setPicture(picture);
+}
+
+int32_t Button::setProperty(int32_t typeProperty, const rt::PropertyValue& value) {
+    auto word = static_cast<int32_t>(value.word);
+    switch (typeProperty) {
+    case ButtonData::Picture:
+        data_.picture = DecodablePicture(value.bytes);
+        return 1;
+    case ButtonData::ButtonType:
+        data_.buttonType = ClampChoice(word, ButtonData::kMaxButtonType);
+        button()->setDefaultLook(isDefaultButton());
+        return 0;
+    case ButtonData::ButtonCaption:
+        data_.caption = value.bytes;
+        button()->setCaption(FromGbk(data_.caption));
+        return 0;
+    case ButtonData::HorizontalAlign:
+        data_.horizontalAlign = ClampChoice(word, ButtonData::kMaxAlign);
+        applyAlignment();
+        return 0;
+    case ButtonData::VerticalAlign:
+        data_.verticalAlign = ClampChoice(word, ButtonData::kMaxAlign);
+        applyAlignment();
+        return 0;
+    case ButtonData::ButtonFont:
+        data_.font = value.bytes;
+        button()->setFont(FontFromBlock(data_.font));
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+rt::PropertyValue Button::property(int32_t typeProperty) const {
+    switch (typeProperty) {
+    case ButtonData::Picture:
+        return {0, data_.picture};
+    case ButtonData::ButtonType:
+        return {static_cast<uint32_t>(data_.buttonType), {}};
+    case ButtonData::ButtonCaption:
+        return {0, data_.caption};
+    case ButtonData::HorizontalAlign:
+        return {static_cast<uint32_t>(data_.horizontalAlign), {}};
+    case ButtonData::VerticalAlign:
+        return {static_cast<uint32_t>(data_.verticalAlign), {}};
+    case ButtonData::ButtonFont:
+        return {0, data_.font};
+    default:
+        return {};
+    }
+}
+
+// --- Descriptor -------------------------------------------------------------------------
+
+namespace {
+
+int32_t PropertyChanged(rt::UnitObject& unit, int32_t typeProperty, const rt::PropertyValue& value) {
+    return static_cast<Button&>(unit).setProperty(typeProperty, value);
+}
+std::vector<std::byte> GetAllData(const rt::UnitObject& unit) {
+    return WriteButtonData(static_cast<const Button&>(unit).data());
+}
+rt::PropertyValue GetProperty(rt::UnitObject& unit, int32_t typeProperty) {
+    return static_cast<Button&>(unit).property(typeProperty);
+}
+bool IsDefaultButton(rt::UnitObject& unit) {
+    return static_cast<Button&>(unit).isDefaultButton();
+}
+
+constexpr auto kProperties = UnitPropertyTable(std::array<uint16_t, 6>{
+    rt::kind::kPicture, rt::kind::kChoice, rt::kind::kText, rt::kind::kChoice, rt::kind::kChoice, rt::kind::kFont});
+
+// Not constexpr: an operation address is a cast function pointer.
+const rt::OperationEntry kOperations[] = {
+    {rt::op::kCreate, rt::AsOperation(&Button::Create)},
+    {rt::op::kPropertyChanged, rt::AsOperation(&PropertyChanged)},
+    {rt::op::kGetAllData, rt::AsOperation(&GetAllData)},
+    {rt::op::kGetProperty, rt::AsOperation(&GetProperty)},
+    {rt::op::kIsDefaultButton, rt::AsOperation(&IsDefaultButton)},
+};
+
+} // namespace
+
+const rt::DataTypeDescriptor kButtonDescriptor = {
+    .name = "\xB0\xB4\xC5\xA5", // 按钮
+    .englishName = "Button",
+    .flags = rt::typeflag::kWindowUnit | rt::typeflag::kPushButton | rt::typeflag::kBuiltIn,
+    .propertyCount = static_cast<int32_t>(kProperties.size()),
+    .properties = kProperties.data(),
+    .interfaceEntry = &rt::InterfaceEntryOf<kOperations>,
+};
+
+} // namespace units

@@ -1,0 +1,100 @@
+#include "CommonDialogFileDialog.h"
+
+#include "CommonDialogData.h"
+
+#include "runtime/Gbk.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace units {
+namespace {
+
+QString FromGbk(const std::string& gbk) {
+    return QString::fromStdString(rt::GbkToUtf8(gbk));
+}
+
+} // namespace
+
+QStringList QtNameFilters(const QString& filter) {
+    QString text = filter;
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    if (!text.isEmpty() && !text.endsWith(QStringLiteral("||")))
+        text += QStringLiteral("||");
+    QStringList parts = text.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        if (description.isEmpty())
+            break;
+        QString patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts).join(u' ').trimmed();
+        if (!patterns.isEmpty())
+            filters << description + QStringLiteral(" (") + patterns + u')';
+    }
+    return filters;
+}
+
+CommonDialogFileDialog::CommonDialogFileDialog(QWidget* parent, const CommonDialogData& data, bool nativeDialog)
+    : QFileDialog(parent), pathMustExist_(data.pathMustExist || data.fileMustExist),
+      promptCreate_(data.dialogType == CommonDialogData::OpenFile && data.promptCreate && !data.fileMustExist) {
+    setOption(DontUseNativeDialog, !nativeDialog);
+    // The description is shown as written; the patterns in brackets are what filters.
+    setOption(HideNameFilterDetails, true);
+    if (data.dialogType == CommonDialogData::SaveFile) {
+        setAcceptMode(AcceptSave);
+        setFileMode(AnyFile);
+        setOption(DontConfirmOverwrite, !data.overwritePrompt);
+    } else {
+        setAcceptMode(AcceptOpen);
+        setFileMode(data.fileMustExist ? ExistingFile : AnyFile);
+    }
+
+    QStringList filters = QtNameFilters(FromGbk(data.filter));
+    if (!filters.isEmpty()) {
+        setNameFilters(filters);
+        qsizetype index = data.filterIndex < filters.size() ? data.filterIndex : 0;
+        selectNameFilter(filters[index]);
+    }
+    if (!data.dialogTitle.empty())
+        setWindowTitle(FromGbk(data.dialogTitle));
+    if (!data.initialDirectory.empty())
+        setDirectory(FromGbk(data.initialDirectory));
+    if (!data.defaultExtension.empty()) {
+        QString extension = FromGbk(data.defaultExtension);
+        if (extension.startsWith(u'.'))
+            extension.remove(0, 1);
+        setDefaultSuffix(extension);
+    }
+    if (!data.fileName.empty())
+        selectFile(FromGbk(data.fileName));
+}
+
+QString CommonDialogFileDialog::chosenPath() const {
+    QStringList files = selectedFiles();
+    return files.isEmpty() ? QString() : QFileInfo(files.first()).absoluteFilePath();
+}
+
+void CommonDialogFileDialog::accept() {
+    QStringList files = selectedFiles();
+    if (files.isEmpty())
+        return QFileDialog::accept();
+    QFileInfo info(files.first());
+    if (info.isDir())
+        return QFileDialog::accept(); // the dialog moves into the directory
+    if (pathMustExist_ && !info.absoluteDir().exists()) {
+        QMessageBox::warning(this, windowTitle(),
+                             info.fileName() + QStringLiteral("\n路径不存在。\n请检查路径是否正确。"));
+        return;
+    }
+    if (promptCreate_ && !info.exists()) {
+        auto answer = QMessageBox::question(this, windowTitle(),
+                                            info.fileName() + QStringLiteral("\n该文件不存在。\n要创建该文件吗？"));
+        if (answer != QMessageBox::Yes)
+            return;
+    }
+    QFileDialog::accept();
+}
+
+} // namespace units
