@@ -8,6 +8,7 @@
 #include "runtime/DllCommands.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -26,6 +27,7 @@ constexpr DWORD kOpenTypeDirect = 1;
 constexpr DWORD kOpenTypeProxy = 3;
 constexpr DWORD kServiceHttp = 3;
 constexpr DWORD kQueryRawHeadersCrlf = 22;
+constexpr int32_t kHighestPort = 65535;
 
 constexpr int32_t kFlagReload = static_cast<int32_t>(0x80000000u);
 constexpr int32_t kFlagNeedFile = 0x00000010;
@@ -112,6 +114,11 @@ rt::ByteSet AccessWebPage(const call::TextArg& url, int32_t method, const call::
     rt::Text localExtraHeaders;
     rt::Text& headerBlock = extraHeaders ? *extraHeaders : localExtraHeaders;
 
+    // The URL is also the Referer line of the header block: a line break in it would add
+    // header lines of its own, so such a URL is not opened at all.
+    if (std::strpbrk(urlText, "\r\n"))
+        return {};
+
     // 1, 2.
     if (method < kMethodGet || method > kMethodHead)
         method = kMethodGet;
@@ -133,10 +140,14 @@ rt::ByteSet AccessWebPage(const call::TextArg& url, int32_t method, const call::
     if (!internet)
         return {};
 
-    // 5.
+    // 5. A port past 16 bits would be cut to another port number: it is not connected to,
+    // as if the connection had failed.
     rt::Text host = UrlHost(urlText);
-    auto port = static_cast<INTERNET_PORT>(UrlPort(urlText));
-    InternetHandle connection(dll::InternetConnectA(internet.get(), host.c_str(), port, "", "", kServiceHttp, 0, 0));
+    int32_t port = UrlPort(urlText);
+    if (port < 0 || port > kHighestPort)
+        return {};
+    InternetHandle connection(dll::InternetConnectA(internet.get(), host.c_str(), static_cast<INTERNET_PORT>(port), "",
+                                                    "", kServiceHttp, 0, 0));
     if (!connection)
         return {};
 

@@ -11,7 +11,8 @@
 // through; when one is omitted the routine works on a local instead.
 //
 // Failures are not reported: when the session, connection or request cannot be opened
-// the result is the empty byte set and no variable is touched; when sending fails the
+// (a URL holding a line break or a port past 65535 is not opened) the result is the
+// empty byte set and no variable is touched; when sending fails the
 // body is empty and the returned headers stay 5000 spaces. The HTTP status is never
 // looked at. The routine keeps nothing between calls and may run on any thread.
 
