@@ -13,6 +13,7 @@
 
 #include "runtime/DllCommands.h"
 #include "runtime/Gates.h"
+#include "runtime/Gbk.h"
 #include "runtime/MainThreadCalls.h"
 #include "runtime/ThreadControl.h"
 #include "runtime/commands/CoreCalls.h"
@@ -215,6 +216,8 @@ void LoadNumbers(const char* fileNameGbk) {
 bool BatchRunning() { return Tool().running != nullptr; }
 
 int32_t NumberCount() { return Tool().numberCount; }
+
+const void* WorkerHandle() { return Tool().worker; }
 
 std::optional<int64_t> OnFilesDropped(std::span<const uint64_t> args) {
     const char* fileName = args.empty() ? nullptr : reinterpret_cast<const char*>(static_cast<uintptr_t>(args[0]));

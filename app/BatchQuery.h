@@ -34,6 +34,8 @@ void InitialiseNumbers();
 void LoadNumbers(const char* fileNameGbk);
 // True while a started batch has not ended or been stopped.
 bool BatchRunning();
+// The handle of the most recently started worker while it runs (null otherwise).
+const void* WorkerHandle();
 // The number count of the last load.
 int32_t NumberCount();
 

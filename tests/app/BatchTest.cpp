@@ -1,0 +1,151 @@
+#include "ToolFixture.h"
+
+#include "app/BatchQuery.h"
+#include "app/MainWindowIds.h"
+
+#include <gtest/gtest.h>
+
+namespace app_testing {
+namespace {
+
+using namespace app::ids;
+
+class Batch : public ToolFixture {};
+
+TEST_F(Batch, DroppedFilesFillOneRowPerLine) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> numbers;
+    };
+    const Case cases[] = {
+        {"crlf.txt", "A\r\nB\r\n", {"A", "B"}},
+        {"empty-line.txt", "A\r\n\r\nB", {"A", "", "B"}},
+        {"lf.txt", "A\nB\n", {"A", "B"}},
+        {"bom.txt", "\xEF\xBB\xBF单号1\r\nB", {"单号1", "B"}},
+        {"gbk.txt", "\xB5\xA5\xBA\xC5" "1\r\nB", {"单号1", "B"}},
+        {"empty.txt", "", {}},
+    };
+    for (const Case& c : cases) {
+        Drop(WriteFile(c.name, c.bytes));
+        ASSERT_EQ(RowCount(), static_cast<int32_t>(c.numbers.size())) << c.name;
+        for (size_t r = 0; r < c.numbers.size(); ++r) {
+            EXPECT_EQ(CellUtf8(static_cast<int32_t>(r), 0), std::to_string(r + 1)) << c.name;
+            EXPECT_EQ(CellUtf8(static_cast<int32_t>(r), 1), c.numbers[r]) << c.name;
+        }
+    }
+}
+
+TEST_F(Batch, AnUnreadableFileClearsTheList) {
+    Drop(WriteFile("two.txt", "A\r\nB\r\n"));
+    ASSERT_EQ(RowCount(), 2);
+    Drop(folder_ + "/missing.txt");
+    EXPECT_EQ(RowCount(), 0);
+    EXPECT_EQ(app::NumberCount(), 0);
+}
+
+TEST_F(Batch, FillsCompanyAndTraceAsTheServiceAnswers) {
+    const std::vector<std::string> numbers = {"YT1234567", "N100", "M200", "U300", "C400", "a b&c"};
+    std::string file;
+    for (const auto& n : numbers)
+        file += n + "\r\n";
+    Drop(WriteFile("numbers.txt", file));
+    RunBatch();
+
+    EXPECT_EQ(CaptionUtf8(), "查询完毕 一共查询【6】个单号   耗时：0s");
+    EXPECT_FALSE(StartDisabled());
+    // A plain number: the company code and the newest trace entry.
+    EXPECT_EQ(CellUtf8(0, 3), SimCompany("YT1234567"));
+    EXPECT_EQ(CellUtf8(0, 2), SimTraceCell("YT1234567"));
+    // "N": no company recognised; the trace request goes out with an empty type.
+    EXPECT_EQ(CellUtf8(1, 3), "");
+    EXPECT_EQ(CellUtf8(1, 2), "快递公司参数异常：单号不存在或者已经过期");
+    // "M": the service's message.
+    EXPECT_EQ(CellUtf8(2, 3), SimCompany("M200"));
+    EXPECT_EQ(CellUtf8(2, 2), "快递公司参数异常：单号不存在或者已经过期");
+    // "U": "OK" is not "ok".
+    EXPECT_EQ(CellUtf8(3, 2), "OK");
+    // "C": the connection is dropped; both cells stay empty.
+    EXPECT_EQ(CellUtf8(4, 3), "");
+    EXPECT_EQ(CellUtf8(4, 2), "");
+    // A number with URL-special characters reaches the service whole.
+    EXPECT_EQ(CellUtf8(5, 3), SimCompany("a b&c"));
+    EXPECT_EQ(CellUtf8(5, 2), SimTraceCell("a b&c"));
+}
+
+TEST_F(Batch, AnEmptyListCompletesAtOnceWithZeroSeconds) {
+    RunBatch();
+    EXPECT_EQ(CaptionUtf8(), "查询完毕 一共查询【0】个单号   耗时：0s");
+}
+
+TEST_F(Batch, StopDuringASlowNumberLeavesLaterRowsUntouched) {
+    Drop(WriteFile("slow.txt", "P1\r\nD2\r\nP3\r\n"));
+    ClickButton(kStartButton);
+    ASSERT_TRUE(Pump([&] { return !CellUtf8(0, 2).empty(); }));
+    EXPECT_TRUE(StartDisabled());
+    EXPECT_EQ(CaptionUtf8(), "正在批量查询中。。。请稍等");
+
+    auto started = std::chrono::steady_clock::now();
+    ClickButton(kStopButton);
+    EXPECT_EQ(CaptionUtf8(), "已停止查询");
+    EXPECT_FALSE(StartDisabled());
+    ASSERT_TRUE(Pump([] { return !app::BatchRunning(); }));
+    // Let the stopped worker wind down; nothing it does may reach the list any more.
+    Pump([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "the slow request was not cut";
+    EXPECT_EQ(CellUtf8(1, 2), "");
+    EXPECT_EQ(CellUtf8(2, 2), "");
+    EXPECT_EQ(CellUtf8(2, 3), "");
+    EXPECT_EQ(CaptionUtf8(), "已停止查询");
+}
+
+TEST_F(Batch, StopWithoutABatchShowsStoppedAndKeepsStartEnabled) {
+    ClickButton(kStopButton);
+    EXPECT_EQ(CaptionUtf8(), "已停止查询");
+    EXPECT_FALSE(StartDisabled());
+    RunBatch();
+    ClickButton(kStopButton);
+    EXPECT_EQ(CaptionUtf8(), "已停止查询");
+}
+
+TEST_F(Batch, ASecondStartWhileRunningIsIgnored) {
+    Drop(WriteFile("slow.txt", "D1\r\nP2\r\n"));
+    ClickButton(kStartButton);
+    const void* worker = app::WorkerHandle();
+    ASSERT_NE(worker, nullptr);
+    ClickButton(kStartButton);
+    app::OnStartClicked({});
+    EXPECT_EQ(app::WorkerHandle(), worker);
+    ASSERT_TRUE(Pump([] { return !app::BatchRunning(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(CaptionUtf8().rfind("查询完毕 一共查询【2】个单号   耗时：", 0), 0u) << CaptionUtf8();
+    EXPECT_EQ(CellUtf8(1, 3), SimCompany("P2"));
+}
+
+TEST_F(Batch, ADropDuringABatchStopsItAndFillsTheNewList) {
+    Drop(WriteFile("slow.txt", "D1\r\nD2\r\n"));
+    ClickButton(kStartButton);
+    ASSERT_TRUE(app::BatchRunning());
+    Drop(WriteFile("new.txt", "X1\r\nX2\r\nX3\r\n"));
+    EXPECT_FALSE(app::BatchRunning());
+    EXPECT_EQ(CaptionUtf8(), "已停止查询");
+    Pump([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_EQ(RowCount(), 3);
+    for (int32_t r = 0; r < 3; ++r) {
+        EXPECT_EQ(CellUtf8(r, 2), "") << r;
+        EXPECT_EQ(CellUtf8(r, 3), "") << r;
+    }
+    RunBatch();
+    EXPECT_EQ(CellUtf8(2, 3), SimCompany("X3"));
+}
+
+TEST_F(Batch, ClosingTheWindowDuringABatchEndsItCleanly) {
+    Drop(WriteFile("slow.txt", "D1\r\nD2\r\n"));
+    ClickButton(kStartButton);
+    ASSERT_TRUE(app::BatchRunning());
+    Window()->close();
+    EXPECT_TRUE(Pump([] { return rt::FindUnit(kWindow, 0) == nullptr; }));
+    EXPECT_FALSE(app::BatchRunning());
+}
+
+} // namespace
+} // namespace app_testing

@@ -1,0 +1,151 @@
+#include "ToolFixture.h"
+
+#include "app/BatchQuery.h"
+#include "app/MainWindowIds.h"
+#include "app/Program.h"
+
+#include "runtime/Gates.h"
+#include "runtime/Gbk.h"
+#include "runtime/MainThreadCalls.h"
+#include "runtime/window/UnitType.h"
+#include "units/ListBoxLibrary.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace app_testing {
+namespace {
+
+QApplication& Application() {
+    static int argc = 1;
+    static char name[] = "app_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
+}
+
+} // namespace
+
+std::unique_ptr<testing_support::TrackingSim> ToolFixture::sim_;
+
+void ToolFixture::SetUpTestSuite() {
+    sim_ = std::make_unique<testing_support::TrackingSim>();
+    ASSERT_TRUE(sim_->running()) << sim_->error();
+    ::setenv("PARCEL_SERVICE", sim_->address().c_str(), 1);
+}
+
+void ToolFixture::TearDownTestSuite() {
+    sim_.reset();
+    ::unsetenv("PARCEL_SERVICE");
+}
+
+void ToolFixture::SetUp() {
+    Application();
+    rt::RuntimeApp::Instance().Reset();
+    system_ = std::make_unique<rt::QtWindowSystem>();
+    rt::InitRuntime(app::Program());
+    app::InitialiseNumbers();
+    rt::LoadStartupWindow(app::ids::kWindow);
+
+    char pattern[] = "/tmp/parcelq-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+}
+
+void ToolFixture::TearDown() {
+    // A batch still running is stopped the way closing the window stops it.
+    app::OnWindowDestroyed({});
+    Pump([] { return !app::BatchRunning(); }, std::chrono::seconds(5));
+    rt::RunShutdown(0);
+    system_.reset();
+    rt::RuntimeApp::Instance().Reset();
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+}
+
+bool ToolFixture::Pump(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
+    auto end = std::chrono::steady_clock::now() + deadline;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        rt::MainCalls().ServePending();
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+std::string ToolFixture::WriteFile(const std::string& name, const std::string& bytes) {
+    std::string path = folder_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+void ToolFixture::Drop(const std::string& pathUtf8) {
+    std::string gbk = rt::Utf8ToGbk(pathUtf8);
+    uint64_t arg = reinterpret_cast<uintptr_t>(gbk.c_str());
+    app::OnFilesDropped(std::span(&arg, 1));
+}
+
+void ToolFixture::ClickButton(uint32_t unitId) {
+    rt::UnitObject* unit = rt::FindUnit(app::ids::kWindow, unitId);
+    ASSERT_NE(unit, nullptr);
+    auto* button = qobject_cast<QAbstractButton*>(unit->widget());
+    ASSERT_NE(button, nullptr);
+    button->click();
+}
+
+void ToolFixture::RunBatch() {
+    ClickButton(app::ids::kStartButton);
+    ASSERT_TRUE(Pump([] { return !app::BatchRunning(); })) << "the batch did not end";
+}
+
+std::string ToolFixture::CaptionUtf8() {
+    rt::Text caption = rt::Text::Adopt(reinterpret_cast<char*>(static_cast<uintptr_t>(rt::GetUnitProperty(
+        app::ids::kWindow, app::ids::kWindowRecord, app::ids::kPropertyTitle, -1))));
+    return rt::GbkToUtf8(caption.view());
+}
+
+std::string ToolFixture::CellUtf8(int32_t row, int32_t column) {
+    return rt::GbkToUtf8(units::call::GetCellText(app::ids::ListRef(), row, column).view());
+}
+
+int32_t ToolFixture::RowCount() { return units::call::GetRowCount(app::ids::ListRef()); }
+
+bool ToolFixture::StartDisabled() {
+    return rt::GetUnitProperty(app::ids::kWindow, app::ids::kStartButton, app::ids::kPropertyDisabled, -1) != 0;
+}
+
+QWidget* ToolFixture::Window() {
+    rt::UnitObject* window = rt::FindUnit(app::ids::kWindow, 0);
+    return window ? window->widget() : nullptr;
+}
+
+// The stand-in's contract: CODE is "sim" + (sum of the number's bytes mod 5); the first
+// trace entry's time is "2026-12-01 08:" + two digits of (sum mod 60) + ":00" and its
+// context "【CODE】快件已签收，签收人：本人 " + the number.
+namespace {
+int ByteSum(const std::string& number) {
+    int sum = 0;
+    for (unsigned char c : number)
+        sum += c;
+    return sum;
+}
+} // namespace
+
+std::string SimCompany(const std::string& number) { return "sim" + std::to_string(ByteSum(number) % 5); }
+
+std::string SimTraceCell(const std::string& number) {
+    char minute[3];
+    std::snprintf(minute, sizeof minute, "%02d", ByteSum(number) % 60);
+    std::string code = SimCompany(number);
+    return std::string("2026-12-01 08:") + minute + ":00" + "  " + "【" + code + "】快件已签收，签收人：本人 " + number;
+}
+
+} // namespace app_testing

@@ -1,0 +1,57 @@
+#pragma once
+
+// The whole tool in the test process: the program's own description (window
+// template, libraries, handlers, DLL table), the window loaded on the offscreen
+// platform, and the stand-in tracking service on a free loopback port.
+
+#include "support/TrackingSim.h"
+
+#include "runtime/Value.h"
+#include "runtime/window/QtWindowSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace app_testing {
+
+class ToolFixture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // Pumps the event loop (and carried calls) until done() or the deadline.
+    static bool Pump(const std::function<bool()>& done, std::chrono::milliseconds deadline = std::chrono::seconds(20));
+
+    // Writes bytes to a file in a temporary folder; answers its UTF-8 path.
+    std::string WriteFile(const std::string& name, const std::string& bytes);
+    // Drops a file on the list as the drop target does (its FilesDropped handler).
+    void Drop(const std::string& pathUtf8);
+    void ClickButton(uint32_t unitId);
+    // Runs a batch over the loaded numbers and waits for its end.
+    void RunBatch();
+
+    std::string CaptionUtf8();
+    std::string CellUtf8(int32_t row, int32_t column);
+    int32_t RowCount();
+    bool StartDisabled();
+    QWidget* Window();
+
+    static std::unique_ptr<testing_support::TrackingSim> sim_;
+    std::unique_ptr<rt::QtWindowSystem> system_;
+    std::string folder_;
+};
+
+// What the stand-in answers for a number: the company code and the trace cell.
+std::string SimCompany(const std::string& number);
+std::string SimTraceCell(const std::string& number);
+
+} // namespace app_testing
