@@ -23,7 +23,7 @@ void HiddenOwner::WakeForCalls() { QCoreApplication::postEvent(this, new QEvent(
 
 bool HiddenOwner::event(QEvent* event) {
     if (event->type() == WakeType()) {
-        MainCalls().ServePending();
+        MainCalls().ServeAfterWake();
         return true;
     }
     if (event->type() == EventType(PrivateMessage::ForwardedShutdown)) {

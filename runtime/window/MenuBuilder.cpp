@@ -40,8 +40,10 @@ std::vector<Item> MenuItems(const std::vector<TemplateRecord>& records) {
 
 QString Caption(const MenuItemRecord& item) {
     std::string text = GbkToUtf8(item.caption);
-    if (const ShortcutKey* key = item.shortcutKey())
-        text += "\t" + GbkToUtf8(key->name);
+    if (const ShortcutKey* key = item.shortcutKey()) {
+        text += '\t';
+        text += GbkToUtf8(key->name);
+    }
     return QString::fromStdString(text);
 }
 
