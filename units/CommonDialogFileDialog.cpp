@@ -37,7 +37,9 @@ QStringList QtNameFilters(const QString& filter) {
 }
 
 CommonDialogFileDialog::CommonDialogFileDialog(QWidget* parent, const CommonDialogData& data, bool nativeDialog)
-    : QFileDialog(parent), pathMustExist_(data.pathMustExist || data.fileMustExist),
+    : QFileDialog(parent),
+      // A file that must exist lies in a directory that must exist; neither applies to saving.
+      pathMustExist_(data.pathMustExist || (data.dialogType == CommonDialogData::OpenFile && data.fileMustExist)),
       promptCreate_(data.dialogType == CommonDialogData::OpenFile && data.promptCreate && !data.fileMustExist) {
     setOption(DontUseNativeDialog, !nativeDialog);
     // The description is shown as written; the patterns in brackets are what filters.

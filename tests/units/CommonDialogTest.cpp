@@ -1,0 +1,347 @@
+#include "CoreUnitTestSupport.h"
+
+#include "units/CommonDialog.h"
+#include "units/CommonDialogFileDialog.h"
+
+#include "runtime/Gates.h"
+#include "runtime/Gbk.h"
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace units {
+namespace {
+
+using namespace core_unit_test;
+using D = CommonDialogData;
+
+constexpr uint32_t kDialogUnit = 0x16011FF1;
+
+TEST(CommonDialogFilter, PairsBecomeQtNameFilters) {
+    struct Case {
+        const char* filter;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"excel文件(*.xls)|*.xls", {"excel文件(*.xls) (*.xls)"}},
+        {"excel文件(*.xls)|*.xls||", {"excel文件(*.xls) (*.xls)"}},
+        {"文本|*.txt;*.log|全部|*.*  \t", {"文本 (*.txt *.log)", "全部 (*.*)"}},
+        {"A|*.a||B|*.b", {"A (*.a)"}}, // an empty description ends the list
+        {"A||B|*.b", {"B (*.b)"}},     // a pair without a pattern is left out
+        {"   ", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QtNameFilters(QString::fromUtf8(c.filter)), c.expected) << c.filter;
+}
+
+// Runs `step` on the dialog that the next modal loop shows.
+void OnNextModal(std::function<void(QWidget*)> step) {
+    QTimer::singleShot(0, [step = std::move(step)] {
+        QWidget* modal = nullptr;
+        SpinUntil([&] { return (modal = QApplication::activeModalWidget()) != nullptr; });
+        step(modal);
+    });
+}
+
+// Runs `step` on the message box that the dialog shows next.
+void OnNextMessageBox(std::function<void(QMessageBox*)> step) {
+    QTimer::singleShot(0, [step = std::move(step)] {
+        QMessageBox* box = nullptr;
+        SpinUntil([&] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr; });
+        step(box);
+    });
+}
+
+void Type(QWidget* modal, const QString& name) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    // Typed as a user types: into the focused name field, which replaces the selection.
+    edit->setFocus();
+    ASSERT_TRUE(SpinUntil([&] { return edit->hasFocus(); }));
+    edit->setText(name);
+}
+
+// As the Save or Open button does.
+void Accept(QWidget* modal) {
+    static_cast<QDialog*>(modal)->accept();
+}
+
+void TypeAndAccept(QWidget* modal, const QString& name) {
+    Type(modal, name);
+    Accept(modal);
+}
+
+// Types a name, confirms, and answers the message box that follows with `button`; a
+// dialog that stays open afterwards is cancelled. Answers whether a box came.
+bool TypeAcceptAndAnswer(QWidget* modal, const QString& name, QMessageBox::StandardButton button) {
+    bool asked = false;
+    Type(modal, name);
+    OnNextMessageBox([&asked, button, modal](QMessageBox* box) {
+        asked = box != nullptr;
+        if (box)
+            box->button(button)->click();
+        QTimer::singleShot(0, modal, [modal] {
+            if (modal->isVisible())
+                static_cast<QDialog*>(modal)->reject();
+        });
+    });
+    Accept(modal);
+    if (!SpinUntil([&] { return asked; }, std::chrono::milliseconds(2000)) && modal->isVisible())
+        static_cast<QDialog*>(modal)->reject(); // no box came: end the dialog, not the test run
+    return asked;
+}
+
+class CommonDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        owner = std::make_unique<QWidget>();
+        unit = CreateUnit(kCommonDialogDescriptor, {}, owner.get(), kDialogUnit, {688, 304, 26, 26}, 0);
+        ASSERT_NE(unit, nullptr);
+        layer.add(*unit);
+        dialog().setNativeDialogs(false);
+        ASSERT_TRUE(directory.isValid());
+        set(D::InitialDirectory, 0, rt::Utf8ToGbk(directory.path().toStdString()));
+        set(D::NoChangeDirectory, 1);
+    }
+    void TearDown() override { std::filesystem::current_path(startDirectory); }
+
+    CommonDialog& dialog() { return static_cast<CommonDialog&>(*unit); }
+    void set(int32_t property, uint32_t word, std::string text = {}) {
+        EXPECT_EQ(WriteProperty(kCommonDialogDescriptor, *unit, property, {word, std::move(text)}), 0);
+    }
+    std::string fileName() { return ReadProperty(kCommonDialogDescriptor, *unit, D::FileName).bytes; }
+    bool show() {
+        rt::Triplet reference = rt::Triplet::Unit(kWindowId, kDialogUnit, rt::kTypeCommonDialog);
+        rt::Triplet result = rt::CallCoreCommand(&ShowCommonDialog, 1, &reference);
+        EXPECT_EQ(result.type, rt::kTypeBool);
+        return result.asBool();
+    }
+    std::string inDirectory(const char* name) {
+        return rt::Utf8ToGbk((directory.path() + u'/' + QString::fromUtf8(name)).toStdString());
+    }
+
+    RecordingWindowLayer layer;
+    std::unique_ptr<QWidget> owner;
+    std::unique_ptr<rt::UnitObject> unit;
+    QTemporaryDir directory;
+    std::filesystem::path startDirectory = std::filesystem::current_path();
+};
+
+TEST_F(CommonDialogTest, SaveDialogAppendsTheDefaultExtensionToATypedName) {
+    set(D::DialogType, D::SaveFile);
+    set(D::Filter, 0, rt::Gbk("excel文件(*.xls)|*.xls"));
+    set(D::DefaultExtension, 0, ".xls");
+    set(D::DialogTitle, 0, rt::Gbk("保存记录"));
+    QStringList filters;
+    QString title;
+    OnNextModal([&](QWidget* modal) {
+        auto* fileDialog = qobject_cast<QFileDialog*>(modal);
+        filters = fileDialog->nameFilters();
+        title = fileDialog->windowTitle();
+        TypeAndAccept(modal, QString::fromUtf8("记录"));
+    });
+    EXPECT_TRUE(show());
+    EXPECT_EQ(filters, QStringList{QString::fromUtf8("excel文件(*.xls) (*.xls)")});
+    EXPECT_EQ(title, QString::fromUtf8("保存记录"));
+    EXPECT_EQ(fileName(), inDirectory("记录.xls"));
+
+    // A typed extension is kept.
+    OnNextModal([](QWidget* modal) { TypeAndAccept(modal, QStringLiteral("book.xlsx")); });
+    EXPECT_TRUE(show());
+    EXPECT_EQ(fileName(), inDirectory("book.xlsx"));
+}
+
+TEST_F(CommonDialogTest, CancelLeavesFileNameUnchanged) {
+    set(D::DialogType, D::SaveFile);
+    set(D::FileName, 0, "earlier.xls");
+    OnNextModal([](QWidget* modal) {
+        static_cast<QFileDialog*>(modal)->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText("other");
+        static_cast<QDialog*>(modal)->reject();
+    });
+    EXPECT_FALSE(show());
+    EXPECT_EQ(fileName(), "earlier.xls");
+}
+
+TEST_F(CommonDialogTest, InitialFileNameAndFilterIndexAreOffered) {
+    set(D::DialogType, D::OpenFile);
+    set(D::Filter, 0, "Text|*.txt|Sheets|*.xls");
+    set(D::FilterIndex, 1);
+    set(D::FileName, 0, "start.xls");
+    QString selectedFilter, typed;
+    OnNextModal([&](QWidget* modal) {
+        auto* fileDialog = static_cast<QFileDialog*>(modal);
+        selectedFilter = fileDialog->selectedNameFilter();
+        typed = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        fileDialog->reject();
+    });
+    EXPECT_FALSE(show());
+    EXPECT_EQ(selectedFilter, QStringLiteral("Sheets")); // shown without its patterns
+    EXPECT_EQ(typed, QStringLiteral("start.xls"));
+}
+
+TEST_F(CommonDialogTest, OpenDialogRequiresAnExistingFileUnlessToldOtherwise) {
+    std::ofstream(directory.filePath("present.txt").toStdString()) << "x";
+    set(D::DialogType, D::OpenFile);
+
+    // A missing file is refused with a message; the dialog stays until cancelled.
+    bool refused = false;
+    OnNextModal([&](QWidget* modal) { refused = TypeAcceptAndAnswer(modal, "missing.txt", QMessageBox::Ok); });
+    EXPECT_FALSE(show());
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(fileName(), "");
+
+    OnNextModal([](QWidget* modal) { TypeAndAccept(modal, QStringLiteral("present.txt")); });
+    EXPECT_TRUE(show());
+    EXPECT_EQ(fileName(), inDirectory("present.txt"));
+
+    // Without FileMustExist a new name is accepted as it is.
+    set(D::FileMustExist, 0);
+    OnNextModal([](QWidget* modal) { TypeAndAccept(modal, QStringLiteral("new.txt")); });
+    EXPECT_TRUE(show());
+    EXPECT_EQ(fileName(), inDirectory("new.txt"));
+}
+
+TEST_F(CommonDialogTest, PromptCreateAsksBeforeAcceptingANewFile) {
+    set(D::DialogType, D::OpenFile);
+    set(D::FileMustExist, 0);
+    set(D::PromptCreate, 1);
+    bool asked = false;
+    OnNextModal([&](QWidget* modal) { asked = TypeAcceptAndAnswer(modal, "created.txt", QMessageBox::Yes); });
+    EXPECT_TRUE(show());
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(fileName(), inDirectory("created.txt"));
+}
+
+TEST_F(CommonDialogTest, PathMustExistRefusesAMissingDirectory) {
+    set(D::DialogType, D::SaveFile);
+    bool refused = false;
+    OnNextModal([&](QWidget* modal) { refused = TypeAcceptAndAnswer(modal, "nowhere/out.xls", QMessageBox::Ok); });
+    EXPECT_FALSE(show());
+    EXPECT_TRUE(refused);
+
+    set(D::PathMustExist, 0);
+    OnNextModal([](QWidget* modal) { TypeAndAccept(modal, QStringLiteral("nowhere/out.xls")); });
+    EXPECT_TRUE(show());
+    EXPECT_EQ(fileName(), inDirectory("nowhere/out.xls"));
+}
+
+TEST_F(CommonDialogTest, OverwritePromptGuardsAnExistingFile) {
+    std::ofstream(directory.filePath("old.xls").toStdString()) << "x";
+    set(D::DialogType, D::SaveFile);
+    bool asked = false;
+    OnNextModal([&](QWidget* modal) { asked = TypeAcceptAndAnswer(modal, "old.xls", QMessageBox::Yes); });
+    EXPECT_TRUE(show());
+    EXPECT_TRUE(asked);
+
+    set(D::OverwritePrompt, 0);
+    OnNextModal([](QWidget* modal) { TypeAndAccept(modal, QStringLiteral("old.xls")); });
+    EXPECT_TRUE(show());
+    EXPECT_EQ(fileName(), inDirectory("old.xls"));
+}
+
+TEST_F(CommonDialogTest, ConfirmingChangesTheCurrentDirectoryUnlessNoChangeDirectory) {
+    set(D::DialogType, D::SaveFile);
+    OnNextModal([](QWidget* modal) { TypeAndAccept(modal, QStringLiteral("a.xls")); });
+    EXPECT_TRUE(show());
+    EXPECT_EQ(std::filesystem::current_path(), startDirectory);
+
+    set(D::NoChangeDirectory, 0);
+    OnNextModal([](QWidget* modal) { TypeAndAccept(modal, QStringLiteral("a.xls")); });
+    EXPECT_TRUE(show());
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(directory.path().toStdString()));
+}
+
+TEST_F(CommonDialogTest, FontAndHelpTypesShowNothingAndAnswerFalse) {
+    for (uint32_t type : {D::Font, D::Help}) {
+        set(D::DialogType, type);
+        EXPECT_FALSE(show());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+TEST_F(CommonDialogTest, EveryPropertyIsStoredAndReadBack) {
+    struct Case {
+        int32_t property;
+        uint32_t written;
+        uint32_t stored;
+    };
+    const Case words[] = {
+        {D::DialogType, 9, 3},          {D::DialogType, 0xFFFFFFFF, 0}, {D::FilterIndex, 0xFFFFFFFE, 0},
+        {D::FilterIndex, 4, 4},         {D::PromptCreate, 7, 1},        {D::FileMustExist, 0, 0},
+        {D::OverwritePrompt, 0, 0},     {D::PathMustExist, 0, 0},       {D::NoChangeDirectory, 2, 1},
+        {D::FontColor, 0x123456, 0x123456}, {D::FontBold, 1, 1},        {D::FontItalic, 1, 1},
+        {D::FontStrikeout, 1, 1},       {D::FontUnderline, 1, 1},       {D::FontSize, 14, 14},
+        {D::HelpCommand, 8, 5},         {D::HelpContext, 77, 77},
+    };
+    for (const Case& c : words) {
+        set(c.property, c.written);
+        EXPECT_EQ(ReadProperty(kCommonDialogDescriptor, *unit, c.property).word, c.stored) << c.property;
+    }
+    const int32_t texts[] = {D::DialogTitle, D::FileName, D::Filter, D::InitialDirectory,
+                             D::DefaultExtension, D::FontName, D::HelpFile};
+    for (int32_t property : texts) {
+        std::string value = "text " + std::to_string(property);
+        set(property, 0, value);
+        EXPECT_EQ(ReadProperty(kCommonDialogDescriptor, *unit, property).bytes, value);
+    }
+
+    // The data image keeps all 22 of them and re-creates the same unit.
+    std::vector<std::byte> image = AllData(kCommonDialogDescriptor, *unit);
+    auto copy = CreateUnit(kCommonDialogDescriptor, image, owner.get(), kDialogUnit, {}, 0);
+    ASSERT_NE(copy, nullptr);
+    for (int32_t property = 0; property < D::PropertyCount; ++property) {
+        rt::PropertyValue a = ReadProperty(kCommonDialogDescriptor, *unit, property);
+        rt::PropertyValue b = ReadProperty(kCommonDialogDescriptor, *copy, property);
+        EXPECT_EQ(a.word, b.word) << property;
+        EXPECT_EQ(a.bytes, b.bytes) << property;
+    }
+}
+
+TEST_F(CommonDialogTest, UnitWindowNeverShows) {
+    QWidget* window = unit->widget();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->objectName(), QStringLiteral("_QX_CommonDlg"));
+    owner->show();
+    window->show();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST(CommonDialogData, DefaultsNewerAndMalformedBlocks) {
+    App();
+    std::optional<CommonDialogData> defaults = ReadCommonDialogData({});
+    ASSERT_TRUE(defaults.has_value());
+    EXPECT_EQ(defaults->dialogType, D::OpenFile);
+    EXPECT_EQ(defaults->fileMustExist, 1);
+    EXPECT_EQ(defaults->overwritePrompt, 1);
+    EXPECT_EQ(defaults->pathMustExist, 1);
+    EXPECT_EQ(defaults->promptCreate, 0);
+    EXPECT_EQ(defaults->noChangeDirectory, 0);
+
+    std::vector<std::byte> block = WriteCommonDialogData(*defaults);
+    EXPECT_EQ(block.size(), 4u + 15 * 4 + 7); // version, fifteen words, seven empty texts
+    std::vector<std::byte> newer = block;
+    newer[0] = std::byte{2};
+    std::vector<std::byte> truncated(block.begin(), block.end() - 1);
+    for (const auto* bad : {&newer, &truncated})
+        EXPECT_EQ(CreateUnit(kCommonDialogDescriptor, *bad, nullptr, kDialogUnit, {}, 0), nullptr);
+
+    EXPECT_STREQ(kCommonDialogDescriptor.englishName, "CommonDlg");
+    EXPECT_EQ(kCommonDialogDescriptor.flags, 0x80008040u);
+    EXPECT_EQ(kCommonDialogDescriptor.propertyCount, 30);
+}
+
+} // namespace
+} // namespace units
