@@ -11,6 +11,7 @@ Triplet CallCoreCommand(CommandEntry entry, int32_t count, const Triplet* args) 
 
 Triplet CallLibraryCommand(int32_t libraryIndex, CommandEntry entry, int32_t count, const Triplet* args) {
     RT_GATE_CHECK(libraryIndex >= 0 && entry != nullptr && count >= 0);
+    (void)libraryIndex; // commands that care read it from their own library record
     Triplet result{};
     entry(&result, count, args);
     return result;

@@ -75,17 +75,20 @@ private:
     bool filesOnly_;
 };
 
-FileSearch* FromHandle(intptr_t handle) { return reinterpret_cast<FileSearch*>(handle); }
+FileSearch* FromHandle(intptr_t handle) {
+    return reinterpret_cast<FileSearch*>(handle);
+}
 
 std::unique_ptr<FileSearch> StartSearch(std::string_view patternUtf8, int32_t mask, bool filesOnly) {
     auto slash = patternUtf8.rfind('/');
-    std::string directory = slash == std::string_view::npos ? "." : std::string(patternUtf8.substr(0, slash));
-    if (directory.empty())
-        directory = "/";
+    // "name" searches the current directory, "/name" the root.
+    std::string_view directory = slash == std::string_view::npos ? std::string_view(".")
+                                 : slash == 0                    ? std::string_view("/")
+                                                                 : patternUtf8.substr(0, slash);
     std::string_view wildcard = slash == std::string_view::npos ? patternUtf8 : patternUtf8.substr(slash + 1);
     if (wildcard.empty())
         return nullptr;
-    DIR* dir = ::opendir(directory.c_str());
+    DIR* dir = ::opendir(std::string(directory).c_str());
     if (!dir)
         return nullptr;
     return std::make_unique<FileSearch>(dir, ToFnmatchPattern(wildcard), mask, filesOnly);
@@ -110,6 +113,8 @@ char* FindFileNext(const char* patternGbk, int32_t attributeMask, bool filesOnly
     return NewTextBlock(Utf8ToGbk(name));
 }
 
-void FindFileClose(intptr_t searchHandle) { delete FromHandle(searchHandle); }
+void FindFileClose(intptr_t searchHandle) {
+    delete FromHandle(searchHandle);
+}
 
 } // namespace rt

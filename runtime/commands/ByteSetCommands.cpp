@@ -34,8 +34,8 @@ size_t ScalarSize(uint32_t type) {
 }
 
 bool IsNumberType(uint32_t type) {
-    return type == kTypeByte || type == kTypeShort || type == kTypeInteger || type == kTypeLong ||
-           type == kTypeFloat || type == kTypeDouble;
+    return type == kTypeByte || type == kTypeShort || type == kTypeInteger || type == kTypeLong || type == kTypeFloat ||
+           type == kTypeDouble;
 }
 
 void ReturnArrayBytes(Triplet* result, const void* array, uint32_t elementType) {

@@ -42,8 +42,12 @@ private:
 
 namespace detail {
 
-inline Triplet OptionalInt(std::optional<int32_t> v) { return v ? Triplet::Int(*v) : Triplet{}; }
-inline Triplet OptionalBool(std::optional<bool> v) { return v ? Triplet::Bool(*v) : Triplet{}; }
+inline Triplet OptionalInt(std::optional<int32_t> v) {
+    return v ? Triplet::Int(*v) : Triplet{};
+}
+inline Triplet OptionalBool(std::optional<bool> v) {
+    return v ? Triplet::Bool(*v) : Triplet{};
+}
 
 template <size_t N> Triplet Call(CommandEntry entry, const std::array<Triplet, N>& args) {
     return CallCoreCommand(entry, static_cast<int32_t>(N), args.data());
@@ -71,7 +75,9 @@ inline Text TextRight(const TextArg& text, int32_t n) {
 inline Text TextMiddle(const TextArg& text, int32_t start, int32_t n) {
     return detail::CallText<3>(core::TextMiddle, {text.triplet(), Triplet::Int(start), Triplet::Int(n)});
 }
-inline Text CharFromCode(int32_t code) { return detail::CallText<1>(core::CharFromCode, {Triplet::Int(code)}); }
+inline Text CharFromCode(int32_t code) {
+    return detail::CallText<1>(core::CharFromCode, {Triplet::Int(code)});
+}
 
 // 1-based position or -1; case-sensitive unless told otherwise.
 inline int32_t FindText(const TextArg& text, const TextArg& sought, std::optional<int32_t> start = {},
@@ -87,9 +93,15 @@ inline int32_t FindTextBackward(const TextArg& text, const TextArg& sought, std:
         .asInt();
 }
 
-inline Text ToUpper(const TextArg& text) { return detail::CallText<1>(core::ToUpper, {text.triplet()}); }
-inline Text ToLower(const TextArg& text) { return detail::CallText<1>(core::ToLower, {text.triplet()}); }
-inline Text TrimSpaces(const TextArg& text) { return detail::CallText<1>(core::TrimSpaces, {text.triplet()}); }
+inline Text ToUpper(const TextArg& text) {
+    return detail::CallText<1>(core::ToUpper, {text.triplet()});
+}
+inline Text ToLower(const TextArg& text) {
+    return detail::CallText<1>(core::ToLower, {text.triplet()});
+}
+inline Text TrimSpaces(const TextArg& text) {
+    return detail::CallText<1>(core::TrimSpaces, {text.triplet()});
+}
 inline Text RemoveAllSpaces(const TextArg& text) {
     return detail::CallText<1>(core::RemoveAllSpaces, {text.triplet()});
 }
@@ -104,19 +116,26 @@ inline Text ReplaceSubtext(const TextArg& text, const TextArg& sought, const Tex
 }
 
 // The separator defaults to ",".
-inline TextArray SplitText(const TextArg& text, const TextArg& separator = {},
-                           std::optional<int32_t> maximum = {}) {
+inline TextArray SplitText(const TextArg& text, const TextArg& separator = {}, std::optional<int32_t> maximum = {}) {
     Triplet r = detail::Call<3>(core::SplitText, {text.triplet(), separator.triplet(), detail::OptionalInt(maximum)});
     return TextArray::Adopt(r.pointer());
 }
 
-inline Text SpaceText(int32_t n) { return detail::CallText<1>(core::SpaceText, {Triplet::Int(n)}); }
+inline Text SpaceText(int32_t n) {
+    return detail::CallText<1>(core::SpaceText, {Triplet::Int(n)});
+}
 
 // --- Conversion and numbers ----------------------------------------------------------
 
-inline Text ToText(const Triplet& value) { return detail::CallText<1>(core::ToText, {value}); }
-inline int32_t ToInteger(const Triplet& value) { return detail::Call<1>(core::ToInteger, {value}).asInt(); }
-inline int32_t ToInteger(const TextArg& text) { return ToInteger(text.triplet()); }
+inline Text ToText(const Triplet& value) {
+    return detail::CallText<1>(core::ToText, {value});
+}
+inline int32_t ToInteger(const Triplet& value) {
+    return detail::Call<1>(core::ToInteger, {value}).asInt();
+}
+inline int32_t ToInteger(const TextArg& text) {
+    return ToInteger(text.triplet());
+}
 
 inline int32_t BitwiseOr(std::initializer_list<int32_t> values) {
     std::vector<Triplet> args;
@@ -130,14 +149,24 @@ inline int32_t BitwiseOr(std::initializer_list<int32_t> values) {
 inline int32_t ByteSetLength(const void* byteSet) {
     return detail::Call<1>(core::ByteSetLength, {Triplet::ByteSet(byteSet)}).asInt();
 }
-inline int32_t ByteSetLength(const ByteSet& byteSet) { return ByteSetLength(byteSet.get()); }
+inline int32_t ByteSetLength(const ByteSet& byteSet) {
+    return ByteSetLength(byteSet.get());
+}
 inline ByteSet ByteSetLeft(const void* byteSet, int32_t n) {
     return detail::CallByteSet<2>(core::ByteSetLeft, {Triplet::ByteSet(byteSet), Triplet::Int(n)});
 }
-inline ByteSet ByteSetLeft(const ByteSet& byteSet, int32_t n) { return ByteSetLeft(byteSet.get(), n); }
-inline ByteSet ZeroByteSet(int32_t n) { return detail::CallByteSet<1>(core::ZeroByteSet, {Triplet::Int(n)}); }
-inline ByteSet ToByteSet(const Triplet& value) { return detail::CallByteSet<1>(core::ToByteSet, {value}); }
-inline ByteSet ToByteSet(const TextArg& text) { return ToByteSet(text.triplet()); }
+inline ByteSet ByteSetLeft(const ByteSet& byteSet, int32_t n) {
+    return ByteSetLeft(byteSet.get(), n);
+}
+inline ByteSet ZeroByteSet(int32_t n) {
+    return detail::CallByteSet<1>(core::ZeroByteSet, {Triplet::Int(n)});
+}
+inline ByteSet ToByteSet(const Triplet& value) {
+    return detail::CallByteSet<1>(core::ToByteSet, {value});
+}
+inline ByteSet ToByteSet(const TextArg& text) {
+    return ToByteSet(text.triplet());
+}
 
 // --- Files ---------------------------------------------------------------------------------
 
@@ -148,10 +177,13 @@ inline ByteSet ReadWholeFile(const TextArg& fileName) {
 // Mode 1-6 (default 3), sharing 1-4 (default 1); 0 on failure.
 inline int32_t FileOpen(const TextArg& fileName, std::optional<int32_t> mode = {},
                         std::optional<int32_t> sharing = {}) {
-    return detail::Call<3>(core::FileOpen, {fileName.triplet(), detail::OptionalInt(mode), detail::OptionalInt(sharing)})
+    return detail::Call<3>(core::FileOpen,
+                           {fileName.triplet(), detail::OptionalInt(mode), detail::OptionalInt(sharing)})
         .asInt();
 }
-inline void FileClose(int32_t file) { detail::Call<1>(core::FileClose, {Triplet::Int(file)}); }
+inline void FileClose(int32_t file) {
+    detail::Call<1>(core::FileClose, {Triplet::Int(file)});
+}
 // Each value's text and "\r\n"; values without a text form are skipped.
 inline bool FileWriteLines(int32_t file, std::span<const Triplet> values) {
     std::vector<Triplet> args;
@@ -166,8 +198,12 @@ inline bool FileWriteLines(int32_t file, std::initializer_list<Triplet> values) 
 
 // --- System -----------------------------------------------------------------------------------
 
-inline int32_t TickCount() { return detail::Call<0>(core::TickCount, {}).asInt(); }
-inline Text GetRunDirectory() { return detail::CallText<0>(core::GetRunDirectory, {}); }
+inline int32_t TickCount() {
+    return detail::Call<0>(core::TickCount, {}).asInt();
+}
+inline Text GetRunDirectory() {
+    return detail::CallText<0>(core::GetRunDirectory, {});
+}
 inline bool SetClipboardText(const TextArg& text) {
     return detail::Call<1>(core::SetClipboardText, {text.triplet()}).asBool();
 }

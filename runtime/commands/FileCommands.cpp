@@ -21,8 +21,8 @@ constexpr int32_t kDefaultSharing = 1;
 
 // Modes 1-6: access, whether the file is created when missing, and whether it is emptied.
 constexpr FileOpenRequest kModes[] = {
-    {FileAccess::Read, false, false},     {FileAccess::Write, false, false},    {FileAccess::ReadWrite, false, false},
-    {FileAccess::Write, true, true},      {FileAccess::Write, true, false},     {FileAccess::ReadWrite, true, false},
+    {FileAccess::Read, false, false}, {FileAccess::Write, false, false}, {FileAccess::ReadWrite, false, false},
+    {FileAccess::Write, true, true},  {FileAccess::Write, true, false},  {FileAccess::ReadWrite, true, false},
 };
 // Sharing 1-4.
 constexpr FileSharing kSharings[] = {FileSharing::DenyNone, FileSharing::DenyRead, FileSharing::DenyWrite,

@@ -11,7 +11,8 @@
 // "denies reading" against "opened for reading", and so on), so of two conflicting
 // opens racing each other at least one fails. The locks are advisory: programs that
 // do not look at them are not kept out. On a file system without record locks the
-// sharing is simply not enforced.
+// sharing is simply not enforced, and a write-only open of a file this process may
+// not read (shared locks need a readable descriptor) is seen by no other open.
 
 #include <cstdint>
 #include <optional>

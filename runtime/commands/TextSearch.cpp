@@ -7,6 +7,7 @@
 #include "NeedleFinder.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace rt::core {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 constexpr int32_t kNotFound = -1;
 
 struct SearchArguments {
-    std::string_view text;
+    const char* text; // its length is measured only where needed
     std::string_view sought;
     std::optional<int32_t> start;
     bool ignoreCase;
@@ -23,25 +24,30 @@ struct SearchArguments {
 SearchArguments ReadSearchArguments(int32_t count, const Triplet* args) {
     Triplet ignoreCase = Arg(count, args, 3);
     // Only a flag that is exactly true folds case.
-    return {TextArgument(count, args, 0), TextArgument(count, args, 1), OptionalInt(count, args, 2),
+    return {Arg(count, args, 0).text(), TextArgument(count, args, 1), OptionalInt(count, args, 2),
             ignoreCase.given() && ignoreCase.low() == 1};
 }
 
-size_t SkippedBytes(int32_t start) { return start > 1 ? static_cast<size_t>(start) - 1 : 0; }
+size_t SkippedBytes(int32_t start) {
+    return start > 1 ? static_cast<size_t>(start) - 1 : 0;
+}
 
-int32_t Position(size_t offset) { return static_cast<int32_t>(offset + 1); }
+int32_t Position(size_t offset) {
+    return static_cast<int32_t>(offset + 1);
+}
 
+// The forward search never measures the whole text: on a long text the sought one is
+// usually found early, and otherwise the scan finds the text's end by itself.
 int32_t SearchForward(const SearchArguments& a) {
-    size_t length = a.text.size();
     size_t origin = a.start ? SkippedBytes(*a.start) : 0;
-    if (origin >= length)
-        return kNotFound;
+    if (::strnlen(a.text, origin + 1) <= origin)
+        return kNotFound; // nothing left after the skipped bytes
     if (a.sought.empty())
         return 1;
     NeedleFinder finder(a.sought, a.ignoreCase);
-    CharWalk walk(a.text.data(), origin);
+    CharWalk walk(a.text, origin);
     for (size_t from = origin;;) {
-        size_t q = finder.Next(a.text.data(), from, length);
+        size_t q = finder.NextInString(a.text, from);
         if (q == NeedleFinder::npos)
             return kNotFound;
         if (walk.LandsOn(q))
@@ -51,7 +57,7 @@ int32_t SearchForward(const SearchArguments& a) {
 }
 
 int32_t SearchBackward(const SearchArguments& a) {
-    size_t length = a.text.size();
+    size_t length = std::strlen(a.text);
     size_t regionEnd = length;
     if (a.start) {
         size_t before = SkippedBytes(*a.start);
@@ -62,10 +68,10 @@ int32_t SearchBackward(const SearchArguments& a) {
     if (a.sought.empty())
         return 1;
     NeedleFinder finder(a.sought, a.ignoreCase);
-    CharWalk walk(a.text.data(), 0);
+    CharWalk walk(a.text, 0);
     int32_t last = kNotFound;
     for (size_t from = 0;;) {
-        size_t q = finder.Next(a.text.data(), from, regionEnd);
+        size_t q = finder.Next(a.text, from, regionEnd);
         if (q == NeedleFinder::npos)
             return last;
         if (walk.LandsOn(q))

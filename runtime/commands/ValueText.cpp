@@ -7,12 +7,12 @@ namespace rt::core {
 namespace {
 
 // GBK forms of the words the texts use.
-constexpr std::string_view kTrue = "\xD5\xE6";  // 真
-constexpr std::string_view kFalse = "\xBC\xD9"; // 假
-constexpr std::string_view kYear = "\xC4\xEA";  // 年
-constexpr std::string_view kMonth = "\xD4\xC2"; // 月
-constexpr std::string_view kDay = "\xC8\xD5";   // 日
-constexpr std::string_view kHour = "\xCA\xB1";  // 时
+constexpr std::string_view kTrue = "\xD5\xE6";   // 真
+constexpr std::string_view kFalse = "\xBC\xD9";  // 假
+constexpr std::string_view kYear = "\xC4\xEA";   // 年
+constexpr std::string_view kMonth = "\xD4\xC2";  // 月
+constexpr std::string_view kDay = "\xC8\xD5";    // 日
+constexpr std::string_view kHour = "\xCA\xB1";   // 时
 constexpr std::string_view kMinute = "\xB7\xD6"; // 分
 constexpr std::string_view kSecond = "\xC3\xEB"; // 秒
 

@@ -10,7 +10,9 @@ namespace {
 
 using namespace call;
 
-std::vector<uint8_t> Bytes(const ByteSet& set) { return {set.bytes().begin(), set.bytes().end()}; }
+std::vector<uint8_t> Bytes(const ByteSet& set) {
+    return {set.bytes().begin(), set.bytes().end()};
+}
 
 TEST(ByteSetLength, CountsBytesAndNullIsEmpty) {
     ByteSet abc = ByteSet::Copy(std::string_view("abc"));
@@ -65,7 +67,9 @@ TEST(ToByteSet, GivesTheLittleEndianImageOfEachType) {
         {"double", Triplet::Double(1.0), {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
         {"boolFourBytes", Triplet::Bool(true), {1, 0, 0, 0}},
         {"dateTimeEightBytes", Triplet::DateTime(2.0), {0, 0, 0, 0, 0, 0, 0, 0x40}},
-        {"integerArray", Triplet::Pointer(ints.data(), kTypeInteger | kArrayFlag), {1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF}},
+        {"integerArray",
+         Triplet::Pointer(ints.data(), kTypeInteger | kArrayFlag),
+         {1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF}},
         {"shortArray", Triplet::Pointer(shorts.data(), kTypeShort | kArrayFlag), {2, 1}},
         {"twoDimensionalArray", Triplet::Pointer(twoDimensional.data(), kTypeInteger | kArrayFlag), {}},
         {"textArray", Triplet::Pointer(ints.data(), kTypeText | kArrayFlag), {}},

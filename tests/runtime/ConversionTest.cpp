@@ -26,7 +26,9 @@ struct ToTextCase {
     std::string expectedUtf8;
 };
 
-void PrintTo(const ToTextCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ToTextCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ToTextCases : public ::testing::TestWithParam<ToTextCase> {};
 
@@ -44,8 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToTextCase{"text", Triplet::Text(kText), "abc"}, ToTextCase{"nullText", Triplet::Text(nullptr), ""},
         ToTextCase{"byteSetStopsAtZero", Triplet::ByteSet(kByteSetWithZero), "ab"},
         ToTextCase{"byteSetWithoutZero", Triplet::ByteSet(kByteSetWithoutZero), "xy"},
-        ToTextCase{"nullByteSet", Triplet::ByteSet(nullptr), ""},
-        ToTextCase{"integer", Triplet::Int(-42), "-42"},
+        ToTextCase{"nullByteSet", Triplet::ByteSet(nullptr), ""}, ToTextCase{"integer", Triplet::Int(-42), "-42"},
         ToTextCase{"integerMin", Triplet::Int(INT32_MIN), "-2147483648"},
         ToTextCase{"shortIsSigned", Triplet::Of(0xFFFF, kTypeShort), "-1"},
         ToTextCase{"byteIsUnsigned", Triplet::Of(0x1C8, kTypeByte), "200"},
@@ -55,8 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         ToTextCase{"wholeDoubleHasNoPoint", Triplet::Double(3.0), "3"},
         ToTextCase{"doubleThirteenDigits", Triplet::Double(1.0 / 3), "0.3333333333333"},
         ToTextCase{"doubleFraction", Triplet::Double(123456789012.5), "123456789012.5"},
-        ToTextCase{"doubleExponent", Triplet::Double(1e15), "1e+15"},
-        ToTextCase{"true", Triplet::Bool(true), "真"}, ToTextCase{"anyNonZeroIsTrue", Triplet::Of(5, kTypeBool), "真"},
+        ToTextCase{"doubleExponent", Triplet::Double(1e15), "1e+15"}, ToTextCase{"true", Triplet::Bool(true), "真"},
+        ToTextCase{"anyNonZeroIsTrue", Triplet::Of(5, kTypeBool), "真"},
         ToTextCase{"false", Triplet::Bool(false), "假"},
         ToTextCase{"dateOnly", Triplet::DateTime(kMarch5th2024), "2024年3月5日"},
         ToTextCase{"dateHour", Triplet::DateTime(At(kMarch5th2024, 14, 0, 0)), "2024年3月5日14时"},
@@ -82,37 +83,51 @@ struct ToIntegerCase {
     int32_t expected;
 };
 
-void PrintTo(const ToIntegerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ToIntegerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ToIntegerOfValues : public ::testing::TestWithParam<ToIntegerCase> {};
 
-TEST_P(ToIntegerOfValues, ConvertsByType) { EXPECT_EQ(ToInteger(GetParam().value), GetParam().expected); }
+TEST_P(ToIntegerOfValues, ConvertsByType) {
+    EXPECT_EQ(ToInteger(GetParam().value), GetParam().expected);
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ToIntegerOfValues,
-    ::testing::Values(ToIntegerCase{"bool", Triplet::Bool(true), 1}, ToIntegerCase{"integer", Triplet::Int(-3), -3},
-                      ToIntegerCase{"byteZeroExtended", Triplet::Of(0x1FF, kTypeByte), 255},
-                      ToIntegerCase{"shortSignExtended", Triplet::Of(0xFFFF, kTypeShort), -1},
-                      ToIntegerCase{"longLowWord", Triplet::Long(0x100000005), 5},
-                      ToIntegerCase{"floatTruncates", Triplet::Float(-2.9f), -2},
-                      ToIntegerCase{"doubleTruncates", Triplet::Double(2.9), 2},
-                      ToIntegerCase{"doubleOutOfRange", Triplet::Double(1e20), INT32_MIN},
-                      ToIntegerCase{"doubleNaN", Triplet::Double(std::nan("")), INT32_MIN},
-                      ToIntegerCase{"dateTime", Triplet::DateTime(kMarch5th2024), 0},
-                      ToIntegerCase{"byteSet", Triplet::ByteSet(kByteSetWithZero), 0},
-                      ToIntegerCase{"omitted", Triplet{}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ToIntegerOfValues,
+                         ::testing::Values(ToIntegerCase{"bool", Triplet::Bool(true), 1},
+                                           ToIntegerCase{"integer", Triplet::Int(-3), -3},
+                                           ToIntegerCase{"byteZeroExtended", Triplet::Of(0x1FF, kTypeByte), 255},
+                                           ToIntegerCase{"shortSignExtended", Triplet::Of(0xFFFF, kTypeShort), -1},
+                                           ToIntegerCase{"longLowWord", Triplet::Long(0x100000005), 5},
+                                           ToIntegerCase{"floatTruncates", Triplet::Float(-2.9f), -2},
+                                           ToIntegerCase{"doubleTruncates", Triplet::Double(2.9), 2},
+                                           ToIntegerCase{"doubleOutOfRange", Triplet::Double(1e20), INT32_MIN},
+                                           ToIntegerCase{"doubleNaN", Triplet::Double(std::nan("")), INT32_MIN},
+                                           ToIntegerCase{"dateTime", Triplet::DateTime(kMarch5th2024), 0},
+                                           ToIntegerCase{"byteSet", Triplet::ByteSet(kByteSetWithZero), 0},
+                                           ToIntegerCase{"omitted", Triplet{}, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToInteger, ReadsTheLeadingIntegerOfATextAfterHalfWidthForms) {
     struct Case {
         std::string text;
         int32_t expected;
     } cases[] = {
-        {"123abc", 123},          {"  -45", -45},           {"+7", 7},
-        {"\t\r\n 8", 8},          {"abc", 0},               {"", 0},
-        {"- 5", 0},               {"99999999999", INT32_MAX}, {"-99999999999", INT32_MIN},
-        {"-2147483648", INT32_MIN}, {Gbk("１２３"), 123},    {Gbk("　－４２元"), -42},
-        {Gbk("＋１2３"), 123},     {Gbk("中12"), 0},          {"12\xA3", 12},
+        {"123abc", 123},
+        {"  -45", -45},
+        {"+7", 7},
+        {"\t\r\n 8", 8},
+        {"abc", 0},
+        {"", 0},
+        {"- 5", 0},
+        {"99999999999", INT32_MAX},
+        {"-99999999999", INT32_MIN},
+        {"-2147483648", INT32_MIN},
+        {Gbk("１２３"), 123},
+        {Gbk("　－４２元"), -42},
+        {Gbk("＋１2３"), 123},
+        {Gbk("中12"), 0},
+        {"12\xA3", 12},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ToInteger(c.text), c.expected) << GbkToUtf8(c.text);

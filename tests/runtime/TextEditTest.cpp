@@ -41,9 +41,8 @@ TEST(TextCutting, MiddleTakesBytesFromAOneBasedStart) {
     struct Case {
         int32_t start, n;
         const char* expected;
-    } cases[] = {{1, 2, "ab"}, {3, 100, "cdef"}, {6, 1, "f"},        {7, 1, ""},
-                 {0, 2, ""},   {-1, 2, ""},     {2, 0, ""},          {2, -1, ""},
-                 {2, INT32_MAX, "bcdef"}};
+    } cases[] = {{1, 2, "ab"}, {3, 100, "cdef"},       {6, 1, "f"}, {7, 1, ""}, {0, 2, ""}, {-1, 2, ""}, {2, 0, ""},
+                 {2, -1, ""},  {2, INT32_MAX, "bcdef"}};
     for (const Case& c : cases)
         EXPECT_EQ(TextMiddle(text, c.start, c.n).str(), c.expected) << c.start << "," << c.n;
 }
@@ -106,7 +105,9 @@ struct ReplaceCase {
     std::string expected;
 };
 
-void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReplaceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReplaceSubtextCases : public ::testing::TestWithParam<ReplaceCase> {};
 
@@ -141,8 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReplaceSubtext, CaseSensitiveFlagIsAnyTrueValue) {
     std::string text = "aB", sought = "b", replacement = "X";
-    Triplet args[] = {Triplet::Text(text.c_str()), Triplet::Text(sought.c_str()), Triplet::Text(replacement.c_str()),
-                      Triplet{},                   Triplet{},                     Triplet::Of(2, kTypeBool)};
+    Triplet args[] = {Triplet::Text(text.c_str()),
+                      Triplet::Text(sought.c_str()),
+                      Triplet::Text(replacement.c_str()),
+                      Triplet{},
+                      Triplet{},
+                      Triplet::Of(2, kTypeBool)};
     Text got = Text::Adopt(static_cast<char*>(CallCoreCommand(core::ReplaceSubtext, 6, args).pointer()));
     EXPECT_EQ(got.str(), "aB");
 }
@@ -155,7 +160,9 @@ struct SplitCase {
     std::vector<std::string> expected;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SplitTextCases : public ::testing::TestWithParam<SplitCase> {};
 
@@ -176,8 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"maximumAboveCount", "a,b", std::nullopt, 5, {"a", "b"}},
         SplitCase{"maximumZero", "a,b", std::nullopt, 0, {}},
         SplitCase{"negativeMaximumIsZero", "a,b", std::nullopt, -1, {}},
-        SplitCase{"emptyText", "", std::nullopt, {}, {}},
-        SplitCase{"emptySeparatorWholeText", "a,b", "", {}, {"a,b"}},
+        SplitCase{"emptyText", "", std::nullopt, {}, {}}, SplitCase{"emptySeparatorWholeText", "a,b", "", {}, {"a,b"}},
         SplitCase{"noSeparator", "abc", std::nullopt, {}, {"abc"}},
         SplitCase{"separatorInsideCharacterIgnored", kTrailA + "A" + kTrailA, "A", {}, {kTrailA, kTrailA}},
         SplitCase{"doubleByteSeparator", Gbk("甲，乙，丙"), Gbk("，"), {}, {Gbk("甲"), Gbk("乙"), Gbk("丙")}}),

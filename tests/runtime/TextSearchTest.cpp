@@ -26,7 +26,9 @@ struct SearchCase {
     int32_t expected;
 };
 
-void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SearchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FindTextCases : public ::testing::TestWithParam<SearchCase> {};
 
@@ -41,9 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"plain", "abcabc", "ca", {}, {}, 3}, SearchCase{"absent", "abcabc", "x", {}, {}, -1},
         SearchCase{"startZeroLikeOne", "abcabc", "abc", 0, {}, 1}, SearchCase{"startOne", "abcabc", "abc", 1, {}, 1},
         SearchCase{"startNegative", "abcabc", "abc", -5, {}, 1},
-        SearchCase{"startSkipsFirst", "abcabc", "abc", 2, {}, 4},
-        SearchCase{"startAtLength", "abcabc", "c", 6, {}, 6}, SearchCase{"startBeyond", "abcabc", "c", 7, {}, -1},
-        SearchCase{"emptySoughtGivesOne", "abc", "", {}, {}, 1},
+        SearchCase{"startSkipsFirst", "abcabc", "abc", 2, {}, 4}, SearchCase{"startAtLength", "abcabc", "c", 6, {}, 6},
+        SearchCase{"startBeyond", "abcabc", "c", 7, {}, -1}, SearchCase{"emptySoughtGivesOne", "abc", "", {}, {}, 1},
         SearchCase{"emptySoughtIgnoresStart", "abc", "", 3, {}, 1},
         SearchCase{"emptySoughtStartBeyond", "abc", "", 4, {}, -1},
         SearchCase{"emptySoughtEmptyText", "", "", {}, {}, -1}, SearchCase{"emptyText", "", "a", {}, {}, -1},
@@ -76,28 +77,27 @@ TEST_P(FindTextBackwardCases, FindsLastOccurrenceWhollyBeforeStart) {
     EXPECT_EQ(FindTextBackward(c.text, c.sought, c.start, c.ignoreCase), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FindTextBackwardCases,
-    ::testing::Values(SearchCase{"wholeText", "abcabc", "abc", {}, {}, 4},
-                      SearchCase{"startOneFindsNothing", "abcabc", "a", 1, {}, -1},
-                      SearchCase{"startZeroFindsNothing", "abcabc", "a", 0, {}, -1},
-                      SearchCase{"startBeyondSearchesAll", "abcabc", "abc", 100, {}, 4},
-                      SearchCase{"matchMustEndBeforeStart", "abcabc", "abc", 6, {}, 1},
-                      SearchCase{"matchEndingRightBeforeStart", "abcabc", "abc", 7, {}, 4},
-                      SearchCase{"overlappingOccurrences", "aaa", "aa", {}, {}, 2},
-                      SearchCase{"emptySought", "abc", "", 2, {}, 1},
-                      SearchCase{"emptySoughtEmptyRegion", "abc", "", 1, {}, -1},
-                      SearchCase{"emptyText", "", "", {}, {}, -1},
-                      SearchCase{"straddlingTwoCharacters", Gbk("中文中文"), "\xD0\xCE", {}, {}, -1},
-                      SearchCase{"trailByteIsNotAnAt", "@" + kTrailAt, "@", {}, {}, 1},
-                      SearchCase{"ignoreCase", "ABCabc", "abc", {}, true, 4},
-                      SearchCase{"ignoreCaseIsExactlyOne", "ABC", "abc", {}, {}, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, FindTextBackwardCases,
+                         ::testing::Values(SearchCase{"wholeText", "abcabc", "abc", {}, {}, 4},
+                                           SearchCase{"startOneFindsNothing", "abcabc", "a", 1, {}, -1},
+                                           SearchCase{"startZeroFindsNothing", "abcabc", "a", 0, {}, -1},
+                                           SearchCase{"startBeyondSearchesAll", "abcabc", "abc", 100, {}, 4},
+                                           SearchCase{"matchMustEndBeforeStart", "abcabc", "abc", 6, {}, 1},
+                                           SearchCase{"matchEndingRightBeforeStart", "abcabc", "abc", 7, {}, 4},
+                                           SearchCase{"overlappingOccurrences", "aaa", "aa", {}, {}, 2},
+                                           SearchCase{"emptySought", "abc", "", 2, {}, 1},
+                                           SearchCase{"emptySoughtEmptyRegion", "abc", "", 1, {}, -1},
+                                           SearchCase{"emptyText", "", "", {}, {}, -1},
+                                           SearchCase{
+                                               "straddlingTwoCharacters", Gbk("中文中文"), "\xD0\xCE", {}, {}, -1},
+                                           SearchCase{"trailByteIsNotAnAt", "@" + kTrailAt, "@", {}, {}, 1},
+                                           SearchCase{"ignoreCase", "ABCabc", "abc", {}, true, 4},
+                                           SearchCase{"ignoreCaseIsExactlyOne", "ABC", "abc", {}, {}, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FindText, IgnoreCaseFlagMustBeExactlyOne) {
     std::string text = "ABC", sought = "abc";
-    Triplet args[] = {Triplet::Text(text.c_str()), Triplet::Text(sought.c_str()), Triplet{},
-                      Triplet::Of(2, kTypeBool)};
+    Triplet args[] = {Triplet::Text(text.c_str()), Triplet::Text(sought.c_str()), Triplet{}, Triplet::Of(2, kTypeBool)};
     EXPECT_EQ(CallCoreCommand(core::FindText, 4, args).asInt(), -1);
     args[3] = Triplet::Of(1, kTypeBool);
     EXPECT_EQ(CallCoreCommand(core::FindText, 4, args).asInt(), 1);

@@ -14,7 +14,9 @@
 namespace rt {
 namespace {
 
-bool High(char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; }
+bool High(char c) {
+    return (static_cast<unsigned char>(c) & 0x80) != 0;
+}
 
 bool Equal(std::string_view a, std::string_view b, bool ignoreCase) {
     for (size_t i = 0; i < b.size(); ++i) {
@@ -29,8 +31,7 @@ bool Equal(std::string_view a, std::string_view b, bool ignoreCase) {
     return true;
 }
 
-int32_t ModelSearch(std::string_view t, std::string_view s, std::optional<int32_t> p, bool ignoreCase,
-                    bool backward) {
+int32_t ModelSearch(std::string_view t, std::string_view s, std::optional<int32_t> p, bool ignoreCase, bool backward) {
     size_t length = t.size(), begin = 0, end = length;
     if (!backward && p)
         begin = static_cast<size_t>(std::max(*p - 1, 0));
@@ -103,6 +104,15 @@ std::vector<std::string> ModelSplit(std::string_view t, std::string_view d, int3
 
 class Generator {
 public:
+    // A long text over few bytes, so that every byte of a sought text is common in it:
+    // the searches then leave their first strategy for the one meant for common bytes.
+    std::string LongText() {
+        static constexpr char kBytes[] = {'a', 'b', ',', '\x81', '\xD6', '\xD0'};
+        std::string out(2000 + Below(3000), 'a');
+        for (char& c : out)
+            c = kBytes[Below(sizeof kBytes)];
+        return out;
+    }
     std::string Text() {
         static constexpr char kBytes[] = {'a', 'b', 'A', 'B', ',', '@', ' ', '\x81', '\xA1', '\xD6', '\xD0', '\xC4'};
         std::string out;
@@ -134,6 +144,7 @@ private:
 };
 
 constexpr int kRounds = 4000;
+constexpr int kLongRounds = 200;
 
 TEST(TextWalkModel, FindTextAndFindTextBackwardAgreeWithTheWalk) {
     Generator g;
@@ -176,6 +187,37 @@ TEST(TextWalkModel, SplitTextAgreesWithTheWalk) {
             pieces.emplace_back(got[i]);
         ASSERT_EQ(pieces, ModelSplit(text, separator, maximum))
             << testing::PrintToString(text) << " / " << testing::PrintToString(separator) << " max " << maximum;
+    }
+}
+
+} // namespace
+} // namespace rt
+
+namespace rt {
+namespace {
+
+TEST(TextWalkModel, LongTextsWithCommonBytesAgreeWithTheWalk) {
+    Generator g;
+    for (int round = 0; round < kLongRounds; ++round) {
+        std::string text = g.LongText();
+        // Four to six bytes: rarely found as a whole, though each of its bytes is everywhere.
+        std::string sought = g.LongText().substr(0, 4 + g.Below(3));
+        if (g.Below(2) == 0)
+            text += sought; // found only at the very end, more often than not
+        auto start = g.Start(text.size());
+        std::string context = testing::PrintToString(sought) + " round " + std::to_string(round);
+        ASSERT_EQ(call::FindText(text, sought, start), ModelSearch(text, sought, start, false, false)) << context;
+        ASSERT_EQ(call::FindTextBackward(text, sought, start), ModelSearch(text, sought, start, false, true))
+            << context;
+        std::string separator = sought.substr(0, 2 + g.Below(2));
+        ASSERT_EQ(call::ReplaceSubtext(text, separator, "#", {}, {}, true).str(),
+                  ModelReplace(text, separator, "#", 1, -1, true))
+            << context;
+        TextArray pieces = call::SplitText(text, separator);
+        std::vector<std::string> got;
+        for (int64_t i = 0; i < pieces.size(); ++i)
+            got.emplace_back(pieces[i]);
+        ASSERT_EQ(got, ModelSplit(text, separator, -1)) << context;
     }
 }
 
