@@ -1,0 +1,220 @@
+// The workbook unit's property table, its descriptor and its operations 4 and 6.
+// Most properties act on the current range, the rest on the current worksheet
+// or its workbook's sheets; `RangeStart` and `RangeEnd` are the unit's own.
+
+#include "office/AutomationGuard.h"
+#include "office/ExcelValue.h"
+#include "office/ExcelWorkbooks.h"
+
+#include <array>
+
+namespace office {
+namespace {
+
+using engine::StyleField;
+
+// What a property reads and writes.
+enum class Member : uint8_t {
+    CellValue,  // the current range's value; read from the range formed afresh
+    RangeStyle, // a style field of the current range
+    ColumnWidth,
+    RowHeight,
+    SheetName,
+    SheetIndex, // write: selects a sheet of the sheets member as the current worksheet
+    SheetCount,
+    BackgroundPicture,
+    StandardWidth,
+    StandardHeight,
+    RangeStart, // kept by the unit only
+    RangeEnd,   // kept, then forms the current range
+    Reserved,   // reads 0
+};
+
+struct WorkbookProperty {
+    ExcelKind kind;
+    bool readOnly;
+    Member member;
+    StyleField style = StyleField::NumberFormat; // for Member::RangeStyle
+};
+
+constexpr size_t kOwnPropertyCount = kExcelWorkbooksPropertyCount - rt::kCommonPropertyCount;
+
+using K = ExcelKind;
+using M = Member;
+// Properties 8 to 37, in order.
+constexpr std::array<WorkbookProperty, kOwnPropertyCount> kWorkbookProperties = {{
+    {K::Text, false, M::CellValue},
+    {K::Text, false, M::RangeStyle, StyleField::NumberFormat},
+    {K::Text, false, M::SheetName},
+    {K::Integer, false, M::SheetIndex},
+    {K::Integer, true, M::SheetCount},
+    {K::Text, false, M::BackgroundPicture},
+    {K::Number, false, M::StandardWidth},
+    {K::Number, true, M::StandardHeight},
+    {K::Text, false, M::RangeStart},
+    {K::Text, false, M::RangeEnd},
+    {K::Bool, false, M::RangeStyle, StyleField::AddIndent},
+    {K::Integer, false, M::RangeStyle, StyleField::Indent},
+    {K::Integer, false, M::RangeStyle, StyleField::Horizontal},
+    {K::Integer, false, M::RangeStyle, StyleField::Vertical},
+    {K::Bool, false, M::RangeStyle, StyleField::ShrinkToFit},
+    {K::Bool, false, M::RangeStyle, StyleField::WrapText},
+    {K::Integer, false, M::RangeStyle, StyleField::ReadingOrder},
+    {K::Integer, false, M::ColumnWidth},
+    {K::Integer, false, M::RowHeight},
+    {K::Integer, true, M::Reserved},
+    {K::Bool, false, M::RangeStyle, StyleField::Bold},
+    {K::Integer, false, M::RangeStyle, StyleField::FontColor},
+    {K::Bool, false, M::RangeStyle, StyleField::Italic},
+    {K::Text, false, M::RangeStyle, StyleField::FontName},
+    {K::Bool, false, M::RangeStyle, StyleField::Shadow},
+    {K::Integer, false, M::RangeStyle, StyleField::FontSize},
+    {K::Bool, false, M::RangeStyle, StyleField::Strikethrough},
+    {K::Bool, false, M::RangeStyle, StyleField::Subscript},
+    {K::Bool, false, M::RangeStyle, StyleField::Superscript},
+    {K::Integer, false, M::RangeStyle, StyleField::Underline},
+}};
+
+constexpr auto kPropertyDescriptors = [] {
+    std::array<rt::PropertyDescriptor, kOwnPropertyCount> own{};
+    for (size_t i = 0; i < kOwnPropertyCount; ++i)
+        own[i] = rt::MakeProperty(DescriptorKind(kWorkbookProperties[i].kind));
+    return rt::WithCommonProperties(own);
+}();
+
+const WorkbookProperty* Find(int32_t typeProperty) {
+    if (typeProperty < 0 || static_cast<size_t>(typeProperty) >= kOwnPropertyCount)
+        return nullptr;
+    return &kWorkbookProperties[static_cast<size_t>(typeProperty)];
+}
+
+rt::PropertyValue Text(std::string_view gbk) { return {0, std::string(gbk)}; }
+
+rt::UnitObject* Create(const rt::UnitCreateInfo& info) { return new ExcelWorkbooks(info); }
+int32_t PropertyChanged(rt::UnitObject& unit, int32_t typeProperty, const rt::PropertyValue& value) {
+    return static_cast<ExcelWorkbooks&>(unit).changeProperty(typeProperty, value);
+}
+// The unit keeps no design-time data: everything lives in the workbook.
+std::vector<std::byte> AllData(const rt::UnitObject&) { return {}; }
+rt::PropertyValue GetProperty(rt::UnitObject& unit, int32_t typeProperty) {
+    return static_cast<const ExcelWorkbooks&>(unit).property(typeProperty);
+}
+
+const rt::OperationEntry kOperations[] = {
+    {rt::op::kCreate, rt::AsOperation(static_cast<rt::op::Create>(&Create))},
+    {rt::op::kPropertyChanged, rt::AsOperation(static_cast<rt::op::PropertyChanged>(&PropertyChanged))},
+    {rt::op::kGetAllData, rt::AsOperation(static_cast<rt::op::GetAllData>(&AllData))},
+    {rt::op::kGetProperty, rt::AsOperation(static_cast<rt::op::GetProperty>(&GetProperty))},
+};
+
+} // namespace
+
+const rt::DataTypeDescriptor& ExcelWorkbooksDescriptor() {
+    static const rt::DataTypeDescriptor descriptor = [] {
+        rt::DataTypeDescriptor d;
+        d.name = "Excel\xB9\xA4\xD7\xF7\xB2\xBE"; // Excel工作簿
+        d.englishName = "ExcelWorkbooks";
+        d.flags = rt::typeflag::kWindowUnit | rt::typeflag::kFunctionUnit | rt::typeflag::kBuiltIn;
+        d.propertyCount = kExcelWorkbooksPropertyCount;
+        d.properties = kPropertyDescriptors.data();
+        d.interfaceEntry = &rt::InterfaceEntryOf<kOperations>;
+        return d;
+    }();
+    return descriptor;
+}
+
+int32_t ExcelWorkbooks::changeProperty(int32_t typeProperty, const rt::PropertyValue& value) {
+    const WorkbookProperty* p = Find(typeProperty);
+    if (!p || p->readOnly)
+        return 0;
+    if (p->member == M::RangeStart) {
+        rangeStart_ = value.bytes;
+        return 0;
+    }
+    if (p->member == M::RangeEnd) {
+        rangeEnd_ = value.bytes;
+        selectRange();
+        return 0;
+    }
+    Guarded([&] {
+        const engine::PropertyValue given = FromUnit(value, p->kind, BoolForm::SmallInteger);
+        const std::string* text = engine::AsText(given);
+        const double number = engine::AsNumber(given).value_or(0);
+        switch (p->member) {
+        case M::CellValue:
+            if (range_)
+                Check(range_->setText(*text));
+            break;
+        case M::RangeStyle:
+            if (range_)
+                Check(range_->setStyle(p->style, given));
+            break;
+        case M::ColumnWidth:
+            if (range_)
+                Check(range_->setColumnWidth(number));
+            break;
+        case M::RowHeight:
+            if (range_)
+                Check(range_->setRowHeight(number));
+            break;
+        case M::SheetName:
+            if (worksheet_)
+                Check(worksheet_->setName(*text));
+            break;
+        case M::SheetIndex:
+            if (sheets_) {
+                auto sheet = sheets_->sheet(std::get<int32_t>(given));
+                if (!sheet)
+                    throw AutomationError("there is no sheet " + std::to_string(std::get<int32_t>(given)));
+                worksheet_ = std::move(sheet);
+            }
+            break;
+        case M::BackgroundPicture:
+            if (worksheet_)
+                Check(worksheet_->setBackgroundPicture(*text));
+            break;
+        case M::StandardWidth:
+            if (worksheet_)
+                Check(worksheet_->setStandardWidth(number));
+            break;
+        case M::SheetCount:
+        case M::StandardHeight:
+        case M::RangeStart:
+        case M::RangeEnd:
+        case M::Reserved: break;
+        }
+    });
+    return 0;
+}
+
+rt::PropertyValue ExcelWorkbooks::property(int32_t typeProperty) const {
+    const WorkbookProperty* p = Find(typeProperty);
+    if (!p)
+        return NoValue();
+    auto answer = [&](const engine::PropertyValue& value) { return ToUnit(value, p->kind); };
+    return GuardedOr(NoValue(), [&]() -> rt::PropertyValue {
+        switch (p->member) {
+        case M::RangeStart: return Text(rangeStart_);
+        case M::RangeEnd: return Text(rangeEnd_);
+        case M::Reserved: return NoValue();
+        case M::CellValue: {
+            if (!worksheet_)
+                return NoValue();
+            engine::Range range = Take(worksheet_->range(ToUtf8(rangeStart_), ToUtf8(rangeEnd_)));
+            return Text(ToGbk(CellValueText(Take(range.value()))));
+        }
+        case M::RangeStyle: return range_ ? answer(Take(range_->style(p->style))) : NoValue();
+        case M::ColumnWidth: return range_ ? answer(Take(range_->columnWidth())) : NoValue();
+        case M::RowHeight: return range_ ? answer(Take(range_->rowHeight())) : NoValue();
+        case M::SheetName: return worksheet_ ? answer(worksheet_->name()) : NoValue();
+        case M::SheetIndex: return worksheet_ ? answer(worksheet_->index()) : NoValue();
+        case M::SheetCount: return sheets_ ? answer(sheets_->sheetCount()) : NoValue();
+        case M::BackgroundPicture: return worksheet_ ? answer(worksheet_->backgroundPicture()) : NoValue();
+        case M::StandardWidth: return worksheet_ ? answer(worksheet_->standardWidth()) : NoValue();
+        case M::StandardHeight: return worksheet_ ? answer(worksheet_->standardHeight()) : NoValue();
+        }
+        return NoValue();
+    });
+}
+
+} // namespace office
