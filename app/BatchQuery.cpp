@@ -1,6 +1,7 @@
 #include "BatchQuery.h"
 
 #include "CompletionCaption.h"
+#include "ExportCommands.h"
 #include "MainWindowIds.h"
 #include "NumberFile.h"
 #include "RequestWatch.h"
@@ -184,6 +185,8 @@ void InitialiseNumbers() {
 }
 
 void LoadNumbers(const char* fileNameGbk) {
+    if (ExportInProgress())
+        return;
     ToolState& tool = Tool();
     if (tool.running) {
         EndBatch(tool);
@@ -234,7 +237,7 @@ std::optional<int64_t> OnWindowLoaded(std::span<const uint64_t>) {
 
 std::optional<int64_t> OnStartClicked(std::span<const uint64_t>) {
     ToolState& tool = Tool();
-    if (tool.running)
+    if (tool.running || ExportInProgress())
         return std::nullopt;
     std::string error;
     auto address = ServiceAddressFromEnvironment(&error);

@@ -107,7 +107,7 @@ std::string ExportTextRecords(const std::string& pathUtf8) {
 }
 
 std::optional<int64_t> OnExportText(std::span<const uint64_t>) {
-    if (Cell(0, 0).empty())
+    if (ExportInProgress() || Cell(0, 0).empty())
         return std::nullopt;
     std::string failure = ExportTextRecords(RecordFilePath());
     SetCaption(failure.empty() ? std::string(Text(ToolText::CaptionTextExported))

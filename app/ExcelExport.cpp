@@ -1,0 +1,141 @@
+// The spreadsheet export: the save dialog, then the list written cell by cell through
+// the spreadsheet application and workbook units, as text cells.
+
+#include "ExportCommands.h"
+#include "MainWindowIds.h"
+#include "ToolTexts.h"
+
+#include "office/ExcelLibrary.h"
+#include "office/ExcelWorkbooks.h"
+#include "runtime/Gates.h"
+#include "runtime/Gbk.h"
+#include "runtime/commands/CoreCalls.h"
+#include "runtime/window/UnitType.h"
+#include "runtime/window/WindowCommands.h"
+#include "units/CommonDialog.h"
+#include "units/ListBoxLibrary.h"
+
+#include <string>
+
+namespace app {
+namespace {
+
+// Common dialog properties.
+constexpr int32_t kDialogType = 8;
+constexpr int32_t kDialogFileName = 10;
+constexpr int32_t kDialogFilter = 11;
+constexpr int32_t kDialogInitialDirectory = 13;
+constexpr int32_t kDialogDefaultExtension = 14;
+constexpr int32_t kSaveFileDialog = 1;
+
+using Property = office::ExcelWorkbooksProperty;
+
+bool g_exporting = false;
+
+class ExportScope {
+public:
+    ExportScope() { g_exporting = true; }
+    ~ExportScope() { g_exporting = false; }
+    ExportScope(const ExportScope&) = delete;
+    ExportScope& operator=(const ExportScope&) = delete;
+};
+
+uint64_t TextValue(const char* textGbk) { return reinterpret_cast<uintptr_t>(textGbk); }
+
+void SetText(uint32_t unit, int32_t property, const char* textGbk) {
+    rt::SetUnitProperty(ids::kWindow, unit, property, -1, TextValue(textGbk));
+}
+
+void SetWorkbookText(Property property, const std::string& textGbk) {
+    SetText(ids::kExcelWorkbooks, static_cast<int32_t>(property), textGbk.c_str());
+}
+
+void SetCaption(const std::string& textGbk) { SetText(ids::kWindowRecord, ids::kPropertyTitle, textGbk.c_str()); }
+
+// Handles pending window messages; false when the window went away meanwhile.
+bool ProcessEventsAndCheck() {
+    rt::CallCoreCommand(rt::core::ProcessEvents, 0, nullptr);
+    return rt::FindUnit(ids::kWindow, 0) != nullptr;
+}
+
+// Writes one text cell with the text format and fits its column.
+void WriteCell(const std::string& address, const std::string& textGbk, const rt::Triplet& workbooks) {
+    SetWorkbookText(Property::RangeStart, address);
+    SetWorkbookText(Property::RangeEnd, address);
+    SetWorkbookText(Property::NumberFormat, Text(ToolText::TextFormat));
+    SetWorkbookText(Property::CellValue, textGbk);
+    office::call::AutoFitColumns(workbooks);
+}
+
+// Steps 4 to 8 of the export into an already chosen file (GBK name). Answers the save's
+// failure reason (GBK), or the empty text.
+std::string WriteWorkbook(const std::string& fileNameGbk) {
+    const auto app = office::call::ExcelAppRef(ids::kWindow, ids::kExcelApp);
+    const auto workbooks = office::call::ExcelWorkbooksRef(ids::kWindow, ids::kExcelWorkbooks);
+    const auto list = ids::ListRef();
+
+    office::call::CreateApplication(app);
+    office::call::NewWorkbook(workbooks, app);
+    rt::SetUnitProperty(ids::kWindow, ids::kExcelWorkbooks, static_cast<int32_t>(Property::SheetIndex), -1, 1);
+    rt::CallCoreCommand(rt::core::ActivateUnitWindow, 1, &workbooks);
+
+    const int32_t rows = units::call::GetRowCount(list);
+    for (int32_t i = 1; i <= rows; ++i) {
+        if (!ProcessEventsAndCheck())
+            return rt::Gbk("窗口已关闭");
+        office::call::AutoFitColumns(workbooks);
+        const int32_t columns = units::call::GetColumnCount(list);
+        for (int32_t j = 1; j <= columns && j <= 26; ++j) {
+            if (!ProcessEventsAndCheck())
+                return rt::Gbk("窗口已关闭");
+            const std::string letter(1, static_cast<char>(96 + j));
+            WriteCell(letter + "1", units::call::GetColumnTitle(list, j - 1).str(), workbooks);
+            WriteCell(letter + std::to_string(i + 1), units::call::GetCellText(list, i - 1, j - 1).str(), workbooks);
+        }
+    }
+
+    office::call::SaveSheetAs(workbooks, fileNameGbk.c_str());
+    std::string failure = office::LastSaveError(workbooks);
+    office::call::ReleaseWorkbook(workbooks);
+    office::call::CloseWorkbooks(workbooks);
+    office::call::QuitApplication(app);
+    return failure;
+}
+
+} // namespace
+
+bool ExportInProgress() { return g_exporting; }
+
+std::string ExportSpreadsheet(const std::string& pathUtf8) {
+    if (g_exporting)
+        return rt::Gbk("另一个导出正在进行");
+    ExportScope scope;
+    return WriteWorkbook(rt::Utf8ToGbk(pathUtf8));
+}
+
+std::optional<int64_t> OnExportExcel(std::span<const uint64_t>) {
+    if (g_exporting)
+        return std::nullopt;
+    ExportScope scope;
+
+    rt::Text directory = rt::call::GetRunDirectory();
+    SetText(ids::kCommonDialog, kDialogInitialDirectory, directory.c_str());
+    rt::SetUnitProperty(ids::kWindow, ids::kCommonDialog, kDialogType, -1, kSaveFileDialog);
+    SetText(ids::kCommonDialog, kDialogFilter, Text(ToolText::ExcelFilter));
+    SetText(ids::kCommonDialog, kDialogDefaultExtension, Text(ToolText::ExcelExtension));
+
+    const rt::Triplet dialog = rt::Triplet::Unit(ids::kWindow, ids::kCommonDialog, rt::kTypeCommonDialog);
+    if (!rt::CallCoreCommand(units::ShowCommonDialog, 1, &dialog).asBool())
+        return std::nullopt;
+    rt::Text fileName = rt::Text::Adopt(reinterpret_cast<char*>(
+        static_cast<uintptr_t>(rt::GetUnitProperty(ids::kWindow, ids::kCommonDialog, kDialogFileName, -1))));
+
+    std::string failure = WriteWorkbook(fileName.str());
+    if (rt::FindUnit(ids::kWindow, 0) == nullptr)
+        return std::nullopt;
+    SetCaption(failure.empty() ? std::string(Text(ToolText::CaptionExcelExported))
+                               : Text(ToolText::CaptionExcelExportFailed) + failure);
+    return std::nullopt;
+}
+
+} // namespace app
