@@ -205,7 +205,7 @@ TEST_F(WebPageRequest, FailedOpenOrConnectTouchesNoVariable) {
         const char* proxy;
     };
     const Case cases[] = {
-        {"session refused (unusable proxy)", Url("/"), ";"},
+        {"internet handle refused (unusable proxy)", Url("/"), ";"},
         {"connection refused (bad host name)", "http://bad host/x", ""},
         {"port past 16 bits", "http://127.0.0.1:" + std::to_string(65536 + peer_.port()) + "/", ""},
         {"line break in the URL", Url("/x\r\nX-Injected: 1"), ""},
