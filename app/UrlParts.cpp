@@ -13,7 +13,7 @@ namespace {
 constexpr const char kHttp[] = "http://";
 constexpr const char kHttps[] = "https://";
 
-// The 1-based position where the host starts: after the scheme the host helper took it from.
+// The 1-based position where the host starts: after the scheme UrlHost took it from.
 int32_t HostSearchStart(const char* url) {
     rt::Text lower = call::ToLower(url);
     if (call::TextLeft(lower, 8).view() == kHttps)

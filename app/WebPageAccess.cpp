@@ -36,7 +36,7 @@ constexpr int32_t kFlagNoAutoRedirect = 0x00200000;
 constexpr int32_t kFlagSecure = 0x00800000;
 constexpr int32_t kFlagIgnoreRedirectToHttps = 0x00004000;
 
-// A session, connection or request handle, closed when it goes out of scope unless closed before.
+// An internet, connection or request handle, closed when it goes out of scope unless closed before.
 class InternetHandle {
 public:
     explicit InternetHandle(HINTERNET handle) : handle_(handle) {}

@@ -1,20 +1,20 @@
 #pragma once
 
-// The tool's one HTTP exchange: open a session, a connection and a request through the
-// platform's internet functions (DLL commands, bound on first use), send the header
-// block and body, read the body in 1024-byte chunks, query the raw response headers,
-// and collect the cookies the server set.
+// The tool's one HTTP exchange: open an internet handle, a connection and a request
+// through the platform's internet functions (DLL commands, bound on first use), send
+// the header block and body, read the body in 1024-byte chunks, query the raw response
+// headers, and collect the cookies the server set.
 //
 // Arguments follow the routine's ten parameters. An omitted text is the empty text and
 // an omitted number or flag is 0; only the submitted cookies tell omitted (nullptr)
 // from given empty. The pointer parameters are the caller's variables and are written
 // through; when one is omitted the routine works on a local instead.
 //
-// Failures are not reported: when the session, connection or request cannot be opened
-// (a URL holding a line break or a port past 65535 is not opened) the result is the
-// empty byte set and no variable is touched; when sending fails the
-// body is empty and the returned headers stay 5000 spaces. The HTTP status is never
-// looked at. The routine keeps nothing between calls and may run on any thread.
+// Failures are not reported: when the internet handle, connection or request cannot be
+// opened (a URL holding a line break or a port past 65535 is not opened either) the
+// result is the empty byte set and no variable is touched; when sending fails the body
+// is empty and the returned headers stay 5000 spaces. The HTTP status is never looked
+// at. The routine keeps nothing between calls and may run on any thread.
 
 #include "runtime/Memory.h"
 #include "runtime/commands/CoreCalls.h"
@@ -52,7 +52,7 @@ rt::ByteSet AccessWebPage(const rt::call::TextArg& url, int32_t method = kMethod
                           rt::Text* returnedHeaders = nullptr, bool forbidRedirect = false,
                           rt::ByteSet* byteRequestData = nullptr, const rt::call::TextArg& proxy = {});
 
-// The agent the session is opened with: the value of a "User-Agent:" line of the extra
+// The agent the internet handle is opened with: the value of a "User-Agent:" line of the extra
 // headers (the key is found in any case but cut out only in this spelling; otherwise the
 // value after the block's first colon), or kDefaultUserAgent when there is none.
 rt::Text RequestUserAgent(const rt::Text& extraHeaders);
