@@ -1,5 +1,7 @@
 #include "WebPageAccess.h"
 
+#include "RequestWatch.h"
+
 #include "Cookies.h"
 #include "GrowingByteSet.h"
 #include "TextBetween.h"
@@ -37,9 +39,14 @@ constexpr int32_t kFlagSecure = 0x00800000;
 constexpr int32_t kFlagIgnoreRedirectToHttps = 0x00004000;
 
 // An internet, connection or request handle, closed when it goes out of scope unless closed before.
+// A watched request is reported to the thread's request watch, which may close it from
+// another thread to abandon the transfer; it is then not closed a second time here.
 class InternetHandle {
 public:
-    explicit InternetHandle(HINTERNET handle) : handle_(handle) {}
+    explicit InternetHandle(HINTERNET handle, RequestWatch* watch = nullptr) : handle_(handle), watch_(watch) {
+        if (handle_ && watch_)
+            watch_->Opened(handle_);
+    }
     ~InternetHandle() { Close(); }
     InternetHandle(const InternetHandle&) = delete;
     InternetHandle& operator=(const InternetHandle&) = delete;
@@ -47,12 +54,16 @@ public:
     HINTERNET get() const { return handle_; }
     explicit operator bool() const { return handle_ != nullptr; }
     void Close() {
-        if (handle_)
-            dll::InternetCloseHandle(std::exchange(handle_, nullptr));
+        if (!handle_)
+            return;
+        HINTERNET handle = std::exchange(handle_, nullptr);
+        if (!watch_ || watch_->Closing(handle))
+            dll::InternetCloseHandle(handle);
     }
 
 private:
     HINTERNET handle_;
+    RequestWatch* watch_;
 };
 
 // The extra headers completed with each default line whose key they lack (case-sensitive),
@@ -162,7 +173,8 @@ rt::ByteSet AccessWebPage(const call::TextArg& url, int32_t method, const call::
     // 7.
     rt::Text path = UrlPath(urlText);
     InternetHandle request(dll::HttpOpenRequestA(connection.get(), verb, path.c_str(), kHttpVersion, "", nullptr,
-                                                 static_cast<DWORD>(flags), 0));
+                                                 static_cast<DWORD>(flags), 0),
+                           CurrentRequestWatch());
     if (!request)
         return {};
 
