@@ -62,7 +62,9 @@ bool ParsePart(std::string_view text, Part& part) {
 }
 
 Status NotA1(std::string_view a1) {
-    return Status::Error("\"" + std::string(a1) + "\" is not a cell or range in A1 notation");
+    std::string message = "\"";
+    message.append(a1).append("\" is not a cell or range in A1 notation");
+    return Status::Error(std::move(message));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "office/engine/AtomicFile.h"
 #include "office/engine/Workbook.h"
 #include "office/engine/Worksheet.h"
+#include "office/engine/ZipCheck.h"
 
 #include <xlsxwriter.h>
 
@@ -203,7 +204,7 @@ Status WriteXlsxFile(const Workbook& book, const std::string& path) {
     AtomicFile file = std::move(*created);
 
     lxw_workbook_options options{};
-    options.constant_memory = LXW_FALSE;
+    options.constant_memory = LXW_TRUE;
     WorkbookHandle out(workbook_new_opt(file.temporaryPath().c_str(), &options));
     if (!out)
         return Status::Error("cannot write " + path + ": out of memory");
@@ -233,6 +234,9 @@ Status WriteXlsxFile(const Workbook& book, const std::string& path) {
     lxw_error closed = workbook_close(out.release());
     if (closed != LXW_NO_ERROR)
         return LibraryError(path, closed);
+    Status complete = VerifyXlsxArchive(file.temporaryPath(), path);
+    if (!complete)
+        return complete;
     return file.commit();
 }
 
