@@ -3,11 +3,11 @@
 
 #include "WorkbookReader.h"
 
-#include "support/ChildProcess.h"
 #include "office/engine/Application.h"
 #include "office/engine/Range.h"
 #include "office/engine/Workbook.h"
 #include "office/engine/Worksheet.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -159,8 +159,8 @@ TEST(SaveFormat, ExtensionChoosesTheFormat) {
     auto app = Application::Create();
     auto book = *app->addWorkbook();
     const std::pair<const char*, const char*> cases[] = {
-        {"a.xls", "\xD0\xCF\x11\xE0"}, {"b.XLS", "\xD0\xCF\x11\xE0"}, {"c.xlsx", "PK"},
-        {"d.txt", "PK"},               {"e", "PK"},                   {"f.xls.bak", "PK"},
+        {"a.xls", "\xD0\xCF\x11\xE0"}, {"b.XLS", "\xD0\xCF\x11\xE0"}, {"c.xlsx", "PK"}, {"d.txt", "PK"}, {"e", "PK"},
+        {"f.xls.bak", "PK"},
     };
     for (auto [name, magic] : cases) {
         ASSERT_TRUE(book->saveAs((dir / name).string())) << name;

@@ -33,8 +33,8 @@ TEST(CompoundFile, StreamsOfEverySizeReadBack) {
     // ordinary sectors; past 109 FAT sectors (about 7 MB) the FAT is listed in
     // DIFAT sectors.
     TempDir dir;
-    for (size_t size : {size_t(1), size_t(64), size_t(100), size_t(4095), size_t(4096), size_t(5000),
-                        size_t(8) << 20}) {
+    for (size_t size :
+         {size_t(1), size_t(64), size_t(100), size_t(4095), size_t(4096), size_t(5000), size_t(8) << 20}) {
         std::vector<uint8_t> data = Pattern(size, static_cast<uint32_t>(size));
         CompoundStream stream{u"Workbook", data};
         std::filesystem::path file = dir / ("size" + std::to_string(size) + ".xls");
@@ -43,7 +43,8 @@ TEST(CompoundFile, StreamsOfEverySizeReadBack) {
         std::string error = testing::ReadCompoundStream(file, "Workbook", read);
         ASSERT_EQ(error, "") << size;
         ASSERT_EQ(read.size(), size);
-        EXPECT_TRUE(std::equal(read.begin(), read.end(), data.begin(), [](char a, uint8_t b) { return uint8_t(a) == b; }))
+        EXPECT_TRUE(
+            std::equal(read.begin(), read.end(), data.begin(), [](char a, uint8_t b) { return uint8_t(a) == b; }))
             << "stream of " << size << " bytes differs";
     }
 }
@@ -63,7 +64,8 @@ TEST(CompoundFile, SeveralStreamsAreFoundByName) {
     std::filesystem::path file = dir / "many.cfb";
     Save(file, BuildCompoundFile(streams));
 
-    const std::pair<std::string, size_t> lookups[] = {{"Workbook", 0}, {"B", 1}, {"\x05SummaryInformation", 2}, {"CC", 3}};
+    const std::pair<std::string, size_t> lookups[] = {
+        {"Workbook", 0}, {"B", 1}, {"\x05SummaryInformation", 2}, {"CC", 3}};
     for (const auto& [name, index] : lookups) {
         std::string read;
         ASSERT_EQ(testing::ReadCompoundStream(file, name, read), "") << name;
