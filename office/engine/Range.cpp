@@ -6,6 +6,7 @@
 #include "office/engine/Worksheet.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <optional>
