@@ -1,6 +1,6 @@
 #pragma once
 
-// Record types and small helpers of the 97-2003 binary workbook (BIFF8),
+// Record types and record-writing functions of the 97-2003 binary workbook (BIFF8),
 // shared by the workbook and sheet writers.
 
 #include "office/engine/BiffStream.h"

@@ -53,14 +53,14 @@ TEST(CompoundFile, SeveralStreamsAreFoundByName) {
     // Mixed sizes put some streams in the mini stream and some outside; the
     // names sort by length first, so the directory tree is not in insertion order.
     TempDir dir;
-    const std::pair<std::u16string, size_t> specs[] = {
+    const std::pair<std::u16string, size_t> wanted[] = {
         {u"Workbook", 10000}, {u"B", 10}, {u"\u0005SummaryInformation", 300}, {u"CC", 7000}, {u"aaa", 0}};
     std::vector<std::vector<uint8_t>> contents;
     std::vector<CompoundStream> streams;
-    for (const auto& [name, size] : specs)
+    for (const auto& [name, size] : wanted)
         contents.push_back(Pattern(size, static_cast<uint32_t>(name.size() * 7 + size)));
-    for (size_t i = 0; i < std::size(specs); ++i)
-        streams.push_back({specs[i].first, contents[i]});
+    for (size_t i = 0; i < std::size(wanted); ++i)
+        streams.push_back({wanted[i].first, contents[i]});
     std::filesystem::path file = dir / "many.cfb";
     Save(file, BuildCompoundFile(streams));
 
