@@ -116,8 +116,8 @@ bool MessageFilter::FilterInput(QWidget* receiver, QEvent* event) {
         return true;
     if (OfferToUnits(*window, receiver, event) || gone())
         return true;
-    if (event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && window->window()->data().dragByClientArea) {
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        window->window()->data().dragByClientArea) {
         bool drags = unit == window->window();
         if (!drags) {
             int32_t index = window->recordIndex(unit->unitId());
@@ -237,8 +237,8 @@ bool MessageFilter::CharacterEvents(UnitObject& unit, QWidget* receiver, QKeyEve
     std::string gbk = Utf8ToGbk(key.text().toStdString());
     std::string replaced;
     for (char c : gbk) {
-        auto result = system_.events().Raise(unit.windowId(), unit.unitId(), common::kCharacter,
-                                             {static_cast<uint8_t>(c)});
+        auto result =
+            system_.events().Raise(unit.windowId(), unit.unitId(), common::kCharacter, {static_cast<uint8_t>(c)});
         if (result && *result == 0)
             return true;
         if (!system_.IsLive(&unit))
