@@ -3,6 +3,7 @@
 #include "runtime/Gbk.h"
 #include "runtime/template/ShortcutKeys.h"
 #include "runtime/window/MenuBuilder.h"
+#include "runtime/window/PlaceholderUnit.h"
 #include "runtime/window/QtWindowSystem.h"
 #include "runtime/window/VirtualKeys.h"
 #include "runtime/window/WindowUnit.h"
@@ -99,11 +100,16 @@ bool MessageFilter::eventFilter(QObject* watched, QEvent* event) {
     return FilterInput(static_cast<QWidget*>(watched), event);
 }
 
+bool MessageFilter::RaisesEvents(UnitObject* unit) {
+    // A placeholder stands for a unit whose type is not there: it has no events.
+    return unit && system_.IsLive(unit) && !dynamic_cast<PlaceholderUnit*>(unit);
+}
+
 bool MessageFilter::FilterInput(QWidget* receiver, QEvent* event) {
     if (InsideMenu(receiver))
         return false;
     UnitObject* unit = UnitObject::FromWidget(receiver);
-    if (!unit || !system_.IsLive(unit))
+    if (!RaisesEvents(unit))
         return false;
     LoadedWindow* window = system_.windows().loaded(unit->windowId());
     if (!window || window->destroying || !window->window() || !IsOriginalTarget(receiver, event))
@@ -262,9 +268,9 @@ void MessageFilter::FocusChanged(QWidget* old, QWidget* now) {
     if (lost == gained)
         return;
     QPointer<QWidget> guard(now);
-    if (lost && system_.IsLive(lost))
+    if (RaisesEvents(lost))
         system_.events().Raise(lost->windowId(), lost->unitId(), common::kFocusLost);
-    if (gained && guard && system_.IsLive(gained))
+    if (guard && RaisesEvents(gained))
         system_.events().Raise(gained->windowId(), gained->unitId(), common::kFocusGained);
 }
 

@@ -208,11 +208,15 @@ TEST(WindowLoad, UnknownWindowAndVanishedOwnerFailTheLoad) {
 
 TEST(WindowLoad, UnitOfAMissingLibraryIsARedPlaceholder) {
     WindowTestProgram p;
-    p.Start({Window(kWindow, {
-                                 WindowRecord(FixedWindow(), 0, 0, 300, 200),
-                                 ProbeRecord(Unit(1), kMissingLibraryType, {10, 10, 200, 30}, rt::kUnitVisible),
-                             })});
+    p.Start(
+        {Window(kWindow, {
+                             WindowRecord(FixedWindow(), 0, 0, 300, 200),
+                             ProbeRecord(Unit(1), kMissingLibraryType, {10, 10, 200, 30}, rt::kUnitVisible, {{-1, 0}}),
+                         })});
     ASSERT_TRUE(rt::LoadWindow(kWindow));
+    // It raises no events: a click on it neither calls the binding nor fails.
+    QTest::mouseClick(p.unit(kWindow, Unit(1))->widget(), Qt::LeftButton);
+    EXPECT_TRUE(p.calls().empty());
     auto* label = qobject_cast<QLabel*>(p.unit(kWindow, Unit(1))->widget());
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), QString::fromUtf8("因所在支持库载入出错而无法创建"));
