@@ -1,5 +1,6 @@
 #include "RuntimeApp.h"
 
+#include "MainThreadCalls.h"
 #include "OpenFileTable.h"
 
 namespace rt {
@@ -9,7 +10,8 @@ RuntimeApp& RuntimeApp::Instance() {
     return app;
 }
 
-RuntimeApp::RuntimeApp() : openFiles(std::make_unique<OpenFileTable>()) {}
+RuntimeApp::RuntimeApp()
+    : openFiles(std::make_unique<OpenFileTable>()), mainCalls(std::make_unique<MainThreadCalls>()) {}
 
 RuntimeApp::~RuntimeApp() = default;
 
@@ -33,6 +35,8 @@ void RuntimeApp::Reset() {
     exiting = false;
     oleInitialised = false;
     programStarted = false;
+    mainCalls->SetWakeRoutine(nullptr);
+    mainCalls->Reopen();
 }
 
 } // namespace rt

@@ -16,6 +16,7 @@ namespace rt {
 
 class WindowSystem;
 class OpenFileTable;
+class MainThreadCalls;
 
 using ExitRoutine = void (*)(int32_t position);
 // Answers non-zero when it has handled the error (the box is then not shown).
@@ -70,6 +71,7 @@ public:
     ThreadControlLink threadControl;
     std::vector<ExitRoutine> exitRoutines;
     std::unique_ptr<OpenFileTable> openFiles;
+    std::unique_ptr<MainThreadCalls> mainCalls; // calls carried from workers to the main thread
 
     std::atomic<int32_t> eventSuspension{0};
     RuntimeErrorHook errorHook = nullptr;

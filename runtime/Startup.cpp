@@ -1,5 +1,6 @@
 #include "Gates.h"
 #include "Gbk.h"
+#include "MainThreadCalls.h"
 #include "OpenFileTable.h"
 #include "RuntimeApp.h"
 #include "WindowSystem.h"
@@ -99,6 +100,7 @@ void RunShutdown(int32_t code) {
 
     // 2.
     app.exiting = true;
+    app.mainCalls->Close(); // a worker's call now would address windows that are going away
     if (app.windowSystem)
         app.windowSystem->ReleaseWindows();
 
