@@ -2,7 +2,7 @@
 
 // The calling thread's last error, the one way this module reports why a call failed.
 
-#include "WinInetTypes.h"
+#include "WinInet.h"
 
 namespace wininet {
 
