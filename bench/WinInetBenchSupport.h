@@ -3,7 +3,7 @@
 // Shared pieces of the wininet benchmarks: the module loaded from the program
 // directory, the process pinned to one core, medians of rounds.
 
-#include "platform/wininet/WinInetTypes.h"
+#include "platform/wininet/WinInet.h"
 #include "runtime/DynamicLibrary.h"
 
 #include <sched.h>
@@ -39,13 +39,13 @@ inline void PinToOneCore() {
 }
 
 struct Api {
-    InternetOpenAFn InternetOpenA = nullptr;
-    InternetConnectAFn InternetConnectA = nullptr;
-    HttpOpenRequestAFn HttpOpenRequestA = nullptr;
-    HttpSendRequestAFn HttpSendRequestA = nullptr;
-    InternetReadFileFn InternetReadFile = nullptr;
-    HttpQueryInfoAFn HttpQueryInfoA = nullptr;
-    InternetCloseHandleFn InternetCloseHandle = nullptr;
+    decltype(&::InternetOpenA) InternetOpenA = nullptr;
+    decltype(&::InternetConnectA) InternetConnectA = nullptr;
+    decltype(&::HttpOpenRequestA) HttpOpenRequestA = nullptr;
+    decltype(&::HttpSendRequestA) HttpSendRequestA = nullptr;
+    decltype(&::InternetReadFile) InternetReadFile = nullptr;
+    decltype(&::HttpQueryInfoA) HttpQueryInfoA = nullptr;
+    decltype(&::InternetCloseHandle) InternetCloseHandle = nullptr;
 
     bool Load() {
         auto module = rt::LoadModule(ProgramDirectory() + "/wininet.dll");

@@ -43,7 +43,9 @@ public:
     }
 };
 
-rt::UnitObject* CreateButton(const rt::UnitCreateInfo& info) { return new ButtonUnit(info); }
+rt::UnitObject* CreateButton(const rt::UnitCreateInfo& info) {
+    return new ButtonUnit(info);
+}
 
 const rt::OperationEntry kButtonOperations[] = {{rt::op::kCreate, rt::AsOperation(rt::op::Create(&CreateButton))}};
 const auto kButtonProperties = rt::WithCommonProperties<0>({});
@@ -97,7 +99,9 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Millis(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "RequestHeaders.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace wininet {

@@ -19,7 +19,9 @@ QEvent::Type HiddenOwner::WakeType() {
     return type;
 }
 
-void HiddenOwner::WakeForCalls() { QCoreApplication::postEvent(this, new QEvent(WakeType())); }
+void HiddenOwner::WakeForCalls() {
+    QCoreApplication::postEvent(this, new QEvent(WakeType()));
+}
 
 bool HiddenOwner::event(QEvent* event) {
     if (event->type() == WakeType()) {

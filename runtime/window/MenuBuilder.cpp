@@ -85,9 +85,8 @@ size_t AddItems(Target* target, const std::vector<Item>& items, size_t k, int32_
         action->setCheckable(m.checked());
         action->setChecked(m.checked());
         int32_t commandId = item.commandId;
-        QObject::connect(action, &QAction::triggered, action, [windowId, commandId] {
-            SendMenuCommand(windowId, commandId);
-        });
+        QObject::connect(action, &QAction::triggered, action,
+                         [windowId, commandId] { SendMenuCommand(windowId, commandId); });
         ++k;
     }
     return k;
