@@ -111,8 +111,8 @@ TEST_F(ButtonTest, PropertiesApplyLiveAndReadBack) {
         uint32_t stored;
     };
     const Case cases[] = {
-        {kButtonType, -3, 0}, {kButtonType, 7, 1},  {kHorizontal, -1, 0},
-        {kHorizontal, 9, 2},  {kVertical, 0, 0},    {kVertical, 0x7FFFFFFF, 2},
+        {kButtonType, -3, 0}, {kButtonType, 7, 1}, {kHorizontal, -1, 0},
+        {kHorizontal, 9, 2},  {kVertical, 0, 0},   {kVertical, 0x7FFFFFFF, 2},
     };
     for (const Case& c : cases) {
         SetWord(kStartButton, c.property, c.written);

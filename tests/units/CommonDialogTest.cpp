@@ -270,6 +270,15 @@ TEST_F(CommonDialogTest, FontAndHelpTypesShowNothingAndAnswerFalse) {
     }
 }
 
+TEST_F(CommonDialogTest, AnotherKindOfUnitShowsNothing) {
+    rt::Triplet button = rt::Triplet::Unit(kWindow, kStartButton, rt::kTypeButton);
+    rt::Triplet result =
+        rt::CallCoreCommand(kCoreCommands[static_cast<size_t>(rt::CoreCommand::ShowCommonDialog)], 1, &button);
+    EXPECT_EQ(result.type, rt::kTypeBool);
+    EXPECT_FALSE(result.asBool());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(CommonDialogTest, EveryPropertyIsStoredAndReadBack) {
     struct Case {
         int32_t property;
@@ -299,7 +308,7 @@ TEST_F(CommonDialogTest, EveryPropertyIsStoredAndReadBack) {
         set(c.property, c.written);
         EXPECT_EQ(GetWord(kCommonDialog, 8 + c.property), c.stored) << c.property;
     }
-    const int32_t texts[] = {D::DialogTitle, D::FileName,  D::Filter,  D::InitialDirectory,
+    const int32_t texts[] = {D::DialogTitle,      D::FileName, D::Filter,  D::InitialDirectory,
                              D::DefaultExtension, D::FontName, D::HelpFile};
     for (int32_t property : texts) {
         std::string value = rt::Gbk("文本 ") + std::to_string(property);

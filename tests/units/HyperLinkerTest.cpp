@@ -156,12 +156,8 @@ TEST_F(HyperLinkerTest, PropertiesReadBackAndChangesNeverAskForRecreation) {
         uint32_t stored;
     };
     const Case cases[] = {
-        {D::LinkKind, 5, 1},
-        {D::LinkKind, 0xFFFFFFFF, 0},
-        {D::LinkBorder, 9, 5},
-        {D::LinkBorder, 3, 3},
-        {D::LinkColor, 0xC080FF, 0xC080FF},
-        {D::LinkBackColor, 0xFF000000, 0xFF000000},
+        {D::LinkKind, 5, 1},   {D::LinkKind, 0xFFFFFFFF, 0},       {D::LinkBorder, 9, 5},
+        {D::LinkBorder, 3, 3}, {D::LinkColor, 0xC080FF, 0xC080FF}, {D::LinkBackColor, 0xFF000000, 0xFF000000},
     };
     for (const Case& c : cases) {
         set(c.property, c.written);
@@ -173,8 +169,8 @@ TEST_F(HyperLinkerTest, PropertiesReadBackAndChangesNeverAskForRecreation) {
     EXPECT_EQ(link.link()->lineWidth(), 1);
     EXPECT_GT(PixelsOf(link.link(), QApplication::palette().color(QPalette::Button)), 100);
 
-    std::optional<D> image =
-        ReadHyperLinkerData(rt::FindOperation<rt::op::GetAllData>(&kHyperLinkerDescriptor, rt::op::kGetAllData)(link), 0);
+    std::optional<D> image = ReadHyperLinkerData(
+        rt::FindOperation<rt::op::GetAllData>(&kHyperLinkerDescriptor, rt::op::kGetAllData)(link), 0);
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->border, 3);
     EXPECT_EQ(image->linkColor, 0xC080FFu);

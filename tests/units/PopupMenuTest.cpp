@@ -145,7 +145,8 @@ TEST_F(PopupMenuTest, HiddenItemsAreLeftOutButKeepTheirCommandIds) {
     constexpr uint32_t kA = 0x26010101, kB = 0x26010102, kSep = 0x26010103, kC = 0x26010104, kD = 0x26010105,
                        kE = 0x26010106, kF = 0x26010107;
     size_t at = static_cast<size_t>(window.findRecord(kMenuItems[0]));
-    window.records.erase(window.records.begin() + static_cast<long>(at), window.records.begin() + static_cast<long>(at) + 5);
+    window.records.erase(window.records.begin() + static_cast<long>(at),
+                         window.records.begin() + static_cast<long>(at) + 5);
     window.records.insert(window.records.begin() + static_cast<long>(at),
                           {
                               MenuRecord(kA, 1, "A", 0, kFirstSpareHandler),
