@@ -1,18 +1,10 @@
 #include "ButtonWidget.h"
 
-#include "runtime/window/UnitType.h"
-
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
 namespace units {
-namespace {
-
-constexpr int32_t kGotFocusEvent = -7;
-constexpr int32_t kLostFocusEvent = -8;
-
-} // namespace
 
 ButtonWidget::ButtonWidget(QWidget* parent) : QPushButton(parent) {
     setAutoDefault(false);
@@ -64,18 +56,6 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
         focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
-}
-
-void ButtonWidget::focusInEvent(QFocusEvent* event) {
-    QPushButton::focusInEvent(event);
-    if (auto* unit = rt::UnitObject::FromWidget(this))
-        unit->RaiseEvent(kGotFocusEvent);
-}
-
-void ButtonWidget::focusOutEvent(QFocusEvent* event) {
-    QPushButton::focusOutEvent(event);
-    if (auto* unit = rt::UnitObject::FromWidget(this))
-        unit->RaiseEvent(kLostFocusEvent);
 }
 
 } // namespace units

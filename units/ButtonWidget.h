@@ -1,8 +1,9 @@
 #pragma once
 
 // The button's window: a push button that lays out its caption (or its picture)
-// by the unit's alignment properties, wraps long captions onto several lines,
-// and raises the unit's focus events.
+// by the unit's alignment properties and wraps long captions onto several
+// lines. Its focus events (-7, -8) are raised by the window layer, as for every
+// unit.
 //
 // The caption's "&" marks are drawn as mnemonics, but the button grabs no
 // shortcut of its own: Alt with a letter is the window's keyboard handling. For
@@ -29,8 +30,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     Qt::Alignment alignment_ = Qt::AlignCenter;

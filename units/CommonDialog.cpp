@@ -4,6 +4,7 @@
 #include "CoreUnitProperties.h"
 
 #include "runtime/Gbk.h"
+#include "runtime/MainThreadCalls.h"
 
 #include <QFileInfo>
 
@@ -79,10 +80,11 @@ rt::PropertyValue CommonDialog::property(int32_t typeProperty) const {
 
 void ShowCommonDialog(rt::Triplet* result, int32_t count, const rt::Triplet* args) {
     rt::Triplet unitReference = rt::Arg(count, args, 0);
-    bool confirmed = false;
-    if (unitReference.given())
-        if (auto* dialog = dynamic_cast<CommonDialog*>(&rt::UnitOf(unitReference)))
-            confirmed = dialog->show();
+    // Dialogs run where the windows live.
+    bool confirmed = rt::RunOnMainThread([&] {
+        auto* dialog = unitReference.given() ? dynamic_cast<CommonDialog*>(&rt::UnitOf(unitReference)) : nullptr;
+        return dialog && dialog->show();
+    });
     *result = rt::Triplet::Bool(confirmed);
 }
 
@@ -102,10 +104,10 @@ rt::PropertyValue GetProperty(rt::UnitObject& unit, int32_t typeProperty) {
 
 using namespace rt::kind;
 constexpr auto kProperties = UnitPropertyTable(std::array<uint16_t, CommonDialogData::PropertyCount>{
-    kChoice, kText, kText, kText, kInteger, kText, kText,     // type, title, file name, filter, index, dir, ext
-    kBool, kBool, kBool, kBool, kBool,                        // the file dialog's flags
-    kColour, kBool, kBool, kBool, kBool, kText, kInteger,     // the font dialog's
-    kText, kChoice, kInteger});                               // the help engine's
+    kChoice, kText,   kText,   kText, kInteger, kText, kText,    // type, title, file name, filter, index, dir, ext
+    kBool,   kBool,   kBool,   kBool, kBool,                     // the file dialog's flags
+    kColour, kBool,   kBool,   kBool, kBool,    kText, kInteger, // the font dialog's
+    kText,   kChoice, kInteger});                                // the help engine's
 
 // Not constexpr: an operation address is a cast function pointer.
 const rt::OperationEntry kOperations[] = {

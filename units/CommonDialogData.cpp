@@ -2,7 +2,6 @@
 
 #include "CoreUnitBlock.h"
 
-
 namespace units {
 namespace {
 
@@ -44,9 +43,12 @@ struct TextField {
 
 // In the order of the stored block.
 constexpr TextField kTextFields[] = {
-    {D::DialogTitle, &D::dialogTitle}, {D::FileName, &D::fileName},
-    {D::Filter, &D::filter},           {D::InitialDirectory, &D::initialDirectory},
-    {D::DefaultExtension, &D::defaultExtension}, {D::FontName, &D::fontName},
+    {D::DialogTitle, &D::dialogTitle},
+    {D::FileName, &D::fileName},
+    {D::Filter, &D::filter},
+    {D::InitialDirectory, &D::initialDirectory},
+    {D::DefaultExtension, &D::defaultExtension},
+    {D::FontName, &D::fontName},
     {D::HelpFile, &D::helpFile},
 };
 static_assert(std::size(kWordFields) + std::size(kTextFields) == D::PropertyCount);

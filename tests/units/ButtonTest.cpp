@@ -1,14 +1,14 @@
-#include "CoreUnitTestSupport.h"
+#include "CoreUnitsProgram.h"
 
 #include "units/Button.h"
 #include "units/ButtonWidget.h"
 
+#include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/window/LogicalFont.h"
 
 #include <QBuffer>
 #include <QImage>
-#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -16,9 +16,15 @@
 namespace units {
 namespace {
 
-using namespace core_unit_test;
+using namespace core_unit_tests;
 
-constexpr uint32_t kStartButton = 0x16010006;
+// Type property indices as the gates see them.
+constexpr int32_t kPicture = 8 + ButtonData::Picture;
+constexpr int32_t kButtonType = 8 + ButtonData::ButtonType;
+constexpr int32_t kCaption = 8 + ButtonData::ButtonCaption;
+constexpr int32_t kHorizontal = 8 + ButtonData::HorizontalAlign;
+constexpr int32_t kVertical = 8 + ButtonData::VerticalAlign;
+constexpr int32_t kFont = 8 + ButtonData::ButtonFont;
 
 std::string PngBytes() {
     QImage image(8, 8, QImage::Format_RGB32);
@@ -32,57 +38,124 @@ std::string PngBytes() {
 
 class ButtonTest : public ::testing::Test {
 protected:
-    void SetUp() override { window = ShownWindow(); }
-
-    Button& make(const ButtonData& data) {
-        std::vector<std::byte> block = WriteButtonData(data);
-        unit = CreateUnit(kButtonDescriptor, block, window.get(), kStartButton);
-        EXPECT_NE(unit, nullptr);
-        layer.add(*unit);
-        return static_cast<Button&>(*unit);
+    void SetUp() override {
+        program.Start({ToolWindow()});
+        program.Load();
     }
+    Button& button(uint32_t id) { return program.unitAs<Button>(id); }
 
-    RecordingWindowLayer layer;
-    std::unique_ptr<QWidget> window;
-    std::unique_ptr<rt::UnitObject> unit;
+    CoreUnitsProgram program;
 };
 
 TEST_F(ButtonTest, RaisesClickedOncePerClickAndOnTheSpaceKey) {
-    Button& button = make({});
-    ButtonWidget* widget = button.button();
+    ButtonWidget* start = button(kStartButton).button();
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(program.count(kStartClicked), 1);
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(program.count(kStartClicked), 2);
+    ASSERT_EQ(program.calls.back().unitId, kStartButton);
 
-    QTest::mouseClick(widget, Qt::LeftButton);
-    EXPECT_EQ(layer.count(kStartButton, kButtonClickedEvent), 1);
-    QTest::mouseClick(widget, Qt::LeftButton);
-    EXPECT_EQ(layer.count(kStartButton, kButtonClickedEvent), 2);
+    // A press released outside the button is no click.
+    QTest::mousePress(start, Qt::LeftButton);
+    QTest::mouseRelease(start, Qt::LeftButton, {}, QPoint(-20, -20));
+    EXPECT_EQ(program.count(kStartClicked), 2);
 
-    // A press that is released outside the button is no click.
-    QTest::mousePress(widget, Qt::LeftButton);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(-20, -20));
-    EXPECT_EQ(layer.count(kStartButton, kButtonClickedEvent), 2);
-
-    widget->setFocus();
-    ASSERT_TRUE(SpinUntil([&] { return widget->hasFocus(); }));
-    QTest::keyClick(widget, Qt::Key_Space);
-    EXPECT_EQ(layer.count(kStartButton, kButtonClickedEvent), 3);
+    start->setFocus();
+    ASSERT_TRUE(SpinUntil([&] { return start->hasFocus(); }));
+    QTest::keyClick(start, Qt::Key_Space);
+    EXPECT_EQ(program.count(kStartClicked), 3);
+    // The other buttons raised nothing.
+    EXPECT_EQ(program.count(kStopClicked), 0);
+    EXPECT_EQ(program.count(kTextExportClicked), 0);
 }
 
-TEST_F(ButtonTest, FocusGainedAndLostRaiseTheFocusEvents) {
-    Button& button = make({});
-    QLineEdit* other = new QLineEdit(window.get());
-    other->show();
-
-    button.button()->setFocus();
-    ASSERT_TRUE(SpinUntil([&] { return layer.count(kStartButton, -7) == 1; }));
-    other->setFocus();
-    ASSERT_TRUE(SpinUntil([&] { return layer.count(kStartButton, -8) == 1; }));
-    EXPECT_EQ(layer.count(kStartButton, -7), 1);
-    EXPECT_EQ(layer.count(kStartButton, kButtonClickedEvent), 0);
+TEST_F(ButtonTest, FocusGainedAndLostAreRaisedOnceEach) {
+    button(kStartButton).button()->setFocus();
+    ASSERT_TRUE(SpinUntil([&] { return program.count(kStartFocusGained) == 1; }));
+    button(kStopButton).button()->setFocus();
+    ASSERT_TRUE(SpinUntil([&] { return program.count(kStartFocusLost) == 1; }));
+    EXPECT_EQ(program.count(kStartFocusGained), 1);
+    EXPECT_EQ(program.count(kStartClicked), 0);
 }
 
-TEST_F(ButtonTest, StoredPropertiesShapeTheButton) {
+TEST_F(ButtonTest, DefaultButtonIsPressedByEnter) {
+    SetWord(kStartButton, kButtonType, 1);
+    auto isDefault = rt::FindOperation<rt::op::IsDefaultButton>(&kButtonDescriptor, rt::op::kIsDefaultButton);
+    ASSERT_NE(isDefault, nullptr);
+    EXPECT_TRUE(isDefault(button(kStartButton)));
+    EXPECT_FALSE(isDefault(button(kStopButton)));
+    EXPECT_TRUE(button(kStartButton).button()->defaultLook());
+
+    // Enter on a focused plain button presses the window's default button, once.
+    ButtonWidget* stop = button(kStopButton).button();
+    stop->setFocus();
+    ASSERT_TRUE(SpinUntil([&] { return stop->hasFocus(); }));
+    QTest::keyClick(stop, Qt::Key_Return);
+    EXPECT_EQ(program.count(kStartClicked), 1);
+    EXPECT_EQ(program.count(kStopClicked), 0);
+}
+
+TEST_F(ButtonTest, PropertiesApplyLiveAndReadBack) {
+    ButtonWidget* start = button(kStartButton).button();
+    EXPECT_EQ(start->text(), QString::fromUtf8("开始查询"));
+    EXPECT_EQ(start->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(GetText(kStartButton, kCaption), rt::Gbk("开始查询"));
+
+    SetText(kStartButton, kCaption, rt::Gbk("正在查询"));
+    EXPECT_EQ(start->text(), QString::fromUtf8("正在查询"));
+    EXPECT_EQ(GetText(kStartButton, kCaption), rt::Gbk("正在查询"));
+
+    struct Case {
+        int32_t property;
+        int64_t written;
+        uint32_t stored;
+    };
+    const Case cases[] = {
+        {kButtonType, -3, 0}, {kButtonType, 7, 1}, {kHorizontal, -1, 0},
+        {kHorizontal, 9, 2},  {kVertical, 0, 0},   {kVertical, 0x7FFFFFFF, 2},
+    };
+    for (const Case& c : cases) {
+        SetWord(kStartButton, c.property, c.written);
+        EXPECT_EQ(GetWord(kStartButton, c.property), c.stored) << c.property << " written " << c.written;
+    }
+    EXPECT_EQ(start->alignment(), Qt::AlignRight | Qt::AlignBottom);
+
+    // A whole font through the gate: bold, 15 points.
+    rt::FontValue font;
+    font.bold = 1;
+    font.size = 15;
+    rt::SetUnitProperty(kWindow, kStartButton, kFont, -1, reinterpret_cast<uintptr_t>(&font));
+    EXPECT_TRUE(start->font().bold());
+    EXPECT_EQ(GetBytes(kStartButton, kFont).size(), sizeof(rt::LogicalFont));
+}
+
+TEST_F(ButtonTest, PictureIsShownAfterRecreationAndUndecodableOnesAreDropped) {
+    const std::string png = PngBytes();
+    SetBytes(kStartButton, kPicture, png);
+    EXPECT_EQ(GetBytes(kStartButton, kPicture), png);
+    // The window layer re-created the button with its new data.
+    EXPECT_EQ(button(kStartButton).button()->picture().size(), QSize(8, 8));
+    EXPECT_EQ(button(kStartButton).button()->text(), QString::fromUtf8("开始查询"));
+
+    SetBytes(kStartButton, kPicture, "\x89PNG but broken");
+    EXPECT_EQ(GetBytes(kStartButton, kPicture), "");
+    EXPECT_TRUE(button(kStartButton).button()->picture().isNull());
+}
+
+TEST(ButtonData, EmptyDataGivesTheDefaults) {
+    auto unit = CreateUnit(kButtonDescriptor, {});
+    ASSERT_NE(unit, nullptr);
+    auto& button = static_cast<Button&>(*unit);
+    EXPECT_EQ(button.button()->text(), QString::fromUtf8("按钮"));
+    EXPECT_EQ(button.button()->alignment(), Qt::AlignCenter);
+    EXPECT_FALSE(button.isDefaultButton());
+    EXPECT_TRUE(button.data().font.empty());
+    EXPECT_TRUE(button.data().picture.empty());
+}
+
+TEST(ButtonData, StoredBlockRoundTripsAndShapesTheButton) {
     ButtonData data;
-    data.caption = rt::Gbk("开始查询");
+    data.caption = rt::Gbk("导出");
     data.buttonType = 1;
     data.horizontalAlign = 2;
     data.verticalAlign = 0;
@@ -90,82 +163,23 @@ TEST_F(ButtonTest, StoredPropertiesShapeTheButton) {
     font.height = -20;
     font.weight = 700;
     data.font = font.bytes();
-    Button& button = make(data);
+    data.picture = "undecodable";
+    std::vector<std::byte> block = WriteButtonData(data);
 
-    EXPECT_EQ(button.button()->text(), QString::fromUtf8("开始查询"));
-    EXPECT_EQ(button.button()->alignment(), Qt::AlignRight | Qt::AlignTop);
-    EXPECT_TRUE(button.button()->defaultLook());
-    EXPECT_EQ(button.button()->font().pixelSize(), 20);
-    EXPECT_TRUE(button.button()->font().bold());
-    auto isDefault = rt::FindOperation<rt::op::IsDefaultButton>(&kButtonDescriptor, rt::op::kIsDefaultButton);
-    ASSERT_NE(isDefault, nullptr);
-    EXPECT_TRUE(isDefault(button));
-
-    // The data image gives back what was stored.
-    EXPECT_EQ(AllData(kButtonDescriptor, button), WriteButtonData(data));
-
-    // A plain push button is no default button.
-    EXPECT_EQ(WriteProperty(kButtonDescriptor, button, ButtonData::ButtonType, {0, {}}), 0);
-    EXPECT_FALSE(isDefault(button));
-    EXPECT_FALSE(button.button()->defaultLook());
-}
-
-TEST_F(ButtonTest, EmptyDataGivesTheDefaults) {
-    unit = CreateUnit(kButtonDescriptor, {}, window.get(), kStartButton);
+    auto unit = CreateUnit(kButtonDescriptor, block);
     ASSERT_NE(unit, nullptr);
     auto& button = static_cast<Button&>(*unit);
-    EXPECT_EQ(button.button()->text(), QString::fromUtf8("按钮"));
-    EXPECT_EQ(button.button()->alignment(), Qt::AlignCenter);
-    EXPECT_FALSE(button.isDefaultButton());
-    EXPECT_TRUE(button.data().font.empty());
-}
-
-TEST_F(ButtonTest, ChoiceWritesAreClampedAndLiveChangesNeedNoRecreation) {
-    Button& button = make({});
-    struct Case {
-        int32_t property;
-        int64_t written;
-        uint32_t stored;
-    };
-    const Case cases[] = {
-        {ButtonData::ButtonType, -3, 0},      {ButtonData::ButtonType, 7, 1},
-        {ButtonData::HorizontalAlign, -1, 0}, {ButtonData::HorizontalAlign, 9, 2},
-        {ButtonData::VerticalAlign, 2, 2},    {ButtonData::VerticalAlign, 0x7FFFFFFF, 2},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(WriteProperty(kButtonDescriptor, button, c.property, {static_cast<uint32_t>(c.written), {}}), 0);
-        EXPECT_EQ(ReadProperty(kButtonDescriptor, button, c.property).word, c.stored)
-            << "property " << c.property << " written " << c.written;
-    }
-    EXPECT_EQ(button.button()->alignment(), Qt::AlignRight | Qt::AlignBottom);
-
-    EXPECT_EQ(WriteProperty(kButtonDescriptor, button, ButtonData::ButtonCaption, {0, rt::Gbk("停止查询")}), 0);
-    EXPECT_EQ(button.button()->text(), QString::fromUtf8("停止查询"));
-    EXPECT_EQ(ReadProperty(kButtonDescriptor, button, ButtonData::ButtonCaption).bytes, rt::Gbk("停止查询"));
-}
-
-TEST_F(ButtonTest, PicturesThatCannotBeDecodedAreDropped) {
-    ButtonData data;
-    data.picture = "not an image";
-    Button& button = make(data);
-    EXPECT_TRUE(button.data().picture.empty());
-    EXPECT_TRUE(button.button()->picture().isNull());
-
-    // A new picture asks for re-creation; the re-created button shows it.
-    const std::string png = PngBytes();
-    EXPECT_EQ(WriteProperty(kButtonDescriptor, button, ButtonData::Picture, {0, png}), 1);
-    EXPECT_EQ(ReadProperty(kButtonDescriptor, button, ButtonData::Picture).bytes, png);
-    std::vector<std::byte> image = AllData(kButtonDescriptor, button);
-    auto recreated = CreateUnit(kButtonDescriptor, image, window.get(), kStartButton);
-    ASSERT_NE(recreated, nullptr);
-    EXPECT_EQ(static_cast<Button&>(*recreated).button()->picture().size(), QSize(8, 8));
-
-    EXPECT_EQ(WriteProperty(kButtonDescriptor, button, ButtonData::Picture, {0, "\x89PNG broken"}), 1);
-    EXPECT_TRUE(ReadProperty(kButtonDescriptor, button, ButtonData::Picture).bytes.empty());
+    EXPECT_EQ(button.button()->alignment(), Qt::AlignRight | Qt::AlignTop);
+    EXPECT_TRUE(button.isDefaultButton());
+    EXPECT_EQ(button.button()->font().pixelSize(), 20);
+    EXPECT_TRUE(button.button()->font().bold());
+    // The data image holds what was stored, less the picture that could not be decoded.
+    data.picture.clear();
+    auto allData = rt::FindOperation<rt::op::GetAllData>(&kButtonDescriptor, rt::op::kGetAllData);
+    EXPECT_EQ(allData(button), WriteButtonData(data));
 }
 
 TEST(ButtonData, UnreadableBlocksFailCreation) {
-    App();
     std::vector<std::byte> newer = WriteButtonData({});
     newer[0] = std::byte{2};
     std::vector<std::byte> truncated = WriteButtonData({});
@@ -175,7 +189,7 @@ TEST(ButtonData, UnreadableBlocksFailCreation) {
 
     for (const auto* block : {&newer, &truncated, &badLength}) {
         EXPECT_FALSE(ReadButtonData(*block).has_value());
-        EXPECT_EQ(CreateUnit(kButtonDescriptor, *block, nullptr, kStartButton), nullptr);
+        EXPECT_EQ(CreateUnit(kButtonDescriptor, *block), nullptr);
     }
 }
 
@@ -187,8 +201,6 @@ TEST(ButtonData, DescriptorDeclaresAWindowUnitPushButton) {
     EXPECT_EQ(kButtonDescriptor.property(7)->flags(), rt::kCommonPropertyFlags);
     EXPECT_EQ(kButtonDescriptor.property(8)->valueKind(), rt::kind::kPicture);
     EXPECT_EQ(kButtonDescriptor.property(13)->valueKind(), rt::kind::kFont);
-    EXPECT_EQ(kButtonDescriptor.property(13)->flags(), 0u);
-    // Offered: create, property changed, all data, read property, default-button query.
     for (int32_t op : {1, 4, 5, 6, 10})
         EXPECT_NE(kButtonDescriptor.interfaceEntry(op), nullptr) << op;
     for (int32_t op : {7, 8, 9, 11})

@@ -1,7 +1,8 @@
-#include "CoreUnitTestSupport.h"
+#include "CoreUnitsProgram.h"
 
 #include "units/CommonDialog.h"
 #include "units/CommonDialogFileDialog.h"
+#include "units/CoreLibrary.h"
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
@@ -21,10 +22,8 @@
 namespace units {
 namespace {
 
-using namespace core_unit_test;
+using namespace core_unit_tests;
 using D = CommonDialogData;
-
-constexpr uint32_t kDialogUnit = 0x16011FF1;
 
 TEST(CommonDialogFilter, PairsBecomeQtNameFilters) {
     struct Case {
@@ -98,7 +97,7 @@ bool TypeAcceptAndAnswer(QWidget* modal, const QString& name, QMessageBox::Stand
         });
     });
     Accept(modal);
-    if (!SpinUntil([&] { return asked; }, std::chrono::milliseconds(2000)) && modal->isVisible())
+    if (!SpinUntil([&] { return asked; }) && modal->isVisible())
         static_cast<QDialog*>(modal)->reject(); // no box came: end the dialog, not the test run
     return asked;
 }
@@ -106,26 +105,26 @@ bool TypeAcceptAndAnswer(QWidget* modal, const QString& name, QMessageBox::Stand
 class CommonDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
-        owner = std::make_unique<QWidget>();
-        unit = CreateUnit(kCommonDialogDescriptor, {}, owner.get(), kDialogUnit, {688, 304, 26, 26}, 0);
-        ASSERT_NE(unit, nullptr);
-        layer.add(*unit);
-        dialog().setNativeDialogs(false);
+        program.Start({ToolWindow()});
+        program.Load();
+        program.unitAs<CommonDialog>(kCommonDialog).setNativeDialogs(false);
         ASSERT_TRUE(directory.isValid());
         set(D::InitialDirectory, 0, rt::Utf8ToGbk(directory.path().toStdString()));
         set(D::NoChangeDirectory, 1);
     }
     void TearDown() override { std::filesystem::current_path(startDirectory); }
 
-    CommonDialog& dialog() { return static_cast<CommonDialog&>(*unit); }
     void set(int32_t property, uint32_t word, std::string text = {}) {
-        EXPECT_EQ(WriteProperty(kCommonDialogDescriptor, *unit, property, {word, std::move(text)}), 0);
+        if (kProperties[8 + property].valueKind() == rt::kind::kText)
+            SetText(kCommonDialog, 8 + property, text);
+        else
+            SetWord(kCommonDialog, 8 + property, word);
     }
-    std::string fileName() { return ReadProperty(kCommonDialogDescriptor, *unit, D::FileName).bytes; }
+    std::string fileName() { return GetText(kCommonDialog, 8 + D::FileName); }
     bool show() {
-        rt::Triplet reference = rt::Triplet::Unit(kWindowId, kDialogUnit, rt::kTypeCommonDialog);
-        rt::Triplet result = rt::CallCoreCommand(&ShowCommonDialog, 1, &reference);
+        rt::Triplet reference = rt::Triplet::Unit(kWindow, kCommonDialog, rt::kTypeCommonDialog);
+        auto entry = kCoreCommands[static_cast<size_t>(rt::CoreCommand::ShowCommonDialog)];
+        rt::Triplet result = rt::CallCoreCommand(entry, 1, &reference);
         EXPECT_EQ(result.type, rt::kTypeBool);
         return result.asBool();
     }
@@ -133,9 +132,8 @@ protected:
         return rt::Utf8ToGbk((directory.path() + u'/' + QString::fromUtf8(name)).toStdString());
     }
 
-    RecordingWindowLayer layer;
-    std::unique_ptr<QWidget> owner;
-    std::unique_ptr<rt::UnitObject> unit;
+    const rt::PropertyDescriptor* kProperties = kCommonDialogDescriptor.properties;
+    CoreUnitsProgram program;
     QTemporaryDir directory;
     std::filesystem::path startDirectory = std::filesystem::current_path();
 };
@@ -272,6 +270,15 @@ TEST_F(CommonDialogTest, FontAndHelpTypesShowNothingAndAnswerFalse) {
     }
 }
 
+TEST_F(CommonDialogTest, AnotherKindOfUnitShowsNothing) {
+    rt::Triplet button = rt::Triplet::Unit(kWindow, kStartButton, rt::kTypeButton);
+    rt::Triplet result =
+        rt::CallCoreCommand(kCoreCommands[static_cast<size_t>(rt::CoreCommand::ShowCommonDialog)], 1, &button);
+    EXPECT_EQ(result.type, rt::kTypeBool);
+    EXPECT_FALSE(result.asBool());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(CommonDialogTest, EveryPropertyIsStoredAndReadBack) {
     struct Case {
         int32_t property;
@@ -279,48 +286,60 @@ TEST_F(CommonDialogTest, EveryPropertyIsStoredAndReadBack) {
         uint32_t stored;
     };
     const Case words[] = {
-        {D::DialogType, 9, 3},          {D::DialogType, 0xFFFFFFFF, 0}, {D::FilterIndex, 0xFFFFFFFE, 0},
-        {D::FilterIndex, 4, 4},         {D::PromptCreate, 7, 1},        {D::FileMustExist, 0, 0},
-        {D::OverwritePrompt, 0, 0},     {D::PathMustExist, 0, 0},       {D::NoChangeDirectory, 2, 1},
-        {D::FontColor, 0x123456, 0x123456}, {D::FontBold, 1, 1},        {D::FontItalic, 1, 1},
-        {D::FontStrikeout, 1, 1},       {D::FontUnderline, 1, 1},       {D::FontSize, 14, 14},
-        {D::HelpCommand, 8, 5},         {D::HelpContext, 77, 77},
+        {D::DialogType, 9, 3},
+        {D::DialogType, 0xFFFFFFFF, 0},
+        {D::FilterIndex, 0xFFFFFFFE, 0},
+        {D::FilterIndex, 4, 4},
+        {D::PromptCreate, 7, 1},
+        {D::FileMustExist, 0, 0},
+        {D::OverwritePrompt, 0, 0},
+        {D::PathMustExist, 0, 0},
+        {D::NoChangeDirectory, 2, 1},
+        {D::FontColor, 0x123456, 0x123456},
+        {D::FontBold, 1, 1},
+        {D::FontItalic, 1, 1},
+        {D::FontStrikeout, 1, 1},
+        {D::FontUnderline, 1, 1},
+        {D::FontSize, 14, 14},
+        {D::HelpCommand, 8, 5},
+        {D::HelpContext, 77, 77},
     };
     for (const Case& c : words) {
         set(c.property, c.written);
-        EXPECT_EQ(ReadProperty(kCommonDialogDescriptor, *unit, c.property).word, c.stored) << c.property;
+        EXPECT_EQ(GetWord(kCommonDialog, 8 + c.property), c.stored) << c.property;
     }
-    const int32_t texts[] = {D::DialogTitle, D::FileName, D::Filter, D::InitialDirectory,
+    const int32_t texts[] = {D::DialogTitle,      D::FileName, D::Filter,  D::InitialDirectory,
                              D::DefaultExtension, D::FontName, D::HelpFile};
     for (int32_t property : texts) {
-        std::string value = "text " + std::to_string(property);
+        std::string value = rt::Gbk("文本 ") + std::to_string(property);
         set(property, 0, value);
-        EXPECT_EQ(ReadProperty(kCommonDialogDescriptor, *unit, property).bytes, value);
+        EXPECT_EQ(GetText(kCommonDialog, 8 + property), value);
     }
 
-    // The data image keeps all 22 of them and re-creates the same unit.
-    std::vector<std::byte> image = AllData(kCommonDialogDescriptor, *unit);
-    auto copy = CreateUnit(kCommonDialogDescriptor, image, owner.get(), kDialogUnit, {}, 0);
+    // The data image keeps all 22 of them and creates the same unit again.
+    auto& unit = program.unitAs<CommonDialog>(kCommonDialog);
+    auto allData = rt::FindOperation<rt::op::GetAllData>(&kCommonDialogDescriptor, rt::op::kGetAllData);
+    auto copy = CreateUnit(kCommonDialogDescriptor, allData(unit));
     ASSERT_NE(copy, nullptr);
+    auto read = rt::FindOperation<rt::op::GetProperty>(&kCommonDialogDescriptor, rt::op::kGetProperty);
     for (int32_t property = 0; property < D::PropertyCount; ++property) {
-        rt::PropertyValue a = ReadProperty(kCommonDialogDescriptor, *unit, property);
-        rt::PropertyValue b = ReadProperty(kCommonDialogDescriptor, *copy, property);
+        rt::PropertyValue a = read(unit, property);
+        rt::PropertyValue b = read(*copy, property);
         EXPECT_EQ(a.word, b.word) << property;
         EXPECT_EQ(a.bytes, b.bytes) << property;
     }
 }
 
 TEST_F(CommonDialogTest, UnitWindowNeverShows) {
-    QWidget* window = unit->widget();
+    QWidget* window = program.unit(kCommonDialog)->widget();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->objectName(), QStringLiteral("_QX_CommonDlg"));
-    owner->show();
     window->show();
+    SetWord(kCommonDialog, 5, 1); // the common property "visible"
     EXPECT_FALSE(window->isVisible());
 }
 
 TEST(CommonDialogData, DefaultsNewerAndMalformedBlocks) {
-    App();
     std::optional<CommonDialogData> defaults = ReadCommonDialogData({});
     ASSERT_TRUE(defaults.has_value());
     EXPECT_EQ(defaults->dialogType, D::OpenFile);
@@ -336,7 +355,7 @@ TEST(CommonDialogData, DefaultsNewerAndMalformedBlocks) {
     newer[0] = std::byte{2};
     std::vector<std::byte> truncated(block.begin(), block.end() - 1);
     for (const auto* bad : {&newer, &truncated})
-        EXPECT_EQ(CreateUnit(kCommonDialogDescriptor, *bad, nullptr, kDialogUnit, {}, 0), nullptr);
+        EXPECT_EQ(CreateUnit(kCommonDialogDescriptor, *bad), nullptr);
 
     EXPECT_STREQ(kCommonDialogDescriptor.englishName, "CommonDlg");
     EXPECT_EQ(kCommonDialogDescriptor.flags, 0x80008040u);
