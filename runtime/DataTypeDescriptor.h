@@ -8,6 +8,8 @@
 // The interface entry of a unit type answers the address of a numbered operation
 // (or null); the operations and their signatures are in runtime/window/UnitType.h.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace rt {
@@ -75,6 +77,28 @@ struct PropertyDescriptor {
     constexpr uint16_t valueKind() const { return static_cast<uint16_t>(typeWord & 0xFFFF); }
     constexpr uint32_t flags() const { return typeWord & 0xFFFF0000u; }
 };
+
+// A property descriptor of a kind (names are not kept in a built program).
+constexpr PropertyDescriptor MakeProperty(uint16_t valueKind, uint32_t flags = 0) {
+    return PropertyDescriptor{nullptr, nullptr, nullptr, valueKind | flags, 0};
+}
+
+// The eight properties every window unit starts with: left, top, width, height, tag,
+// visible, disabled, mouse pointer. A type's own properties follow from index 8:
+//   constexpr auto kProperties = WithCommonProperties<2>({MakeProperty(kind::kText), ...});
+constexpr int32_t kCommonPropertyCount = 8;
+template <size_t N>
+constexpr std::array<PropertyDescriptor, kCommonPropertyCount + N>
+WithCommonProperties(const std::array<PropertyDescriptor, N>& own) {
+    constexpr uint32_t f = kCommonPropertyFlags;
+    std::array<PropertyDescriptor, kCommonPropertyCount + N> all{
+        MakeProperty(kind::kInteger, f), MakeProperty(kind::kInteger, f),     MakeProperty(kind::kInteger, f),
+        MakeProperty(kind::kInteger, f), MakeProperty(kind::kText, f),        MakeProperty(kind::kBool, f),
+        MakeProperty(kind::kBool, f),    MakeProperty(kind::kMousePointer, f)};
+    for (size_t i = 0; i < N; ++i)
+        all[kCommonPropertyCount + i] = own[i];
+    return all;
+}
 
 // --- Data type descriptor ---------------------------------------------------------------
 

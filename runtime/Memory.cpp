@@ -70,7 +70,8 @@ void PrepareArrayWrite(int32_t elementSize, void** variable) {
 
 char* NewTextBlock(std::string_view s) {
     auto* p = static_cast<char*>(AllocMemory(s.size() + 1));
-    std::memcpy(p, s.data(), s.size());
+    if (!s.empty())
+        std::memcpy(p, s.data(), s.size());
     p[s.size()] = '\0';
     return p;
 }

@@ -1,39 +1,41 @@
 #include "OpenFileTable.h"
 
-#include <unistd.h>
+#include <cstdint>
 
 namespace rt {
 
-OpenFileTable::~OpenFileTable() { CloseAll(); }
+OpenFileTable::~OpenFileTable() {
+    CloseAll();
+}
 
-int32_t OpenFileTable::Register(int fd) {
+int32_t OpenFileTable::Register(core::SharedFile file) {
     std::lock_guard lock(mutex_);
-    while (nextNumber_ <= 0 || files_.count(nextNumber_))
-        nextNumber_ = nextNumber_ <= 0 ? 1 : nextNumber_ + 1;
-    int32_t number = nextNumber_++;
-    files_[number] = fd;
+    // Numbers count up from 1 and wrap past the largest back to 1, skipping numbers in use.
+    auto following = [](int32_t n) { return n == INT32_MAX ? 1 : n + 1; };
+    while (files_.count(nextNumber_))
+        nextNumber_ = following(nextNumber_);
+    int32_t number = nextNumber_;
+    nextNumber_ = following(number);
+    files_.emplace(number, std::move(file));
     return number;
 }
 
-int OpenFileTable::Descriptor(int32_t number) const {
+bool OpenFileTable::WithDescriptor(int32_t number, const std::function<void(int fd)>& use) const {
     std::lock_guard lock(mutex_);
     auto it = files_.find(number);
-    return it == files_.end() ? -1 : it->second;
+    if (it == files_.end())
+        return false;
+    use(it->second.fd());
+    return true;
 }
 
 void OpenFileTable::Close(int32_t number) {
     std::lock_guard lock(mutex_);
-    auto it = files_.find(number);
-    if (it == files_.end())
-        return;
-    ::close(it->second);
-    files_.erase(it);
+    files_.erase(number);
 }
 
 void OpenFileTable::CloseAll() {
     std::lock_guard lock(mutex_);
-    for (auto& [number, fd] : files_)
-        ::close(fd);
     files_.clear();
 }
 

@@ -2,8 +2,12 @@
 
 // The runtime's table of open files behind file numbers. Number 0 never names a
 // file, and a closed number is never accepted again until it is handed out anew.
+// The file commands use it from the window's thread; a lock keeps it whole anyway.
+
+#include "runtime/commands/SharedFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -16,17 +20,18 @@ public:
     OpenFileTable& operator=(const OpenFileTable&) = delete;
     ~OpenFileTable();
 
-    // Registers an open descriptor and answers its new file number.
-    int32_t Register(int fd);
-    // The descriptor of a file number, or -1 when the number is not registered.
-    int Descriptor(int32_t number) const;
+    // Takes an open file over and answers its new file number (never 0).
+    int32_t Register(core::SharedFile file);
+    // Runs `use` with the descriptor of a registered number, under the table's lock;
+    // false (without running it) when the number is not registered.
+    bool WithDescriptor(int32_t number, const std::function<void(int fd)>& use) const;
     // Closes and unregisters; an unknown number is ignored.
     void Close(int32_t number);
     void CloseAll();
 
 private:
     mutable std::mutex mutex_;
-    std::map<int32_t, int> files_;
+    std::map<int32_t, core::SharedFile> files_;
     int32_t nextNumber_ = 1;
 };
 

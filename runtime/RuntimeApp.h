@@ -30,6 +30,13 @@ struct DllTables {
     std::vector<std::atomic<void*>> entries;
 };
 
+// The runtime's own link to the thread module's termination flag (ThreadControl.h),
+// made on first use and released with the DLL modules.
+struct ThreadControlLink {
+    std::atomic<void*> module{nullptr};
+    std::atomic<void*> query{nullptr};
+};
+
 class RuntimeApp {
 public:
     static RuntimeApp& Instance();
@@ -39,7 +46,7 @@ public:
 
     // The DLL command's bound entry; binds on first use. Failure is a runtime error.
     void* BindDllCommand(int32_t number);
-    // Releases every module loaded for DLL commands and empties the tables.
+    // Releases every module loaded for DLL commands (and the thread-control link) and empties the tables.
     void ReleaseDllModules();
 
     // Brings the object back to its freshly constructed state (tests run many programs in one process).
@@ -61,6 +68,7 @@ public:
     std::vector<int32_t> libraryStates;
 
     DllTables dll;
+    ThreadControlLink threadControl;
     std::vector<ExitRoutine> exitRoutines;
     std::unique_ptr<OpenFileTable> openFiles;
     std::unique_ptr<MainThreadCalls> mainCalls; // calls carried from workers to the main thread

@@ -152,12 +152,12 @@ struct OperationEntry {
     UnitOperation operation;
 };
 
-template <class Fn> constexpr UnitOperation AsOperation(Fn fn) {
+template <class Fn> UnitOperation AsOperation(Fn fn) {
     return reinterpret_cast<UnitOperation>(fn);
 }
 
-// An interface entry over a static table:
-//   constexpr OperationEntry kOps[] = {{op::kCreate, AsOperation(&Create)}, ...};
+// An interface entry over a static table (const, not constexpr: the casts are not constant):
+//   const OperationEntry kOps[] = {{op::kCreate, AsOperation(&Create)}, ...};
 //   .interfaceEntry = &InterfaceEntryOf<kOps>
 template <const auto& table> UnitOperation InterfaceEntryOf(int32_t number) {
     for (const OperationEntry& entry : table)
