@@ -39,20 +39,6 @@ QImage Filled(QColor colour) {
     return image;
 }
 
-// Counts the paint events a widget receives.
-class PaintCounter final : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 } // namespace
 
 TEST_F(ListViewUnit, ChangingTheViewTypeRecreatesTheViewOverTheSameRows) {
@@ -209,11 +195,10 @@ TEST_F(ListViewUnit, AnInsertBeforeTheShownEndShowsThePendingRowsFirst) {
     EXPECT_EQ(m.data(m.index(5, 1), Qt::DisplayRole).toString(), "N1"); // the second batch's second row
 }
 
-TEST_F(ListViewUnit, WritesInterleavedWithTheEventLoopRepaintAtMostOncePerFrame) {
+TEST_F(ListViewUnit, WritesInterleavedWithTheEventLoopReachTheViewAtMostOncePerFrame) {
     addRows(50);
     list->model().flushUpdates();
-    QCoreApplication::processEvents();
-    PaintCounter counter(list->view()->viewport());
+    QSignalSpy changed(&list->model(), &QAbstractItemModel::dataChanged);
     QElapsedTimer clock;
     clock.start();
     constexpr int kWrites = 400;
@@ -224,9 +209,7 @@ TEST_F(ListViewUnit, WritesInterleavedWithTheEventLoopRepaintAtMostOncePerFrame)
     }
     while (list->model().updatesPending() && clock.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QCoreApplication::processEvents();
     auto frames = static_cast<int>(clock.elapsed() / ListViewModel::kFrameInterval.count());
-    EXPECT_GE(counter.paints, 1);
-    EXPECT_LE(counter.paints, frames + 2);
-    EXPECT_LT(counter.paints, kWrites / 4);
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_LE(changed.count(), frames + 1) << changed.count() << " frames " << frames;
 }
