@@ -21,10 +21,14 @@ enum class ExcelKind : uint8_t { Integer, Number, Bool, Text };
 
 constexpr uint16_t DescriptorKind(ExcelKind kind) {
     switch (kind) {
-    case ExcelKind::Integer: return rt::kind::kInteger;
-    case ExcelKind::Number: return rt::kind::kNumber;
-    case ExcelKind::Bool: return rt::kind::kBool;
-    case ExcelKind::Text: return rt::kind::kText;
+    case ExcelKind::Integer:
+        return rt::kind::kInteger;
+    case ExcelKind::Number:
+        return rt::kind::kNumber;
+    case ExcelKind::Bool:
+        return rt::kind::kBool;
+    case ExcelKind::Text:
+        return rt::kind::kText;
     }
     return rt::kind::kInteger;
 }

@@ -88,14 +88,20 @@ const WorkbookProperty* Find(int32_t typeProperty) {
     return &kWorkbookProperties[static_cast<size_t>(typeProperty)];
 }
 
-rt::PropertyValue Text(std::string_view gbk) { return {0, std::string(gbk)}; }
+rt::PropertyValue Text(std::string_view gbk) {
+    return {0, std::string(gbk)};
+}
 
-rt::UnitObject* Create(const rt::UnitCreateInfo& info) { return new ExcelWorkbooks(info); }
+rt::UnitObject* Create(const rt::UnitCreateInfo& info) {
+    return new ExcelWorkbooks(info);
+}
 int32_t PropertyChanged(rt::UnitObject& unit, int32_t typeProperty, const rt::PropertyValue& value) {
     return static_cast<ExcelWorkbooks&>(unit).changeProperty(typeProperty, value);
 }
 // The unit keeps no design-time data: everything lives in the workbook.
-std::vector<std::byte> AllData(const rt::UnitObject&) { return {}; }
+std::vector<std::byte> AllData(const rt::UnitObject&) {
+    return {};
+}
 rt::PropertyValue GetProperty(rt::UnitObject& unit, int32_t typeProperty) {
     return static_cast<const ExcelWorkbooks&>(unit).property(typeProperty);
 }
@@ -181,7 +187,8 @@ int32_t ExcelWorkbooks::changeProperty(int32_t typeProperty, const rt::PropertyV
         case M::StandardHeight:
         case M::RangeStart:
         case M::RangeEnd:
-        case M::Reserved: break;
+        case M::Reserved:
+            break;
         }
     });
     return 0;
@@ -194,24 +201,36 @@ rt::PropertyValue ExcelWorkbooks::property(int32_t typeProperty) const {
     auto answer = [&](const engine::PropertyValue& value) { return ToUnit(value, p->kind); };
     return GuardedOr(NoValue(), [&]() -> rt::PropertyValue {
         switch (p->member) {
-        case M::RangeStart: return Text(rangeStart_);
-        case M::RangeEnd: return Text(rangeEnd_);
-        case M::Reserved: return NoValue();
+        case M::RangeStart:
+            return Text(rangeStart_);
+        case M::RangeEnd:
+            return Text(rangeEnd_);
+        case M::Reserved:
+            return NoValue();
         case M::CellValue: {
             if (!worksheet_)
                 return NoValue();
             engine::Range range = Take(worksheet_->range(ToUtf8(rangeStart_), ToUtf8(rangeEnd_)));
             return Text(ToGbk(CellValueText(Take(range.value()))));
         }
-        case M::RangeStyle: return range_ ? answer(Take(range_->style(p->style))) : NoValue();
-        case M::ColumnWidth: return range_ ? answer(Take(range_->columnWidth())) : NoValue();
-        case M::RowHeight: return range_ ? answer(Take(range_->rowHeight())) : NoValue();
-        case M::SheetName: return worksheet_ ? answer(worksheet_->name()) : NoValue();
-        case M::SheetIndex: return worksheet_ ? answer(worksheet_->index()) : NoValue();
-        case M::SheetCount: return sheets_ ? answer(sheets_->sheetCount()) : NoValue();
-        case M::BackgroundPicture: return worksheet_ ? answer(worksheet_->backgroundPicture()) : NoValue();
-        case M::StandardWidth: return worksheet_ ? answer(worksheet_->standardWidth()) : NoValue();
-        case M::StandardHeight: return worksheet_ ? answer(worksheet_->standardHeight()) : NoValue();
+        case M::RangeStyle:
+            return range_ ? answer(Take(range_->style(p->style))) : NoValue();
+        case M::ColumnWidth:
+            return range_ ? answer(Take(range_->columnWidth())) : NoValue();
+        case M::RowHeight:
+            return range_ ? answer(Take(range_->rowHeight())) : NoValue();
+        case M::SheetName:
+            return worksheet_ ? answer(worksheet_->name()) : NoValue();
+        case M::SheetIndex:
+            return worksheet_ ? answer(worksheet_->index()) : NoValue();
+        case M::SheetCount:
+            return sheets_ ? answer(sheets_->sheetCount()) : NoValue();
+        case M::BackgroundPicture:
+            return worksheet_ ? answer(worksheet_->backgroundPicture()) : NoValue();
+        case M::StandardWidth:
+            return worksheet_ ? answer(worksheet_->standardWidth()) : NoValue();
+        case M::StandardHeight:
+            return worksheet_ ? answer(worksheet_->standardHeight()) : NoValue();
         }
         return NoValue();
     });
