@@ -3,6 +3,7 @@
 #include "runtime/Gbk.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cctype>
 #include <charconv>
@@ -80,6 +81,37 @@ std::string TextOf(const engine::PropertyValue& value) {
     return NumberText(std::get<double>(value));
 }
 
+// GBK to UTF-8 conversions of the last few distinct texts, per thread (the
+// converters are per thread too).
+class RecentConversions {
+public:
+    const std::string& convert(std::string_view gbk) {
+        for (const Entry& entry : entries_)
+            if (entry.used && entry.gbk == gbk)
+                return entry.utf8;
+        Entry& entry = entries_[next_];
+        next_ = (next_ + 1) % entries_.size();
+        entry.gbk.assign(gbk);
+        entry.utf8 = rt::GbkToUtf8(gbk);
+        entry.used = true;
+        return entry.utf8;
+    }
+
+private:
+    struct Entry {
+        std::string gbk;
+        std::string utf8;
+        bool used = false;
+    };
+    std::array<Entry, 8> entries_;
+    size_t next_ = 0;
+};
+
+RecentConversions& RecentUtf8Conversions() {
+    thread_local RecentConversions recent;
+    return recent;
+}
+
 } // namespace
 
 engine::PropertyValue FromUnit(const rt::PropertyValue& value, ExcelKind kind, BoolForm form) {
@@ -154,7 +186,15 @@ std::string NumberText(double number) {
 }
 
 std::string ToUtf8(std::string_view gbk) {
-    return IsAscii(gbk) ? std::string(gbk) : rt::GbkToUtf8(gbk);
+    std::string buffer;
+    return std::string(Utf8Of(gbk, buffer));
+}
+
+std::string_view Utf8Of(std::string_view gbk, std::string& buffer) {
+    if (IsAscii(gbk))
+        return gbk;
+    buffer = RecentUtf8Conversions().convert(gbk);
+    return buffer;
 }
 
 std::string ToGbk(std::string_view utf8) {

@@ -54,5 +54,9 @@ std::string NumberText(double number);
 // the tool are, are the same bytes in both and are copied without a converter.
 std::string ToUtf8(std::string_view gbk);
 std::string ToGbk(std::string_view utf8);
+// The UTF-8 form of a GBK text without a copy where none is needed: an ASCII
+// text itself, else its conversion placed in `buffer`. The export writes the
+// same column titles on every row, so the last few conversions are kept.
+std::string_view Utf8Of(std::string_view gbk, std::string& buffer);
 
 } // namespace office

@@ -85,6 +85,24 @@ TEST_F(ExcelWorkbooksTest, RangeStartAloneLeavesTheCurrentRangeAsItWas) {
     EXPECT_EQ(cell(1, 1), engine::CellValue::Text("where"));
 }
 
+TEST_F(ExcelWorkbooksTest, WritingWhatACellHoldsAgainLeavesItAsAFreshWriteWould) {
+    select("b2");
+    p.setBook(P::NumberFormat, "@");
+    p.setBook(P::CellValue, "TRUE");
+    p.setBook(P::CellValue, "TRUE");
+    EXPECT_EQ(cell(1, 1), engine::CellValue::Text("TRUE"));
+    // Outside the text format the same text is taken as a flag again.
+    p.setBook(P::NumberFormat, "General");
+    EXPECT_EQ(cell(1, 1), engine::CellValue::Text("TRUE"));
+    p.setBook(P::CellValue, "TRUE");
+    EXPECT_EQ(cell(1, 1), engine::CellValue::Bool(true));
+    // The local name of the general format is the general format.
+    p.setBook(P::NumberFormat, "G/通用格式");
+    EXPECT_EQ(p.bookText(P::NumberFormat), "General");
+    p.setBook(P::NumberFormat, "@");
+    EXPECT_EQ(p.bookText(P::NumberFormat), "@");
+}
+
 TEST_F(ExcelWorkbooksTest, AnAddressThatDoesNotParseLeavesNoRange) {
     select("b2");
     p.setBook(P::RangeEnd, "2b");
