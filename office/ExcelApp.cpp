@@ -52,12 +52,16 @@ const AppProperty* Find(int32_t typeProperty) {
     return &kAppProperties[static_cast<size_t>(typeProperty)];
 }
 
-rt::UnitObject* Create(const rt::UnitCreateInfo& info) { return new ExcelApp(info); }
+rt::UnitObject* Create(const rt::UnitCreateInfo& info) {
+    return new ExcelApp(info);
+}
 int32_t PropertyChanged(rt::UnitObject& unit, int32_t typeProperty, const rt::PropertyValue& value) {
     return static_cast<ExcelApp&>(unit).changeProperty(typeProperty, value);
 }
 // The unit keeps no design-time data: everything lives in the application.
-std::vector<std::byte> AllData(const rt::UnitObject&) { return {}; }
+std::vector<std::byte> AllData(const rt::UnitObject&) {
+    return {};
+}
 rt::PropertyValue GetProperty(rt::UnitObject& unit, int32_t typeProperty) {
     return static_cast<const ExcelApp&>(unit).property(typeProperty);
 }
@@ -87,7 +91,9 @@ const rt::DataTypeDescriptor& ExcelAppDescriptor() {
 
 ExcelApp::ExcelApp(const rt::UnitCreateInfo& info) : rt::UnitObject(info, nullptr) {}
 
-ExcelApp::~ExcelApp() { release(); }
+ExcelApp::~ExcelApp() {
+    release();
+}
 
 void ExcelApp::release() {
     if (application_)

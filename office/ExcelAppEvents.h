@@ -55,8 +55,7 @@ struct ExcelEventObject {
 // while the handler runs; null for a null address.
 const ExcelEventObject* EventObjectOf(uint64_t argument);
 
-class ExcelAppEvents final : public engine::ApplicationEvents,
-                             public std::enable_shared_from_this<ExcelAppEvents> {
+class ExcelAppEvents final : public engine::ApplicationEvents, public std::enable_shared_from_this<ExcelAppEvents> {
 public:
     // unit: the application unit that raises the events; only compared, never used.
     explicit ExcelAppEvents(const rt::UnitObject& unit);

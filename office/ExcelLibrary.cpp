@@ -77,8 +77,8 @@ intptr_t ExcelLibraryNotify(int32_t code, intptr_t, intptr_t) {
 
 const rt::LibraryRecord& ExcelLibrary() {
     static const rt::DataTypeDescriptor dataTypes[3] = {ExcelAppDescriptor(), ExcelWorkbooksDescriptor(), {}};
-    static const rt::LibraryRecord record = rt::MakeLibraryRecord(rt::kLibraryInfo[rt::kExcelLibraryIndex],
-                                                                  dataTypes, kCommands, &ExcelLibraryNotify);
+    static const rt::LibraryRecord record =
+        rt::MakeLibraryRecord(rt::kLibraryInfo[rt::kExcelLibraryIndex], dataTypes, kCommands, &ExcelLibraryNotify);
     return record;
 }
 

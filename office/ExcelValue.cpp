@@ -3,6 +3,7 @@
 #include "runtime/Gbk.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cctype>
 #include <charconv>
@@ -80,19 +81,53 @@ std::string TextOf(const engine::PropertyValue& value) {
     return NumberText(std::get<double>(value));
 }
 
+// GBK to UTF-8 conversions of the last few distinct texts, per thread (the
+// converters are per thread too).
+class RecentConversions {
+public:
+    const std::string& convert(std::string_view gbk) {
+        for (const Entry& entry : entries_)
+            if (entry.used && entry.gbk == gbk)
+                return entry.utf8;
+        Entry& entry = entries_[next_];
+        next_ = (next_ + 1) % entries_.size();
+        entry.gbk.assign(gbk);
+        entry.utf8 = rt::GbkToUtf8(gbk);
+        entry.used = true;
+        return entry.utf8;
+    }
+
+private:
+    struct Entry {
+        std::string gbk;
+        std::string utf8;
+        bool used = false;
+    };
+    std::array<Entry, 8> entries_;
+    size_t next_ = 0;
+};
+
+RecentConversions& RecentUtf8Conversions() {
+    thread_local RecentConversions recent;
+    return recent;
+}
+
 } // namespace
 
 engine::PropertyValue FromUnit(const rt::PropertyValue& value, ExcelKind kind, BoolForm form) {
     switch (kind) {
-    case ExcelKind::Integer: return static_cast<int32_t>(static_cast<uint32_t>(value.word));
-    case ExcelKind::Number: return std::bit_cast<double>(value.word);
+    case ExcelKind::Integer:
+        return static_cast<int32_t>(static_cast<uint32_t>(value.word));
+    case ExcelKind::Number:
+        return std::bit_cast<double>(value.word);
     case ExcelKind::Bool: {
         bool flag = static_cast<uint32_t>(value.word) != 0;
         if (form == BoolForm::SmallInteger)
             return int32_t(flag ? 1 : 0);
         return flag;
     }
-    case ExcelKind::Text: return ToUtf8(value.bytes);
+    case ExcelKind::Text:
+        return ToUtf8(value.bytes);
     }
     return int32_t(0);
 }
@@ -112,22 +147,34 @@ rt::PropertyValue ToUnit(const engine::PropertyValue& value, ExcelKind kind) {
         if (std::abs(*number) <= std::numeric_limits<int32_t>::max())
             out.word = static_cast<uint32_t>(static_cast<int32_t>(std::nearbyint(*number)));
         break;
-    case ExcelKind::Number: out.word = std::bit_cast<uint64_t>(*number); break;
-    case ExcelKind::Bool: out.word = *number != 0 ? 1 : 0; break;
-    case ExcelKind::Text: break;
+    case ExcelKind::Number:
+        out.word = std::bit_cast<uint64_t>(*number);
+        break;
+    case ExcelKind::Bool:
+        out.word = *number != 0 ? 1 : 0;
+        break;
+    case ExcelKind::Text:
+        break;
     }
     return out;
 }
 
-rt::PropertyValue NoValue() { return {}; }
+rt::PropertyValue NoValue() {
+    return {};
+}
 
 std::string CellValueText(const engine::CellValue& value) {
     switch (value.kind) {
-    case engine::ValueKind::Empty: return {};
-    case engine::ValueKind::Text: return value.text;
-    case engine::ValueKind::Number: return NumberText(value.number);
-    case engine::ValueKind::Bool: return value.flag ? "True" : "False";
-    case engine::ValueKind::Date: return DateText(value.number);
+    case engine::ValueKind::Empty:
+        return {};
+    case engine::ValueKind::Text:
+        return value.text;
+    case engine::ValueKind::Number:
+        return NumberText(value.number);
+    case engine::ValueKind::Bool:
+        return value.flag ? "True" : "False";
+    case engine::ValueKind::Date:
+        return DateText(value.number);
     }
     return {};
 }
@@ -138,8 +185,20 @@ std::string NumberText(double number) {
     return buffer;
 }
 
-std::string ToUtf8(std::string_view gbk) { return IsAscii(gbk) ? std::string(gbk) : rt::GbkToUtf8(gbk); }
+std::string ToUtf8(std::string_view gbk) {
+    std::string buffer;
+    return std::string(Utf8Of(gbk, buffer));
+}
 
-std::string ToGbk(std::string_view utf8) { return IsAscii(utf8) ? std::string(utf8) : rt::Utf8ToGbk(utf8); }
+std::string_view Utf8Of(std::string_view gbk, std::string& buffer) {
+    if (IsAscii(gbk))
+        return gbk;
+    buffer = RecentUtf8Conversions().convert(gbk);
+    return buffer;
+}
+
+std::string ToGbk(std::string_view utf8) {
+    return IsAscii(utf8) ? std::string(utf8) : rt::Utf8ToGbk(utf8);
+}
 
 } // namespace office

@@ -21,10 +21,14 @@ enum class ExcelKind : uint8_t { Integer, Number, Bool, Text };
 
 constexpr uint16_t DescriptorKind(ExcelKind kind) {
     switch (kind) {
-    case ExcelKind::Integer: return rt::kind::kInteger;
-    case ExcelKind::Number: return rt::kind::kNumber;
-    case ExcelKind::Bool: return rt::kind::kBool;
-    case ExcelKind::Text: return rt::kind::kText;
+    case ExcelKind::Integer:
+        return rt::kind::kInteger;
+    case ExcelKind::Number:
+        return rt::kind::kNumber;
+    case ExcelKind::Bool:
+        return rt::kind::kBool;
+    case ExcelKind::Text:
+        return rt::kind::kText;
     }
     return rt::kind::kInteger;
 }
@@ -50,5 +54,9 @@ std::string NumberText(double number);
 // the tool are, are the same bytes in both and are copied without a converter.
 std::string ToUtf8(std::string_view gbk);
 std::string ToGbk(std::string_view utf8);
+// The UTF-8 form of a GBK text without a copy where none is needed: an ASCII
+// text itself, else its conversion placed in `buffer`. The export writes the
+// same column titles on every row, so the last few conversions are kept.
+std::string_view Utf8Of(std::string_view gbk, std::string& buffer);
 
 } // namespace office

@@ -76,7 +76,10 @@ void ExcelWorkbooks::selectRange() {
     // An address that does not parse leaves no current range, so that the
     // following writes cannot land in the cells of the one before.
     range_.reset();
-    Guarded([&] { range_.emplace(Take(worksheet_->range(ToUtf8(rangeStart_), ToUtf8(rangeEnd_)))); });
+    Guarded([&] {
+        std::string first, last;
+        range_.emplace(Take(worksheet_->range(Utf8Of(rangeStart_, first), Utf8Of(rangeEnd_, last))));
+    });
 }
 
 std::string LastSaveError(const rt::Triplet& workbooksUnit) {

@@ -115,6 +115,11 @@ public:
 
 private:
     void selectRange();
+    // The cell of a single-cell current range, when it exists.
+    const engine::Cell* existingCell() const;
+    // Whether writing the text or the number format would leave that cell as it is.
+    bool holdsTextAlready(std::string_view utf8) const;
+    bool hasFormatAlready(std::string_view utf8) const;
 
     std::shared_ptr<engine::Application> workbooks_;
     std::shared_ptr<engine::Application> application_;

@@ -88,14 +88,20 @@ const WorkbookProperty* Find(int32_t typeProperty) {
     return &kWorkbookProperties[static_cast<size_t>(typeProperty)];
 }
 
-rt::PropertyValue Text(std::string_view gbk) { return {0, std::string(gbk)}; }
+rt::PropertyValue Text(std::string_view gbk) {
+    return {0, std::string(gbk)};
+}
 
-rt::UnitObject* Create(const rt::UnitCreateInfo& info) { return new ExcelWorkbooks(info); }
+rt::UnitObject* Create(const rt::UnitCreateInfo& info) {
+    return new ExcelWorkbooks(info);
+}
 int32_t PropertyChanged(rt::UnitObject& unit, int32_t typeProperty, const rt::PropertyValue& value) {
     return static_cast<ExcelWorkbooks&>(unit).changeProperty(typeProperty, value);
 }
 // The unit keeps no design-time data: everything lives in the workbook.
-std::vector<std::byte> AllData(const rt::UnitObject&) { return {}; }
+std::vector<std::byte> AllData(const rt::UnitObject&) {
+    return {};
+}
 rt::PropertyValue GetProperty(rt::UnitObject& unit, int32_t typeProperty) {
     return static_cast<const ExcelWorkbooks&>(unit).property(typeProperty);
 }
@@ -136,15 +142,36 @@ int32_t ExcelWorkbooks::changeProperty(int32_t typeProperty, const rt::PropertyV
         selectRange();
         return 0;
     }
+    // Every cell of the export passes the next two: no copy of an ASCII text,
+    // and nothing to do where the cell already is as the write would leave it
+    // (the export writes its title row again for every list row).
+    if (p->member == M::CellValue) {
+        if (!range_)
+            return 0;
+        Guarded([&] {
+            std::string buffer;
+            std::string_view text = Utf8Of(value.bytes, buffer);
+            if (!holdsTextAlready(text))
+                Check(range_->setText(text));
+        });
+        return 0;
+    }
+    if (p->member == M::RangeStyle && p->style == StyleField::NumberFormat) {
+        if (!range_)
+            return 0;
+        Guarded([&] {
+            std::string buffer;
+            std::string_view format = Utf8Of(value.bytes, buffer);
+            if (!hasFormatAlready(format))
+                Check(range_->setStyle(StyleField::NumberFormat, std::string(format)));
+        });
+        return 0;
+    }
     Guarded([&] {
         const engine::PropertyValue given = FromUnit(value, p->kind, BoolForm::SmallInteger);
         const std::string* text = engine::AsText(given);
         const double number = engine::AsNumber(given).value_or(0);
         switch (p->member) {
-        case M::CellValue:
-            if (range_)
-                Check(range_->setText(*text));
-            break;
         case M::RangeStyle:
             if (range_)
                 Check(range_->setStyle(p->style, given));
@@ -177,14 +204,41 @@ int32_t ExcelWorkbooks::changeProperty(int32_t typeProperty, const rt::PropertyV
             if (worksheet_)
                 Check(worksheet_->setStandardWidth(number));
             break;
+        case M::CellValue:
         case M::SheetCount:
         case M::StandardHeight:
         case M::RangeStart:
         case M::RangeEnd:
-        case M::Reserved: break;
+        case M::Reserved:
+            break;
         }
     });
     return 0;
+}
+
+const engine::Cell* ExcelWorkbooks::existingCell() const {
+    if (!range_ || !range_->ref().isSingleCell() || range_->sheet().workbook().isClosed())
+        return nullptr;
+    return range_->sheet().cells().find(range_->ref().first);
+}
+
+bool ExcelWorkbooks::holdsTextAlready(std::string_view utf8) const {
+    // Only a text-format cell takes any text as text; elsewhere the text may
+    // become a number or a flag, which the engine decides.
+    const engine::Cell* cell = existingCell();
+    if (!cell || cell->kind != engine::ValueKind::Text)
+        return false;
+    const engine::Workbook& book = range_->sheet().workbook();
+    return book.styles().isTextFormat(cell->style) && book.strings()[cell->text()] == utf8;
+}
+
+bool ExcelWorkbooks::hasFormatAlready(std::string_view utf8) const {
+    // Stored formats are in their normal spelling, which normalises to itself.
+    const engine::Cell* cell = existingCell();
+    if (!cell)
+        return false;
+    const engine::StyleTable& styles = range_->sheet().workbook().styles();
+    return styles.numberFormat(styles[cell->style]) == utf8;
 }
 
 rt::PropertyValue ExcelWorkbooks::property(int32_t typeProperty) const {
@@ -194,24 +248,36 @@ rt::PropertyValue ExcelWorkbooks::property(int32_t typeProperty) const {
     auto answer = [&](const engine::PropertyValue& value) { return ToUnit(value, p->kind); };
     return GuardedOr(NoValue(), [&]() -> rt::PropertyValue {
         switch (p->member) {
-        case M::RangeStart: return Text(rangeStart_);
-        case M::RangeEnd: return Text(rangeEnd_);
-        case M::Reserved: return NoValue();
+        case M::RangeStart:
+            return Text(rangeStart_);
+        case M::RangeEnd:
+            return Text(rangeEnd_);
+        case M::Reserved:
+            return NoValue();
         case M::CellValue: {
             if (!worksheet_)
                 return NoValue();
             engine::Range range = Take(worksheet_->range(ToUtf8(rangeStart_), ToUtf8(rangeEnd_)));
             return Text(ToGbk(CellValueText(Take(range.value()))));
         }
-        case M::RangeStyle: return range_ ? answer(Take(range_->style(p->style))) : NoValue();
-        case M::ColumnWidth: return range_ ? answer(Take(range_->columnWidth())) : NoValue();
-        case M::RowHeight: return range_ ? answer(Take(range_->rowHeight())) : NoValue();
-        case M::SheetName: return worksheet_ ? answer(worksheet_->name()) : NoValue();
-        case M::SheetIndex: return worksheet_ ? answer(worksheet_->index()) : NoValue();
-        case M::SheetCount: return sheets_ ? answer(sheets_->sheetCount()) : NoValue();
-        case M::BackgroundPicture: return worksheet_ ? answer(worksheet_->backgroundPicture()) : NoValue();
-        case M::StandardWidth: return worksheet_ ? answer(worksheet_->standardWidth()) : NoValue();
-        case M::StandardHeight: return worksheet_ ? answer(worksheet_->standardHeight()) : NoValue();
+        case M::RangeStyle:
+            return range_ ? answer(Take(range_->style(p->style))) : NoValue();
+        case M::ColumnWidth:
+            return range_ ? answer(Take(range_->columnWidth())) : NoValue();
+        case M::RowHeight:
+            return range_ ? answer(Take(range_->rowHeight())) : NoValue();
+        case M::SheetName:
+            return worksheet_ ? answer(worksheet_->name()) : NoValue();
+        case M::SheetIndex:
+            return worksheet_ ? answer(worksheet_->index()) : NoValue();
+        case M::SheetCount:
+            return sheets_ ? answer(sheets_->sheetCount()) : NoValue();
+        case M::BackgroundPicture:
+            return worksheet_ ? answer(worksheet_->backgroundPicture()) : NoValue();
+        case M::StandardWidth:
+            return worksheet_ ? answer(worksheet_->standardWidth()) : NoValue();
+        case M::StandardHeight:
+            return worksheet_ ? answer(worksheet_->standardHeight()) : NoValue();
         }
         return NoValue();
     });
