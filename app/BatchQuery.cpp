@@ -47,6 +47,8 @@ struct ToolState {
     int32_t numberCount = 0;
     HANDLE worker = nullptr;
     std::shared_ptr<BatchRun> running;
+    // Workers whose routine has not returned yet, stopped ones included.
+    std::atomic<int32_t> liveWorkers{0};
 };
 
 ToolState& Tool() {
@@ -173,6 +175,8 @@ DWORD BatchRoutine(void* parameter) {
         rt::CloseThreadHandle(run.thread);
     });
     rt::dll::CoUninitialize();
+    Tool().liveWorkers.fetch_sub(1);
+    rt::MainCalls().WakeWaiters();
     return 0;
 }
 
@@ -218,12 +222,19 @@ void LoadNumbers(const char* fileNameGbk) {
 
 bool BatchRunning() { return Tool().running != nullptr; }
 
+bool WaitForWorkers(std::chrono::milliseconds timeout) {
+    return rt::WaitServingCalls([] { return Tool().liveWorkers.load() == 0; }, timeout);
+}
+
 int32_t NumberCount() { return Tool().numberCount; }
 
 const void* WorkerHandle() { return Tool().worker; }
 
 std::optional<int64_t> OnFilesDropped(std::span<const uint64_t> args) {
-    const char* fileName = args.empty() ? nullptr : reinterpret_cast<const char*>(static_cast<uintptr_t>(args[0]));
+    // The text arrives by address: the argument is the address of the variable holding it.
+    const char* fileName = nullptr;
+    if (!args.empty() && args[0] != 0)
+        fileName = *reinterpret_cast<const char* const*>(static_cast<uintptr_t>(args[0]));
     LoadNumbers(fileName ? fileName : "");
     return std::nullopt;
 }
@@ -255,9 +266,11 @@ std::optional<int64_t> OnStartClicked(std::span<const uint64_t>) {
     DWORD threadId = 0;
     tool.running = run;
     auto* parameter = new std::shared_ptr<BatchRun>(run);
+    tool.liveWorkers.fetch_add(1);
     HANDLE thread = rt::dll::CreateThread(nullptr, 0, BatchRoutine, parameter, 0, &threadId);
     if (!thread) {
         delete parameter;
+        tool.liveWorkers.fetch_sub(1);
         tool.running.reset();
         return std::nullopt;
     }

@@ -9,6 +9,7 @@
 // worker runs on the main thread and checks the flag there first, so once the stop
 // handler has returned no row of that batch changes.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -36,6 +37,10 @@ void LoadNumbers(const char* fileNameGbk);
 bool BatchRunning();
 // The handle of the most recently started worker while it runs (null otherwise).
 const void* WorkerHandle();
+// Main thread: waits (serving the workers' carried calls) until every worker, stopped
+// ones included, has returned; false when the timeout passed first. The runtime's
+// shutdown must not release what a worker still uses.
+bool WaitForWorkers(std::chrono::milliseconds timeout);
 // The number count of the last load.
 int32_t NumberCount();
 

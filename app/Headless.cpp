@@ -59,6 +59,7 @@ bool RunExports(const Options& options) {
 }
 
 void Finish(const Options& options) {
+    WaitForWorkers(std::chrono::seconds(10));
     bool exported = RunExports(options);
     PrintResults();
     rt::ExitProgram(exported ? 0 : 1);

@@ -161,8 +161,12 @@ int ProgramEntry(int argc, char** argv) {
     if (headless)
         ScheduleHeadlessBatch(options);
     rt::RunProgram();
-    rt::RunShutdown(0);
-    return 0;
+    // A batch stopped by the window's destruction winds down within moments: its
+    // request in flight was abandoned. Its last steps still use the runtime.
+    WaitForWorkers(std::chrono::seconds(10));
+    // The exit hook: the shutdown, then the end of the process, without running static
+    // destructors under a worker that did not finish in time.
+    rt::ExitProgram(0);
 }
 
 } // namespace app

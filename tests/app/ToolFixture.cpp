@@ -61,7 +61,7 @@ void ToolFixture::SetUp() {
 void ToolFixture::TearDown() {
     // A batch still running is stopped the way closing the window stops it.
     app::OnWindowDestroyed({});
-    Pump([] { return !app::BatchRunning(); }, std::chrono::seconds(5));
+    EXPECT_TRUE(app::WaitForWorkers(std::chrono::seconds(10)));
     rt::RunShutdown(0);
     system_.reset();
     rt::RuntimeApp::Instance().Reset();
@@ -89,7 +89,9 @@ std::string ToolFixture::WriteFile(const std::string& name, const std::string& b
 
 void ToolFixture::Drop(const std::string& pathUtf8) {
     std::string gbk = rt::Utf8ToGbk(pathUtf8);
-    uint64_t arg = reinterpret_cast<uintptr_t>(gbk.c_str());
+    // As the drop target raises it: the address of the variable that holds the text.
+    const char* text = gbk.c_str();
+    uint64_t arg = reinterpret_cast<uintptr_t>(&text);
     app::OnFilesDropped(std::span(&arg, 1));
 }
 
