@@ -17,6 +17,7 @@
 
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 
 #include <array>
@@ -30,10 +31,12 @@ namespace {
 
 constexpr int32_t kOnLoaded = 0;
 constexpr int32_t kOnFilesDropped = 1;
+constexpr int32_t kOnListEvent = 2;
 
 struct Observed {
     bool registered = false;
     std::vector<std::string> dropped;
+    std::vector<std::vector<uint64_t>> listEvents; // arguments of the list's bound common events
 };
 Observed* g_observed = nullptr;
 
@@ -53,7 +56,12 @@ std::optional<int64_t> OnFilesDropped(std::span<const uint64_t> args) {
     return std::nullopt;
 }
 
-constexpr std::array<rt::EventHandler, 2> kHandlers = {&OnLoaded, &OnFilesDropped};
+std::optional<int64_t> OnListEvent(std::span<const uint64_t> args) {
+    g_observed->listEvents.emplace_back(args.begin(), args.end());
+    return std::nullopt;
+}
+
+constexpr std::array<rt::EventHandler, 3> kHandlers = {&OnLoaded, &OnFilesDropped, &OnListEvent};
 
 const rt::LibraryRecord& CoreTypesOnly() {
     static const std::array<rt::DataTypeDescriptor, 51> types = [] {
@@ -82,7 +90,9 @@ rt::WindowTemplate ToolWindowWithBindings() {
     rt::UnitRecord dropTarget = units_test::StoredToolUnit(kDropTargetId);
     dropTarget.events = {{static_cast<int32_t>(DropTargetEvent::FilesDropped), kOnFilesDropped}};
     window.records.push_back({kDropTargetId, dropTarget});
-    window.records.push_back({kListId, units_test::StoredToolUnit(kListId)});
+    rt::UnitRecord list = units_test::StoredToolUnit(kListId);
+    list.events = {{-4, kOnListEvent}, {-7, kOnListEvent}};
+    window.records.push_back({kListId, list});
     rt::WindowTemplate model;
     model.windows.push_back(std::move(window));
     return model;
@@ -159,4 +169,28 @@ TEST_F(ListViewRuntime, AViewTypeWrittenThroughTheGateKeepsTheRowsAndTheRegistra
     QDropEvent drop(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, {});
     QCoreApplication::sendEvent(listWidget(), &drop);
     EXPECT_EQ(observed.dropped, (std::vector<std::string>{"/tmp/only.txt"}));
+}
+
+TEST_F(ListViewRuntime, TheListsCommonEventsReachTheirHandlersOnce) {
+    rt::Triplet list = call::ListBoxRef(kWindowId, kListId);
+    call::InsertRow(list, {}, "1");
+    auto& unit = static_cast<ListView&>(*system->FindUnitObject(kWindowId, kListId));
+    unit.model().flushUpdates();
+    QWidget* top = listWidget()->window();
+    QApplication::setActiveWindow(top);
+    top->setFocus();
+    observed.listEvents.clear();
+
+    // Focus into the list's view: -7 once, although the view is a widget inside the unit.
+    unit.view()->setFocus();
+    ASSERT_EQ(observed.listEvents.size(), 1u);
+    EXPECT_TRUE(observed.listEvents[0].empty());
+
+    // A right press with Ctrl on a row: -4 with the position and key state 1.
+    QWidget* viewport = unit.view()->viewport();
+    QPoint at = unit.view()->visualRect(unit.model().index(0, 1)).center();
+    QTest::mousePress(viewport, Qt::RightButton, Qt::ControlModifier, at);
+    ASSERT_EQ(observed.listEvents.size(), 2u);
+    ASSERT_EQ(observed.listEvents[1].size(), 3u);
+    EXPECT_EQ(observed.listEvents[1][2], 1u);
 }
