@@ -2,7 +2,8 @@
 //
 // Case: 100,000 rows appended one at a time with InsertRow, then SetCellText on
 // columns 1, 2 and 3 of every row, every call through the library command gate
-// into the super list box (created from the tool's block, report view, shown).
+// into the super list box of a window loaded by the window layer from a template
+// (the tool's list block: report view, four columns; the window shown).
 // Reference: the same fill of a bare QAbstractTableModel over a std::vector of
 // rows, one insertion and one dataChanged per call, with a QTableView of the same
 // columns attached and shown, and no runtime in between.
@@ -10,10 +11,13 @@
 // count. Several rounds each, alternating; the medians are compared. The list's
 // heap use per row beyond its cell texts is reported too.
 
+#include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/RuntimeApp.h"
-#include "runtime/WindowSystem.h"
-#include "runtime/window/UnitType.h"
+#include "runtime/template/TemplateWriter.h"
+#include "runtime/window/MenuBuilder.h"
+#include "runtime/window/QtWindowSystem.h"
+#include "runtime/window/WindowUnit.h"
 #include "units/ListBoxLibrary.h"
 #include "units/ListView.h"
 #include "units/ListViewRecords.h"
@@ -60,23 +64,6 @@ RowTexts TextsOf(int row) {
         t.gbk[c] = rt::Utf8ToGbk(t.utf8[c]);
     return t;
 }
-
-// Finds the one list for the command gate, as the window layer does.
-class BenchWindowSystem final : public rt::WindowSystem {
-public:
-    rt::UnitObject* unit = nullptr;
-    void CreateHiddenOwner() override {}
-    void LoadTemplate(std::span<const std::byte>) override {}
-    void ReleaseWindows() override {}
-    void DestroyHiddenOwner() override {}
-    bool ForwardShutdown(int32_t) override { return false; }
-    void ShowErrorBox(std::string_view) override {}
-    bool SetClipboardText(std::string_view) override { return false; }
-    intptr_t Notify(int32_t request, intptr_t, intptr_t, bool& handled) override {
-        handled = request == rt::notify::kUnitObject || request == rt::notify::kFindUnitObject;
-        return handled ? reinterpret_cast<intptr_t>(unit) : 0;
-    }
-};
 
 class BareModel final : public QAbstractTableModel {
 public:
@@ -142,26 +129,67 @@ struct ListRun {
     size_t heapBytes = 0; // heap taken by the filled list
 };
 
-ListRun FillList(QWidget& window, BenchWindowSystem& system, const std::vector<RowTexts>& texts) {
-    std::vector<std::byte> block = ToolListBlock();
-    rt::UnitCreateInfo info;
-    info.typeData = block;
-    info.style = rt::style::kVisible;
-    info.parent = &window;
-    info.left = 0;
-    info.top = 40;
-    info.width = 768;
-    info.height = 384;
-    info.windowId = kWindowId;
-    info.unitId = kListId;
+// The tool's window with its list, loaded through the window layer: the libraries the
+// template needs (the window type and the list box's library) and nothing else.
+class ToolWindow {
+public:
+    ToolWindow() {
+        window_ = std::make_unique<rt::QtWindowSystem>();
+        rt::TemplateWindow w;
+        w.id = kWindowId;
+        rt::UnitRecord own;
+        own.dataType = rt::kTypeWindow;
+        own.width = 774;
+        own.height = 457;
+        own.mousePointer.assign(4, std::byte{0});
+        own.flags = rt::kUnitVisible;
+        own.typeData = rt::WriteWindowTypeData(rt::WindowTypeData{});
+        w.records.push_back({rt::kWindowRecordId, own});
+        rt::UnitRecord list;
+        list.dataType = rt::kTypeListView;
+        list.top = 40;
+        list.width = 768;
+        list.height = 384;
+        list.mousePointer.assign(4, std::byte{0});
+        list.flags = rt::kUnitVisible | rt::kUnitTabStop;
+        list.typeData = ToolListBlock();
+        w.records.push_back({kListId, list});
+        rt::WindowTemplate model;
+        model.windows.push_back(std::move(w));
+        bytes_ = rt::WriteWindowTemplate(model);
+
+        types_[0] = rt::kWindowDescriptor;
+        types_[2] = rt::kMenuDescriptor;
+        core_ = rt::MakeLibraryRecord(rt::kLibraryInfo[0], types_.data(), nullptr, nullptr);
+        libraries_ = {&core_, &units::ListBoxLibrary()};
+        program_.templateData = bytes_.data();
+        program_.templateSize = static_cast<uint32_t>(bytes_.size());
+        program_.libraryCount = static_cast<uint32_t>(libraries_.size());
+        program_.libraries = libraries_.data();
+        rt::InitRuntime(program_);
+        rt::LoadStartupWindow(kWindowId);
+    }
+    ~ToolWindow() {
+        rt::RunShutdown(0);
+        window_.reset();
+    }
+    units::ListView& list() { return static_cast<units::ListView&>(*window_->FindUnitObject(kWindowId, kListId)); }
+
+private:
+    std::unique_ptr<rt::QtWindowSystem> window_;
+    std::vector<std::byte> bytes_;
+    std::array<rt::DataTypeDescriptor, 51> types_{};
+    rt::LibraryRecord core_;
+    std::array<const rt::LibraryRecord*, 2> libraries_{};
+    rt::ProgramDescription program_;
+};
+
+ListRun FillList(ToolWindow& window, const std::vector<RowTexts>& texts) {
+    const rt::Triplet ref = units::call::ListBoxRef(kWindowId, kListId);
+    units::call::DeleteAllRows(ref);
     Settle();
     size_t heapBefore = HeapInUse();
-    auto create = rt::FindOperation<rt::op::Create>(&units::ListBoxLibrary().dataTypes[3], rt::op::kCreate);
-    std::unique_ptr<rt::UnitObject> list(create(info));
-    system.unit = list.get();
-    Settle();
 
-    const rt::Triplet ref = units::call::ListBoxRef(kWindowId, kListId);
     QElapsedTimer clock;
     clock.start();
     int calls = 0;
@@ -174,12 +202,11 @@ ListRun FillList(QWidget& window, BenchWindowSystem& system, const std::vector<R
             units::call::SetCellText(ref, r, c + 1, texts[static_cast<size_t>(r)].gbk[static_cast<size_t>(c)].c_str());
             Pump(++calls);
         }
-    static_cast<units::ListView&>(*list).model().flushUpdates();
+    window.list().model().flushUpdates(); // what the next frame would do
     Settle();
     ListRun run;
     run.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     run.heapBytes = HeapInUse() - heapBefore;
-    system.unit = nullptr;
     return run;
 }
 
@@ -228,8 +255,7 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    BenchWindowSystem system;
-    rt::RuntimeApp::Instance().windowSystem = &system;
+    ToolWindow tool;
 
     std::vector<RowTexts> texts;
     texts.reserve(kRows);
@@ -247,7 +273,7 @@ int main(int argc, char** argv) {
     std::vector<double> listSeconds, bareSeconds;
     ListRun listRun, bareRun;
     for (int round = 0; round < kRounds; ++round) {
-        listRun = FillList(window, system, texts);
+        listRun = FillList(tool, texts);
         bareRun = FillBare(window, texts);
         listSeconds.push_back(listRun.seconds);
         bareSeconds.push_back(bareRun.seconds);
@@ -262,6 +288,5 @@ int main(int argc, char** argv) {
                 "the bare model holds %.0f bytes per row with its texts\n",
                 listPerRow, textBytes / kRows, kTargetBytesPerRow, barePerRow);
     std::printf("list_fill: ratio %.2f (target %.1f)\n", list / bare, kTargetRatio);
-    rt::RuntimeApp::Instance().windowSystem = nullptr;
     return 0;
 }

@@ -2,9 +2,6 @@
 
 #include "runtime/Gates.h"
 #include "runtime/template/ByteReader.h"
-#include "units/LittleEndianBytes.h"
-
-#include <cstring>
 
 namespace units {
 namespace {
@@ -56,12 +53,14 @@ rt::ReadResult<DropAcceptance> ReadDropTargetBlock(std::span<const std::byte> da
 }
 
 std::vector<std::byte> WriteDropTargetBlock(const DropAcceptance& accept) {
-    std::string out;
-    AppendI32(out, kBlockVersion);
+    std::vector<std::byte> bytes;
+    auto word = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<std::byte>((v >> (8 * i)) & 0xFF));
+    };
+    word(kBlockVersion);
     for (bool flag : {accept.text, accept.html, accept.url, accept.files})
-        AppendI32(out, flag ? 1 : 0);
-    std::vector<std::byte> bytes(out.size());
-    std::memcpy(bytes.data(), out.data(), out.size());
+        word(flag ? 1 : 0);
     return bytes;
 }
 

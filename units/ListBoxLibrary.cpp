@@ -3,9 +3,9 @@
 #include "runtime/DataTypeDescriptor.h"
 #include "runtime/window/UnitType.h"
 #include "units/ListView.h"
-#include "units/UnitText.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace units {
 namespace {
@@ -101,6 +101,17 @@ const rt::DataTypeDescriptor kDataTypes[kTypeSlots] = {{}, {}, {}, ListViewDescr
 
 // --- Commands ------------------------------------------------------------------------------
 
+// A text result: a new block from RuntimeNotify 2024, or the null text when empty.
+char* NewResultText(std::string_view gbk) {
+    if (gbk.empty())
+        return nullptr;
+    auto* block =
+        reinterpret_cast<char*>(rt::RuntimeNotify(rt::notify::kAllocate, static_cast<intptr_t>(gbk.size() + 1), 0));
+    std::memcpy(block, gbk.data(), gbk.size());
+    block[gbk.size()] = '\0';
+    return block;
+}
+
 // The list box named by the first argument; the runtime reports a unit that is not loaded.
 ListView* ListArgument(int32_t count, const Triplet* args) {
     if (count < 1)
@@ -117,7 +128,7 @@ void GetCellText(Triplet* result, int32_t count, const Triplet* args) {
     *result = Triplet::Text(nullptr);
     if (ListView* list = ListArgument(count, args))
         *result =
-            Triplet::Text(NewRuntimeText(list->model().cellText(IntOr(count, args, 1, 0), IntOr(count, args, 2, 0))));
+            Triplet::Text(NewResultText(list->model().cellText(IntOr(count, args, 1, 0), IntOr(count, args, 2, 0))));
 }
 
 void SetCellText(Triplet*, int32_t count, const Triplet* args) {
@@ -153,7 +164,7 @@ void DeleteAllRows(Triplet*, int32_t count, const Triplet* args) {
 void GetColumnTitle(Triplet* result, int32_t count, const Triplet* args) {
     *result = Triplet::Text(nullptr);
     if (ListView* list = ListArgument(count, args))
-        *result = Triplet::Text(NewRuntimeText(list->columnTitle(IntOr(count, args, 1, 0))));
+        *result = Triplet::Text(NewResultText(list->columnTitle(IntOr(count, args, 1, 0))));
 }
 
 void GetColumnCount(Triplet* result, int32_t count, const Triplet* args) {

@@ -13,7 +13,8 @@
 // (column), 3 hot row changed (row), 4 clicked, 5 right-clicked, 6 label edit
 // starting (row; a false answer cancels), 7 label edit ended (row; a false answer
 // rejects the text, which `EditedText` holds meanwhile), 8 check state changed
-// (row, state), and the common focus events -7 and -8.
+// (row, state). The common focus events -7 and -8 come from the window layer's
+// focus handling, which covers the view inside the unit's frame.
 
 #include "runtime/window/UnitType.h"
 #include "units/ListViewModel.h"
@@ -43,8 +44,6 @@ enum class ListViewEvent : int32_t {
     LabelEditStarting = 6,
     LabelEditEnded = 7,
     CheckStateChanged = 8,
-    GotFocus = -7,
-    LostFocus = -8,
 };
 
 class ListView final : public rt::UnitObject {

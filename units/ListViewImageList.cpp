@@ -1,10 +1,12 @@
 #include "units/ListViewImageList.h"
 
-#include "units/LittleEndianBytes.h"
+#include "units/ListViewBytes.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace units {
 namespace {

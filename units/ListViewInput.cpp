@@ -36,18 +36,7 @@ bool ListViewInput::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched != &view_)
         return false;
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        unit_.raise(ListViewEvent::GotFocus);
-        return false;
-    case QEvent::FocusOut:
-        unit_.raise(ListViewEvent::LostFocus);
-        return false;
-    case QEvent::KeyPress:
-        return onKey(event);
-    default:
-        return false;
-    }
+    return event->type() == QEvent::KeyPress && onKey(event);
 }
 
 void ListViewInput::onViewportMouse(QEvent* event) {

@@ -1,10 +1,14 @@
 #pragma once
 
 // Turns what the user does to the super list box's view into the unit's events:
-// clicks (4, 5), focus (-7, -8), and check-box changes (8). A click on a row's
-// state icon, or a space typed on a list with check boxes, posts the unit a
-// private message (WM_USER + 1) with the row; the event is raised when that
-// message arrives, so it reports the state after the view has toggled it.
+// clicks (4, 5) and check-box changes (8). A click on a row's state icon, or a
+// space typed on a list with check boxes, posts the unit a private message
+// (WM_USER + 1) with the row; the event is raised when that message arrives, so it
+// reports the state after the view has toggled it.
+//
+// The focus events (-7, -8) are the window layer's: it raises them for every unit
+// whose widget tree gains or loses the focus, the list's view included, so the
+// unit does not raise them a second time.
 
 #include <QEvent>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "units/ListViewProperties.h"
 
 #include "runtime/template/ByteReader.h"
-#include "units/LittleEndianBytes.h"
+#include "units/ListViewBytes.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "units/ListViewRecords.h"
 
-#include "units/LittleEndianBytes.h"
+#include "units/ListViewBytes.h"
 
 #include <optional>
 

@@ -1,5 +1,5 @@
-// The list box's events: clicks, activation, header clicks, focus, check boxes
-// (reported after the toggle) and label editing with EditedText.
+// The list box's events: clicks, activation, header clicks, check boxes (reported
+// after the toggle) and label editing with EditedText.
 
 #include "ListViewFixtures.h"
 
@@ -42,12 +42,10 @@ protected:
         list->model().flushUpdates();
     }
 
-    // Event indices in raising order, the focus events left out unless asked for.
-    std::vector<int32_t> indices(bool withFocus = false) const {
+    std::vector<int32_t> indices() const {
         std::vector<int32_t> out;
         for (const auto& e : host.events)
-            if (withFocus || e.index >= 0)
-                out.push_back(e.index);
+            out.push_back(e.index);
         return out;
     }
 
@@ -95,16 +93,6 @@ TEST_F(ListViewEvents, AHeaderClickRaisesColumnClickedWithTheColumn) {
     auto clicked = host.eventsWithIndex(static_cast<int32_t>(ListViewEvent::ColumnClicked));
     ASSERT_EQ(clicked.size(), 1u);
     EXPECT_EQ(clicked[0].args, (std::vector<int32_t>{2}));
-}
-
-TEST_F(ListViewEvents, FocusChangesRaiseTheCommonFocusEvents) {
-    QLineEdit other(&window);
-    other.show();
-    list->view()->setFocus();
-    host.events.clear();
-    other.setFocus();
-    list->view()->setFocus();
-    EXPECT_EQ(indices(true), (std::vector<int32_t>{-8, -7}));
 }
 
 TEST_F(ListViewEvents, ASpaceOnAListWithoutCheckBoxesRaisesNothing) {

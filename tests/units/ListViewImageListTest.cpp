@@ -3,7 +3,6 @@
 #include "ListViewTestHost.h"
 
 #include "units/ListViewImageList.h"
-#include "units/LittleEndianBytes.h"
 
 #include <QBuffer>
 

@@ -6,7 +6,6 @@
 #include "runtime/Gbk.h"
 #include "runtime/window/LogicalFont.h"
 #include "units/ListViewRecords.h"
-#include "units/LittleEndianBytes.h"
 
 #include <QApplication>
 

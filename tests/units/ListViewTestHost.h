@@ -28,7 +28,7 @@ struct RaisedEvent {
     uint32_t unitId = 0;
     int32_t index = 0;
     std::vector<int32_t> args;      // compact form
-    std::vector<std::string> texts; // typed form: text arguments, as the handler saw them
+    std::vector<std::string> texts; // typed form: the texts the argument records carry, read during the call
     bool typed = false;
 };
 

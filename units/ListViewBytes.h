@@ -1,7 +1,8 @@
 #pragma once
 
-// Little-endian writing and reading of the unit blocks' fixed-width fields. The
-// blocks are kept as byte strings, as property values carry them.
+// Little-endian writing and reading of the fixed-width fields in the list box's
+// blocks (properties, records, image lists). Blocks are kept as byte strings, as
+// property values carry them.
 
 #include <cstdint>
 #include <string>
