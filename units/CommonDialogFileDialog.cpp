@@ -1,21 +1,13 @@
 #include "CommonDialogFileDialog.h"
 
 #include "CommonDialogData.h"
-
-#include "runtime/Gbk.h"
+#include "CoreUnitProperties.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 
 namespace units {
-namespace {
-
-QString FromGbk(const std::string& gbk) {
-    return QString::fromStdString(rt::GbkToUtf8(gbk));
-}
-
-} // namespace
 
 QStringList QtNameFilters(const QString& filter) {
     QString text = filter;
