@@ -2,7 +2,7 @@
 
 // The thread's last error for a failed libcurl transfer.
 
-#include "WinInetTypes.h"
+#include "WinInet.h"
 
 #include <curl/curl.h>
 

@@ -5,6 +5,7 @@
 #include "RequestHeaders.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace wininet {
@@ -15,6 +16,8 @@ namespace {
 constexpr long kConnectTimeoutMs = 60'000;
 constexpr long kReceiveTimeoutSeconds = 30;
 constexpr long kMaxRedirects = 30;
+// Larger than libcurl's default, so a big body passes in fewer drives.
+constexpr long kReceiveBufferSize = 64 * 1024;
 // A drive wakes at least this often; sockets, libcurl's timers and a close wake it sooner.
 constexpr int kPollSliceMs = 1000;
 
@@ -90,6 +93,7 @@ DWORD HttpRequest::Configure(const std::vector<std::string>& headerLines) {
     set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     set(CURLOPT_HTTP_VERSION, static_cast<long>(settings_.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1));
     set(CURLOPT_PATH_AS_IS, 1L);
+    set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
     set(CURLOPT_HTTPHEADER, headerList_.get());
     // The handle may have served another request: every option is set, empty ones to null.
     auto textOrNull = [](const std::string& text) { return text.empty() ? nullptr : text.c_str(); };

@@ -4,7 +4,7 @@
 // connection (host and port) and, in HttpRequest.h, a request.
 
 #include "ProxySettings.h"
-#include "WinInetTypes.h"
+#include "WinInet.h"
 
 #include <memory>
 #include <string>

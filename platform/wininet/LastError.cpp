@@ -7,20 +7,21 @@ namespace wininet {
 
 namespace {
 
-thread_local DWORD threadLastError = ERROR_SUCCESS;
-
 using SetLastErrorFn = void (*)(DWORD);
 
 // kernel32's setter, resolved once from the module file beside this one. The load
-// reference is kept for the life of the process, like a Windows import.
+// reference is kept for the life of the process, like a Windows import. Without
+// kernel32 there is no one to read the code, and it is dropped.
 SetLastErrorFn Kernel32Setter() {
     static const SetLastErrorFn setter = []() -> SetLastErrorFn {
         Dl_info self{};
         if (!::dladdr(reinterpret_cast<void*>(&Kernel32Setter), &self) || !self.dli_fname)
             return nullptr;
         std::string path = self.dli_fname;
-        auto slash = path.rfind('/');
-        path = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "kernel32.dll";
+        size_t slash = path.rfind('/');
+        if (slash == std::string::npos)
+            return nullptr; // only ever the file in this module's own directory
+        path = path.substr(0, slash + 1) + "kernel32.dll";
         void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         return module ? reinterpret_cast<SetLastErrorFn>(::dlsym(module, "SetLastError")) : nullptr;
     }();
@@ -30,13 +31,8 @@ SetLastErrorFn Kernel32Setter() {
 } // namespace
 
 void SetLastError(DWORD code) {
-    threadLastError = code;
     if (auto setter = Kernel32Setter())
         setter(code);
-}
-
-DWORD GetLastError() {
-    return threadLastError;
 }
 
 } // namespace wininet

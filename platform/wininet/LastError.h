@@ -1,16 +1,14 @@
 #pragma once
 
-// The calling thread's last error, the one way this module reports why a call failed.
+// The one way this module records why a call failed: the calling thread's last error,
+// kept where kernel32's GetLastError reads it, as on Windows.
 
-#include "WinInetTypes.h"
+#include "WinInet.h"
 
 namespace wininet {
 
-// Records `code` as the thread's last error, here and in kernel32's slot when that module
-// is present beside this one (so GetLastError there sees it, as on Windows).
+// Records `code` as the calling thread's last error.
 void SetLastError(DWORD code);
-// The thread's last error as this module recorded it.
-DWORD GetLastError();
 
 // Records `code` and answers FALSE / a null handle, for the common failure return.
 inline BOOL Fail(DWORD code) {

@@ -2,7 +2,7 @@
 
 // From the texts given to HttpOpenRequestA and HttpSendRequestA to what libcurl sends.
 
-#include "WinInetTypes.h"
+#include "WinInet.h"
 
 #include <optional>
 #include <string>

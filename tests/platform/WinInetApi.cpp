@@ -1,35 +1,9 @@
 #include "WinInetApi.h"
 
-#include "runtime/DynamicLibrary.h"
-#include "support/TrackingSim.h"
-
 namespace wininet_test {
 
 const WinInetApi& Api() {
-    static const WinInetApi api = [] {
-        WinInetApi loaded;
-        auto module = rt::LoadModule(testing_support::ProgramDirectory() + "/wininet.dll");
-        if (!module.module) {
-            loaded.loadError = module.error;
-            return loaded;
-        }
-        auto bind = [&](auto& entry, const char* name) {
-            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(rt::FindSymbol(module.module, name));
-            if (!entry)
-                loaded.loadError += std::string(" missing ") + name;
-        };
-        bind(loaded.InternetOpenA, "InternetOpenA");
-        bind(loaded.InternetConnectA, "InternetConnectA");
-        bind(loaded.HttpOpenRequestA, "HttpOpenRequestA");
-        bind(loaded.HttpSendRequestA, "HttpSendRequestA");
-        bind(loaded.InternetReadFile, "InternetReadFile");
-        bind(loaded.HttpQueryInfoA, "HttpQueryInfoA");
-        bind(loaded.InternetCloseHandle, "InternetCloseHandle");
-        auto kernel32 = rt::LoadModule(testing_support::ProgramDirectory() + "/kernel32.dll");
-        if (kernel32.module)
-            loaded.GetLastError = reinterpret_cast<DWORD (*)()>(rt::FindSymbol(kernel32.module, "GetLastError"));
-        return loaded;
-    }();
+    static const WinInetApi api;
     return api;
 }
 
@@ -75,11 +49,6 @@ std::string RawHeaders(HINTERNET request) {
     if (!Api().HttpQueryInfoA(request, HTTP_QUERY_RAW_HEADERS_CRLF, buffer.data(), &length, nullptr))
         return "<failed>";
     return buffer.substr(0, length);
-}
-
-DWORD LastError() {
-    // Without kernel32 the code cannot be read as a program reads it; no value could match this.
-    return Api().GetLastError ? Api().GetLastError() : 0xDEADBEEF;
 }
 
 std::string WithHost(std::string text, int port) {

@@ -1,32 +1,38 @@
 #pragma once
 
-// The wininet stand-in module, loaded from the program directory as the program
-// loads it, with its exports as typed pointers and small helpers for the tests.
+// The wininet stand-in's exports, bound once for its tests, and small helpers that
+// make the calls a program makes.
 
-#include "platform/wininet/WinInetTypes.h"
+#include "Kernel32Api.h"
+#include "PlatformModule.h"
+#include "platform/wininet/WinInet.h"
 
 #include <string>
-#include <string_view>
 
 namespace wininet_test {
 
 using namespace wininet;
+using platform_testing::PlatformModule;
 
 struct WinInetApi {
-    InternetOpenAFn InternetOpenA = nullptr;
-    InternetConnectAFn InternetConnectA = nullptr;
-    HttpOpenRequestAFn HttpOpenRequestA = nullptr;
-    HttpSendRequestAFn HttpSendRequestA = nullptr;
-    InternetReadFileFn InternetReadFile = nullptr;
-    HttpQueryInfoAFn HttpQueryInfoA = nullptr;
-    InternetCloseHandleFn InternetCloseHandle = nullptr;
-    // kernel32's, where this module's last error can be read as a program would.
-    DWORD (*GetLastError)() = nullptr;
-    std::string loadError;
+    PlatformModule module{"wininet.dll"};
+    decltype(&::InternetOpenA) InternetOpenA = module.Get<decltype(&::InternetOpenA)>("InternetOpenA");
+    decltype(&::InternetConnectA) InternetConnectA = module.Get<decltype(&::InternetConnectA)>("InternetConnectA");
+    decltype(&::HttpOpenRequestA) HttpOpenRequestA = module.Get<decltype(&::HttpOpenRequestA)>("HttpOpenRequestA");
+    decltype(&::HttpSendRequestA) HttpSendRequestA = module.Get<decltype(&::HttpSendRequestA)>("HttpSendRequestA");
+    decltype(&::InternetReadFile) InternetReadFile = module.Get<decltype(&::InternetReadFile)>("InternetReadFile");
+    decltype(&::HttpQueryInfoA) HttpQueryInfoA = module.Get<decltype(&::HttpQueryInfoA)>("HttpQueryInfoA");
+    decltype(&::InternetCloseHandle) InternetCloseHandle =
+        module.Get<decltype(&::InternetCloseHandle)>("InternetCloseHandle");
 };
 
-// Loaded once per process; loadError is empty when every export was found.
+// Loaded once per test program.
 const WinInetApi& Api();
+
+// The calling thread's last error, read through kernel32 as a program reads it.
+inline DWORD LastError() {
+    return platform_testing::Kernel32Api::Instance().GetLastError();
+}
 
 // The three handles of one request, closed in reverse order.
 struct RequestHandles {
@@ -66,9 +72,6 @@ ReadResult ReadAll(HINTERNET request, DWORD chunk = 1024);
 
 // The raw header block of a request, or "<failed>".
 std::string RawHeaders(HINTERNET request);
-
-// The calling thread's last error as kernel32's GetLastError reports it.
-DWORD LastError();
 
 // Replaces every "{HOST}" with "127.0.0.1:port".
 std::string WithHost(std::string text, int port);

@@ -45,7 +45,7 @@ std::string CookieHeader(const std::string& request) {
 }
 
 TEST(WinInetConnection, IsReusedAcrossHandlesUntilTheServerClosesIt) {
-    ASSERT_EQ(Api().loadError, "");
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
     RawHttpPeer peer;
     peer.SetFallback({RawHttpPeer::OkReply("r")});
     for (const char* verb : {"POST", "GET", "POST", "GET"})
@@ -60,7 +60,7 @@ TEST(WinInetConnection, IsReusedAcrossHandlesUntilTheServerClosesIt) {
 }
 
 TEST(WinInetCookies, AreStoredAndSentUnlessTheRequestForbidsCookies) {
-    ASSERT_EQ(Api().loadError, "");
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
     // An address of its own, so no other test's cookies for 127.0.0.1 take part.
     RawHttpPeer peer("127.0.0.2");
     ASSERT_GT(peer.port(), 0);
@@ -117,7 +117,7 @@ std::future<SendOutcome> SendInBackground(HINTERNET request) {
 }
 
 TEST(WinInetAbort, CloseFromAnotherThreadEndsASendWaitingForItsReply) {
-    ASSERT_EQ(Api().loadError, "");
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
     RawHttpPeer peer;
     peer.Enqueue({"", false, true}); // the reply never comes
     RequestOptions options;
@@ -137,7 +137,7 @@ TEST(WinInetAbort, CloseFromAnotherThreadEndsASendWaitingForItsReply) {
 }
 
 TEST(WinInetAbort, CloseFromAnotherThreadEndsADelayedServiceRequestEarly) {
-    ASSERT_EQ(Api().loadError, "");
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
     testing_support::TrackingSim sim;
     ASSERT_TRUE(sim.running()) << sim.error();
     RequestOptions options;

@@ -16,7 +16,7 @@ HINTERNET OpenSession() {
 }
 
 TEST(WinInetHandle, ValuesAreSmallOpaqueAndNotReusedAfterClose) {
-    ASSERT_EQ(Api().loadError, "");
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
     HINTERNET first = OpenSession();
     HINTERNET second = OpenSession();
     ASSERT_NE(first, nullptr);
@@ -39,7 +39,7 @@ TEST(WinInetHandle, ValuesAreSmallOpaqueAndNotReusedAfterClose) {
 }
 
 TEST(WinInetHandle, KindIsChecked) {
-    ASSERT_EQ(Api().loadError, "");
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
     HINTERNET internet = OpenSession();
     HINTERNET connection = Api().InternetConnectA(internet, "h", 80, "", "", INTERNET_SERVICE_HTTP, 0, 0);
     ASSERT_NE(connection, nullptr);
@@ -54,7 +54,7 @@ TEST(WinInetHandle, KindIsChecked) {
 }
 
 TEST(WinInetHandle, ClosingAParentClosesWhatWasOpenedUnderIt) {
-    ASSERT_EQ(Api().loadError, "");
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
     HINTERNET internet = OpenSession();
     HINTERNET connection = Api().InternetConnectA(internet, "h", 80, "", "", INTERNET_SERVICE_HTTP, 0, 0);
     HINTERNET request = Api().HttpOpenRequestA(connection, "GET", "/", "HTTP/1.1", "", nullptr, 0, 0);
@@ -78,10 +78,15 @@ struct RefusalCase {
     DWORD error;
 };
 
+// Test names carry the case name; the parameter prints as that name too.
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class Refusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(Refusal, FailsWithItsError) {
-    ASSERT_EQ(Api().loadError, "");
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
     Handles handles;
     handles.internet = OpenSession();
     handles.connection = Api().InternetConnectA(handles.internet, "127.0.0.1", 9, "", "", INTERNET_SERVICE_HTTP, 0, 0);
@@ -170,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Levels this stack does not keep and modifiers that do not apply, on a request that has its reply.
 TEST(WinInetQueryInfo, RefusesLevelsItDoesNotKeep) {
-    ASSERT_EQ(Api().loadError, "");
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
     testing_support::RawHttpPeer peer;
     RequestOptions options;
     options.port = peer.port();

@@ -36,6 +36,11 @@ struct RequestBytesCase {
     std::string expectedBody;
 };
 
+// Test names carry the case name; the parameter prints as that name too.
+void PrintTo(const RequestBytesCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::vector<RequestBytesCase> RequestBytesCases() {
     const std::string toolTrace = ToolHeaderBlock(kTracePath);
     const std::string toolRecognition = ToolHeaderBlock("/autonumber/autoComNum?text=123");
@@ -74,7 +79,7 @@ std::vector<RequestBytesCase> RequestBytesCases() {
 class RequestBytes : public ::testing::TestWithParam<RequestBytesCase> {};
 
 TEST_P(RequestBytes, AreSentAsExpected) {
-    ASSERT_EQ(Api().loadError, "");
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
     const auto& c = GetParam();
     RawHttpPeer peer;
     ASSERT_GT(peer.port(), 0);
@@ -114,10 +119,15 @@ struct ProxyCase {
     bool viaProxy;
 };
 
+// Test names carry the case name; the parameter prints as that name too.
+void PrintTo(const ProxyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ProxyUse : public ::testing::TestWithParam<ProxyCase> {};
 
 TEST_P(ProxyUse, SendsAbsoluteUrlToProxyOrGoesDirect) {
-    ASSERT_EQ(Api().loadError, "");
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
     const auto& c = GetParam();
     RawHttpPeer proxy, origin;
     std::string proxyText = c.proxy;
@@ -159,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- TLS and credentials -------------------------------------------------------------------
 
 TEST(WinInetSecure, SecureFlagSpeaksTlsAndFailsAgainstPlainHttp) {
-    ASSERT_EQ(Api().loadError, "");
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
     RawHttpPeer peer;
     RequestOptions options;
     options.port = peer.port();
@@ -176,7 +186,7 @@ TEST(WinInetSecure, SecureFlagSpeaksTlsAndFailsAgainstPlainHttp) {
 }
 
 TEST(WinInetCredentials, AreSentOnlyInAnswerToAChallenge) {
-    ASSERT_EQ(Api().loadError, "");
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
     RawHttpPeer peer;
     peer.Enqueue({"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\nContent-Length: 0\r\n\r\n"});
     peer.Enqueue({RawHttpPeer::OkReply("in")});

@@ -42,10 +42,15 @@ struct RawHeadersCase {
     std::string expected;
 };
 
+// Test names carry the case name; the parameter prints as that name too.
+void PrintTo(const RawHeadersCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class RawHeaderBlock : public ::testing::TestWithParam<RawHeadersCase> {};
 
 TEST_P(RawHeaderBlock, HasCrlfLinesAndAnEmptyLineAndIsNulTerminated) {
-    ASSERT_EQ(Api().loadError, "");
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
     RawHttpPeer peer;
     peer.Enqueue({GetParam().replyHead + "body"});
     RequestHandles handles;
@@ -73,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WinInetQueryInfo, TooSmallBufferFailsWritingNothingAndGivesTheSize) {
-    ASSERT_EQ(Api().loadError, "");
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
     RawHttpPeer peer;
     peer.Enqueue({head});
@@ -94,7 +99,7 @@ TEST(WinInetQueryInfo, TooSmallBufferFailsWritingNothingAndGivesTheSize) {
 }
 
 TEST(WinInetQueryInfo, SixThousandByteHeaderBlockDoesNotFitFiveThousand) {
-    ASSERT_EQ(Api().loadError, "");
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
     const std::string head = "HTTP/1.1 200 OK\r\nX-Pad: " + std::string(5960, 'p') + "\r\nContent-Length: 2\r\n\r\n";
     ASSERT_GE(head.size(), 6000u);
     RawHttpPeer peer;
@@ -112,7 +117,7 @@ TEST(WinInetQueryInfo, SixThousandByteHeaderBlockDoesNotFitFiveThousand) {
 }
 
 TEST(WinInetQueryInfo, StatusCodeAsTextAndAsNumber) {
-    ASSERT_EQ(Api().loadError, "");
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
     RawHttpPeer peer;
     peer.Enqueue({"HTTP/1.1 404 Not Found\r\nContent-Length: 7\r\n\r\nmissing"});
     RequestHandles handles;
@@ -134,7 +139,7 @@ TEST(WinInetQueryInfo, StatusCodeAsTextAndAsNumber) {
 // --- Body ---------------------------------------------------------------------------------
 
 TEST(WinInetRead, LargeBodyComesWholeInOrderInChunksOfAtMostTheRequestedSize) {
-    ASSERT_EQ(Api().loadError, "");
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
     const std::string body = PatternBody(200 * 1024 + 17);
     RawHttpPeer peer;
     peer.Enqueue({RawHttpPeer::OkReply(body)});
@@ -153,7 +158,7 @@ TEST(WinInetRead, LargeBodyComesWholeInOrderInChunksOfAtMostTheRequestedSize) {
 }
 
 TEST(WinInetRead, ChunkedBodyAndEmptyBody) {
-    ASSERT_EQ(Api().loadError, "");
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
     RawHttpPeer peer;
     peer.Enqueue({"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n"});
     peer.Enqueue({RawHttpPeer::OkReply("")});
@@ -180,10 +185,15 @@ struct RedirectCase {
     size_t requests;
 };
 
+// Test names carry the case name; the parameter prints as that name too.
+void PrintTo(const RedirectCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class Redirect : public ::testing::TestWithParam<RedirectCase> {};
 
 TEST_P(Redirect, IsFollowedUnlessForbidden) {
-    ASSERT_EQ(Api().loadError, "");
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
     const auto& c = GetParam();
     RawHttpPeer peer;
     peer.Enqueue({"HTTP/1.1 302 Found\r\nLocation: /next\r\nContent-Length: 5\r\n\r\nmoved"});
@@ -211,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- Failures -------------------------------------------------------------------------------
 
 TEST(WinInetFailure, UnreachableHostFailsTheSendAndReadsNothing) {
-    ASSERT_EQ(Api().loadError, "");
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
     // A port that was free a moment ago and has no listener.
     int probe = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -238,7 +248,7 @@ TEST(WinInetFailure, UnreachableHostFailsTheSendAndReadsNothing) {
 }
 
 TEST(WinInetFailure, ConnectionClosedMidReplyEndsTheBodyWithAnError) {
-    ASSERT_EQ(Api().loadError, "");
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
     const std::string part = PatternBody(30000);
     RawHttpPeer peer;
     peer.Enqueue({"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + part, true});
@@ -252,7 +262,7 @@ TEST(WinInetFailure, ConnectionClosedMidReplyEndsTheBodyWithAnError) {
 }
 
 TEST(WinInetFailure, ConnectionClosedWithoutReplyFailsTheSend) {
-    ASSERT_EQ(Api().loadError, "");
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
     RawHttpPeer peer;
     peer.Enqueue({"", true});
     RequestHandles handles;

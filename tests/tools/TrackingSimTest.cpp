@@ -81,6 +81,27 @@ TEST(TrackingSimProgram, AnswersBothRequestsWithDecodedNumbersAndItsCookie) {
     EXPECT_EQ(unknown->get_header_value("Set-Cookie"), "sim=1; Path=/");
 }
 
+TEST(TrackingSimProgram, LeadingLettersChangeTheReplies) {
+    TrackingSim sim;
+    ASSERT_TRUE(sim.running()) << sim.error();
+    auto client = ClientFor(sim);
+    struct Case {
+        std::string path;
+        std::string expectedPart;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"/autonumber/autoComNum?text=N%31", "{\"comCode\":\"\",\"num\":\"N1\",\"auto\":[]}"},
+             {"/autonumber/autoComNum?text=M1", "[{\"comCode\":\"sim1\",\"id\":\"\","},
+             {"/query?type=sim1&postid=M1&id=1", "\"nu\":\"M1\",\"ischeck\":\"0\",\"status\":\"201\"}"},
+             {"/query?type=sim1&postid=U1&id=1", "{\"message\":\"OK\",\"nu\":\"U1\","},
+             {"/query?type=sim1&postid=1&id=1", "{\"message\":\"ok\",\"nu\":\"1\","},
+         }) {
+        auto reply = c.path.rfind("/query", 0) == 0 ? client.Get(c.path) : client.Post(c.path, "", "text/plain");
+        ASSERT_TRUE(reply) << c.path;
+        EXPECT_NE(reply->body.find(c.expectedPart), std::string::npos) << c.path << ": " << reply->body;
+    }
+}
+
 TEST(TrackingSimProgram, BigNumberGetsTwoHundredKilobytes) {
     TrackingSim sim;
     ASSERT_TRUE(sim.running()) << sim.error();

@@ -1,12 +1,20 @@
 #include "TrackingReplies.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 namespace tracking_sim {
 
 namespace {
 
 constexpr std::string_view kBadCompanyMessage = "快递公司参数异常：单号不存在或者已经过期";
+
+std::string Concat(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (std::string_view part : parts)
+        text.append(part);
+    return text;
+}
 
 unsigned ByteSum(std::string_view text) {
     unsigned sum = 0;
@@ -45,24 +53,29 @@ struct TraceEntry {
 };
 
 std::string EntryJson(const TraceEntry& entry) {
-    return "{\"time\":" + JsonString(entry.time) + ",\"ftime\":" + JsonString(entry.time) +
-           ",\"context\":" + JsonString(entry.context) + ",\"location\":\"\"}";
+    std::string time = JsonString(entry.time);
+    return Concat(
+        {"{\"time\":", time, ",\"ftime\":", time, ",\"context\":", JsonString(entry.context), ",\"location\":\"\"}"});
 }
 
 std::string TraceJson(std::string_view message, std::string_view code, std::string_view number, size_t padTo) {
     std::string minute = TwoDigits(ByteSum(number) % 60);
-    std::string company = "【" + std::string(code) + "】";
+    std::string company = Concat({"【", code, "】"});
     TraceEntry entries[] = {
-        {"2026-12-01 08:" + minute + ":00", company + "快件已签收，签收人：本人 " + std::string(number)},
-        {"2026-11-30 21:" + minute + ":00", company + "快件已到达派送网点，正在派送"},
-        {"2026-11-30 09:" + minute + ":00", company + "快件已揽收"},
+        {Concat({"2026-12-01 08:", minute, ":00"}), Concat({company, "快件已签收，签收人：本人 ", number})},
+        {Concat({"2026-11-30 21:", minute, ":00"}), Concat({company, "快件已到达派送网点，正在派送"})},
+        {Concat({"2026-11-30 09:", minute, ":00"}), Concat({company, "快件已揽收"})},
     };
     auto build = [&] {
-        std::string json = "{\"message\":" + JsonString(message) + ",\"nu\":" + JsonString(number) +
-                           ",\"ischeck\":\"1\",\"com\":" + JsonString(code) + ",\"status\":\"200\",\"data\":[";
-        for (size_t i = 0; i < std::size(entries); ++i)
-            json += (i ? "," : "") + EntryJson(entries[i]);
-        return EscapeReply(json + "]}");
+        std::string json = Concat({"{\"message\":", JsonString(message), ",\"nu\":", JsonString(number),
+                                   ",\"ischeck\":\"1\",\"com\":", JsonString(code), ",\"status\":\"200\",\"data\":["});
+        for (size_t i = 0; i < std::size(entries); ++i) {
+            if (i > 0)
+                json += ',';
+            json += EntryJson(entries[i]);
+        }
+        json += "]}";
+        return EscapeReply(json);
     };
     std::string reply = build();
     if (reply.size() < padTo) {
@@ -108,22 +121,23 @@ Behaviour BehaviourOf(std::string_view number) {
 }
 
 std::string CompanyCode(std::string_view number) {
-    return "sim" + std::to_string(ByteSum(number) % 5);
+    return Concat({"sim", std::to_string(ByteSum(number) % 5)});
 }
 
 std::string RecognitionReply(std::string_view number) {
-    std::string json = "{\"comCode\":\"\",\"num\":" + JsonString(number) + ",\"auto\":[";
+    std::string json = Concat({"{\"comCode\":\"\",\"num\":", JsonString(number), ",\"auto\":["});
     if (BehaviourOf(number) != Behaviour::NoCompany)
-        json += "{\"comCode\":" + JsonString(CompanyCode(number)) +
-                ",\"id\":\"\",\"noCount\":1,\"noPre\":\"\",\"startTime\":\"\"}";
-    return EscapeReply(json + "]}");
+        json += Concat({"{\"comCode\":", JsonString(CompanyCode(number)),
+                        ",\"id\":\"\",\"noCount\":1,\"noPre\":\"\",\"startTime\":\"\"}"});
+    json += "]}";
+    return EscapeReply(json);
 }
 
 std::string TraceReply(std::string_view companyCode, std::string_view number) {
     Behaviour behaviour = BehaviourOf(number);
     if (companyCode.empty() || behaviour == Behaviour::BadCompany)
-        return EscapeReply("{\"message\":" + JsonString(kBadCompanyMessage) + ",\"nu\":" + JsonString(number) +
-                           ",\"ischeck\":\"0\",\"status\":\"201\"}");
+        return EscapeReply(Concat({"{\"message\":", JsonString(kBadCompanyMessage), ",\"nu\":", JsonString(number),
+                                   ",\"ischeck\":\"0\",\"status\":\"201\"}"}));
     std::string_view message = behaviour == Behaviour::UpperCaseOk ? "OK" : "ok";
     return TraceJson(message, companyCode, number, behaviour == Behaviour::Big ? kBigReplySize : 0);
 }
