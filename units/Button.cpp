@@ -4,8 +4,6 @@
 #include "CoreUnitBlock.h"
 #include "CoreUnitProperties.h"
 
-#include "runtime/Gbk.h"
-
 #include <QImage>
 
 namespace units {
@@ -23,10 +21,6 @@ Qt::Alignment AlignmentOf(int32_t horizontal, int32_t vertical) {
     constexpr Qt::Alignment kHorizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
     constexpr Qt::Alignment kVertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
     return kHorizontal[ClampChoice(horizontal, 2)] | kVertical[ClampChoice(vertical, 2)];
-}
-
-QString FromGbk(const std::string& gbk) {
-    return QString::fromStdString(rt::GbkToUtf8(gbk));
 }
 
 } // namespace

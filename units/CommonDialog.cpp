@@ -52,7 +52,7 @@ bool CommonDialog::show() {
 
 bool CommonDialog::showFileDialog() {
     QWidget* owner = widget() ? widget()->window() : nullptr;
-    CommonDialogFileDialog dialog(owner, data_, nativeDialogs_);
+    CommonDialogFileDialog dialog(owner, data_);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     QString path = dialog.chosenPath();

@@ -26,8 +26,6 @@ public:
     // Runs the dialog of DialogType modally; true when the user confirmed it. Only the
     // file dialogs (types 0 and 1) are offered; the font and help types answer false.
     bool show();
-    // Whether the desktop's own file dialog may be used (tests drive Qt's widget dialog).
-    void setNativeDialogs(bool allowed) { nativeDialogs_ = allowed; }
 
     // Operation 4: values are only stored, so this answers 0.
     int32_t setProperty(int32_t typeProperty, const rt::PropertyValue& value);
@@ -39,7 +37,6 @@ private:
     bool showFileDialog();
 
     CommonDialogData data_;
-    bool nativeDialogs_ = true;
 };
 
 // The core command ShowCommonDialog(common dialog unit) -> Bool.

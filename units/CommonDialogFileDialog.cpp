@@ -1,21 +1,13 @@
 #include "CommonDialogFileDialog.h"
 
 #include "CommonDialogData.h"
-
-#include "runtime/Gbk.h"
+#include "CoreUnitProperties.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 
 namespace units {
-namespace {
-
-QString FromGbk(const std::string& gbk) {
-    return QString::fromStdString(rt::GbkToUtf8(gbk));
-}
-
-} // namespace
 
 QStringList QtNameFilters(const QString& filter) {
     QString text = filter;
@@ -36,12 +28,12 @@ QStringList QtNameFilters(const QString& filter) {
     return filters;
 }
 
-CommonDialogFileDialog::CommonDialogFileDialog(QWidget* parent, const CommonDialogData& data, bool nativeDialog)
+CommonDialogFileDialog::CommonDialogFileDialog(QWidget* parent, const CommonDialogData& data)
     : QFileDialog(parent),
       // A file that must exist lies in a directory that must exist; neither applies to saving.
       pathMustExist_(data.pathMustExist || (data.dialogType == CommonDialogData::OpenFile && data.fileMustExist)),
       promptCreate_(data.dialogType == CommonDialogData::OpenFile && data.promptCreate && !data.fileMustExist) {
-    setOption(DontUseNativeDialog, !nativeDialog);
+    setOption(DontUseNativeDialog, true);
     // The description is shown as written; the patterns in brackets are what filters.
     setOption(HideNameFilterDetails, true);
     if (data.dialogType == CommonDialogData::SaveFile) {

@@ -2,7 +2,9 @@
 
 // The open and save dialogs of the common dialog unit, on QFileDialog, with the
 // checks that QFileDialog does not make itself: a path that must exist, and the
-// question before an open dialog accepts a file that does not exist yet.
+// question before an open dialog accepts a file that does not exist yet. It is
+// always Qt's own dialog, never the desktop's: only there do these checks, the
+// filters and the default extension behave alike everywhere.
 
 #include <QFileDialog>
 #include <QStringList>
@@ -21,7 +23,7 @@ QStringList QtNameFilters(const QString& filter);
 class CommonDialogFileDialog : public QFileDialog {
 public:
     // A dialog set up from the unit's properties (type 0 open, 1 save; texts GBK).
-    CommonDialogFileDialog(QWidget* parent, const CommonDialogData& data, bool nativeDialog);
+    CommonDialogFileDialog(QWidget* parent, const CommonDialogData& data);
 
     // The chosen full path, after the dialog was accepted.
     QString chosenPath() const;

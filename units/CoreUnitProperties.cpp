@@ -1,5 +1,6 @@
 #include "CoreUnitProperties.h"
 
+#include "runtime/Gbk.h"
 #include "runtime/window/LogicalFont.h"
 
 #include <QApplication>
@@ -17,6 +18,10 @@ QColor ColourFromValue(uint32_t value) {
 uint32_t ValueFromColour(const QColor& colour) {
     return static_cast<uint32_t>(colour.red()) | static_cast<uint32_t>(colour.green()) << 8 |
            static_cast<uint32_t>(colour.blue()) << 16;
+}
+
+QString FromGbk(const std::string& gbk) {
+    return QString::fromStdString(rt::GbkToUtf8(gbk));
 }
 
 QFont FontFromBlock(const std::string& block) {

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QString>
 
 #include <array>
 #include <cstddef>
@@ -43,6 +44,11 @@ constexpr uint32_t kButtonFace = 0xFF000000;
 QColor ColourFromValue(uint32_t value);
 // A Qt colour as a value 0x00BBGGRR.
 uint32_t ValueFromColour(const QColor& colour);
+
+// --- Texts -------------------------------------------------------------------------------
+
+// A GBK text as widgets show it.
+QString FromGbk(const std::string& gbk);
 
 // --- Fonts ------------------------------------------------------------------------------
 

@@ -4,18 +4,12 @@
 #include "CoreUnitProperties.h"
 #include "HyperLinkerWidget.h"
 
-#include "runtime/Gbk.h"
-
 #include <QApplication>
 #include <QDesktopServices>
 #include <QPalette>
 
 namespace units {
 namespace {
-
-QString FromGbk(const std::string& gbk) {
-    return QString::fromStdString(rt::GbkToUtf8(gbk));
-}
 
 uint32_t SystemHighlight() {
     return ValueFromColour(QApplication::palette().color(QPalette::Highlight));

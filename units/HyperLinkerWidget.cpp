@@ -86,7 +86,7 @@ void HyperLinkerWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void HyperLinkerWidget::mouseMoveEvent(QMouseEvent* event) {
-    // A press outside keeps delivering moves to this widget until the release.
+    // Moves arrive while the mouse is over the box, and during a press even outside it.
     setHovering(rect().contains(event->position().toPoint()));
     QFrame::mouseMoveEvent(event);
 }

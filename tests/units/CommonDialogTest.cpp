@@ -107,7 +107,6 @@ protected:
     void SetUp() override {
         program.Start({ToolWindow()});
         program.Load();
-        program.unitAs<CommonDialog>(kCommonDialog).setNativeDialogs(false);
         ASSERT_TRUE(directory.isValid());
         set(D::InitialDirectory, 0, rt::Utf8ToGbk(directory.path().toStdString()));
         set(D::NoChangeDirectory, 1);

@@ -55,9 +55,11 @@ TEST(CoreLibrary, FiveDataTypeSlotsAreFilledAndTheRestAreEmpty) {
     EXPECT_EQ(record.dataTypes[10].interfaceEntry, kButtonDescriptor.interfaceEntry);
     EXPECT_EQ(record.dataTypes[28].properties, kHyperLinkerDescriptor.properties);
     EXPECT_EQ(record.dataTypes[30].propertyCount, 30);
-    for (int number = 1; number <= 51; ++number)
-        if (!numbers.count(number))
+    for (int number = 1; number <= 51; ++number) {
+        if (!numbers.count(number)) {
             EXPECT_TRUE(record.dataTypes[number - 1].empty()) << number;
+        }
+    }
 }
 
 TEST(CoreLibrary, CommandTableFollowsTheCoreCommandOrder) {

@@ -24,8 +24,9 @@ namespace {
 class ApplicationEnvironment : public ::testing::Environment {
 public:
     QApplication& app() {
-        if (!app_)
-            app_ = std::make_unique<QApplication>(argc_, argv_);
+        if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return *existing;
+        app_ = std::make_unique<QApplication>(argc_, argv_);
         return *app_;
     }
     void TearDown() override { app_.reset(); }
