@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 
-PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libicu-dev libxlsxwriter-dev
+PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libicu-dev libxlsxwriter-dev zlib1g-dev
     libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     python3 python3-openpyxl python3-xlrd)
 FONT_PACKAGES=(fonts-wqy-microhei)

@@ -92,8 +92,8 @@ constexpr std::array<PropertyDescriptor, kCommonPropertyCount + N>
 WithCommonProperties(const std::array<PropertyDescriptor, N>& own) {
     constexpr uint32_t f = kCommonPropertyFlags;
     std::array<PropertyDescriptor, kCommonPropertyCount + N> all{
-        MakeProperty(kind::kInteger, f), MakeProperty(kind::kInteger, f), MakeProperty(kind::kInteger, f),
-        MakeProperty(kind::kInteger, f), MakeProperty(kind::kText, f),    MakeProperty(kind::kBool, f),
+        MakeProperty(kind::kInteger, f), MakeProperty(kind::kInteger, f),     MakeProperty(kind::kInteger, f),
+        MakeProperty(kind::kInteger, f), MakeProperty(kind::kText, f),        MakeProperty(kind::kBool, f),
         MakeProperty(kind::kBool, f),    MakeProperty(kind::kMousePointer, f)};
     for (size_t i = 0; i < N; ++i)
         all[kCommonPropertyCount + i] = own[i];

@@ -28,20 +28,30 @@ bool MainThreadCalls::Run(void (*fn)(void*), void* context) {
         return true;
     }
     Call call{fn, context};
-    Wake wake;
     {
         std::lock_guard lock(mutex_);
         if (closed_)
             return false;
         queue_.push_back(&call);
-        wake = wake_;
+        // The wake routine posts to the main thread's loop; it is called under the lock so
+        // that Close() and the window layer's teardown cannot pass it by.
+        if (wake_ && !wakePosted_) {
+            wakePosted_ = true;
+            wake_();
+        }
     }
     mainWake_.notify_all();
-    if (wake)
-        wake();
     std::unique_lock lock(mutex_);
-    callDone_.wait(lock, [&] { return call.done; });
+    callDone_.wait(lock, [&] { return call.done.load(std::memory_order_relaxed); });
     return call.ran;
+}
+
+int32_t MainThreadCalls::ServeAfterWake() {
+    {
+        std::lock_guard lock(mutex_);
+        wakePosted_ = false;
+    }
+    return ServePending();
 }
 
 int32_t MainThreadCalls::ServePending() {
@@ -62,9 +72,9 @@ int32_t MainThreadCalls::ServePending() {
         {
             std::lock_guard lock(mutex_);
             call->ran = true;
-            call->done = true; // the worker may return from Run at once: call is gone after this
+            call->done.store(true, std::memory_order_release); // the worker may return at once: call is gone
+            callDone_.notify_all();
         }
-        callDone_.notify_all();
     }
 }
 
@@ -90,6 +100,7 @@ void MainThreadCalls::WakeWaiters() {
 void MainThreadCalls::SetWakeRoutine(Wake wake) {
     std::lock_guard lock(mutex_);
     wake_ = wake;
+    wakePosted_ = false; // a wake posted to an earlier mailbox may never arrive
 }
 
 void MainThreadCalls::Close() {
@@ -97,7 +108,7 @@ void MainThreadCalls::Close() {
         std::lock_guard lock(mutex_);
         closed_ = true;
         for (Call* call : queue_)
-            call->done = true;
+            call->done.store(true, std::memory_order_release);
         queue_.clear();
     }
     callDone_.notify_all();

@@ -15,6 +15,7 @@
 // once. Once the shutdown has begun, calls from workers are dropped (the worker
 // gets a default value back) because the windows they address are gone.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -38,6 +39,8 @@ public:
 
     // Main thread: runs every queued call; answers how many ran.
     int32_t ServePending();
+    // Main thread: the wake routine's event arrived; serves the queue.
+    int32_t ServeAfterWake();
     // Main thread: blocks until ready() holds or the timeout passes, running carried calls
     // meanwhile. A thread that makes ready() true calls WakeWaiters(). Answers ready().
     template <class Ready> bool WaitServing(Ready ready, std::chrono::milliseconds timeout);
@@ -55,7 +58,7 @@ private:
     struct Call {
         void (*fn)(void*);
         void* context;
-        bool done = false;
+        std::atomic<bool> done{false};
         bool ran = false;
     };
     bool waitStep(std::chrono::steady_clock::time_point deadline);
@@ -65,6 +68,7 @@ private:
     std::condition_variable callDone_; // workers waiting for their call
     std::deque<Call*> queue_;
     Wake wake_ = nullptr;
+    bool wakePosted_ = false; // one wake event at a time is enough
     bool closed_ = false;
     uint64_t wakeCount_ = 0;
 };

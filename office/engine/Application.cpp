@@ -12,28 +12,45 @@ namespace {
 constexpr std::string_view kVersion = "1.0";
 constexpr int32_t kWindowStates[] = {-4137, -4140, -4143}; // maximised, minimised, normal
 
-Status Refuse(const char* what, const char* why) { return Status::Error(std::string("cannot set the ") + what + ": " + why); }
+Status Refuse(const char* what, const char* why) {
+    return Status::Error(std::string("cannot set the ") + what + ": " + why);
+}
 
 } // namespace
 
-std::shared_ptr<Application> Application::Create() { return std::shared_ptr<Application>(new Application()); }
+std::shared_ptr<Application> Application::Create() {
+    return std::shared_ptr<Application>(new Application());
+}
 
 Result<PropertyValue> Application::get(AppSetting setting) const {
     const Settings& s = settings_;
     switch (setting) {
-    case AppSetting::Left: return PropertyValue(s.left);
-    case AppSetting::Top: return PropertyValue(s.top);
-    case AppSetting::Width: return PropertyValue(s.width);
-    case AppSetting::Height: return PropertyValue(s.height);
-    case AppSetting::Caption: return PropertyValue(s.caption);
-    case AppSetting::WindowState: return PropertyValue(s.windowState);
-    case AppSetting::Visible: return PropertyValue(s.visible);
-    case AppSetting::Flag4BC: return PropertyValue(s.flag4BC);
-    case AppSetting::Version: return PropertyValue(std::string(kVersion));
-    case AppSetting::ActivePrinter: return PropertyValue(s.activePrinter);
-    case AppSetting::DisplayFullScreen: return PropertyValue(s.displayFullScreen);
-    case AppSetting::StandardFont: return PropertyValue(s.standardFont);
-    case AppSetting::StandardFontSize: return PropertyValue(s.standardFontSize);
+    case AppSetting::Left:
+        return PropertyValue(s.left);
+    case AppSetting::Top:
+        return PropertyValue(s.top);
+    case AppSetting::Width:
+        return PropertyValue(s.width);
+    case AppSetting::Height:
+        return PropertyValue(s.height);
+    case AppSetting::Caption:
+        return PropertyValue(s.caption);
+    case AppSetting::WindowState:
+        return PropertyValue(s.windowState);
+    case AppSetting::Visible:
+        return PropertyValue(s.visible);
+    case AppSetting::Flag4BC:
+        return PropertyValue(s.flag4BC);
+    case AppSetting::Version:
+        return PropertyValue(std::string(kVersion));
+    case AppSetting::ActivePrinter:
+        return PropertyValue(s.activePrinter);
+    case AppSetting::DisplayFullScreen:
+        return PropertyValue(s.displayFullScreen);
+    case AppSetting::StandardFont:
+        return PropertyValue(s.standardFont);
+    case AppSetting::StandardFontSize:
+        return PropertyValue(s.standardFontSize);
     case AppSetting::Zoom: {
         auto book = activeWorkbook();
         if (!book)
@@ -55,11 +72,21 @@ Status Application::set(AppSetting setting, const PropertyValue& value) {
     bool flag = number && *number != 0;
 
     switch (setting) {
-    case AppSetting::Left: s.left = *number; break;
-    case AppSetting::Top: s.top = *number; break;
-    case AppSetting::Width: s.width = *number; break;
-    case AppSetting::Height: s.height = *number; break;
-    case AppSetting::Caption: s.caption = SanitizeUtf8(*text); break;
+    case AppSetting::Left:
+        s.left = *number;
+        break;
+    case AppSetting::Top:
+        s.top = *number;
+        break;
+    case AppSetting::Width:
+        s.width = *number;
+        break;
+    case AppSetting::Height:
+        s.height = *number;
+        break;
+    case AppSetting::Caption:
+        s.caption = SanitizeUtf8(*text);
+        break;
     case AppSetting::WindowState: {
         auto state = AsInteger(value);
         if (!state || std::find(std::begin(kWindowStates), std::end(kWindowStates), *state) == std::end(kWindowStates))
@@ -67,11 +94,20 @@ Status Application::set(AppSetting setting, const PropertyValue& value) {
         s.windowState = *state;
         break;
     }
-    case AppSetting::Visible: s.visible = flag; break;
-    case AppSetting::Flag4BC: s.flag4BC = flag; break;
-    case AppSetting::Version: return Refuse("version", "it is read-only");
-    case AppSetting::ActivePrinter: s.activePrinter = SanitizeUtf8(*text); break;
-    case AppSetting::DisplayFullScreen: s.displayFullScreen = flag; break;
+    case AppSetting::Visible:
+        s.visible = flag;
+        break;
+    case AppSetting::Flag4BC:
+        s.flag4BC = flag;
+        break;
+    case AppSetting::Version:
+        return Refuse("version", "it is read-only");
+    case AppSetting::ActivePrinter:
+        s.activePrinter = SanitizeUtf8(*text);
+        break;
+    case AppSetting::DisplayFullScreen:
+        s.displayFullScreen = flag;
+        break;
     case AppSetting::StandardFont: {
         std::string font = SanitizeUtf8(*text);
         if (font.empty() || Utf16Length(font) > 31)
@@ -117,7 +153,9 @@ std::shared_ptr<Workbook> Application::workbook(int number) const {
     return workbooks_[number - 1];
 }
 
-std::shared_ptr<Workbook> Application::activeWorkbook() const { return active_.lock(); }
+std::shared_ptr<Workbook> Application::activeWorkbook() const {
+    return active_.lock();
+}
 
 Status Application::closeWorkbooks() {
     auto keepAlive = shared_from_this();

@@ -37,7 +37,9 @@ Result<AtomicFile> AtomicFile::Create(const std::string& target) {
     std::filesystem::path folder = path.parent_path();
     // A hidden name beside the target, so the rename stays within one file system.
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::filesystem::path temporary = folder / ("." + path.filename().string() + "." + RandomSuffix() + ".tmp");
+        std::string name = ".";
+        name.append(path.filename().string()).append(".").append(RandomSuffix()).append(".tmp");
+        std::filesystem::path temporary = folder / name;
         int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST)
             continue;

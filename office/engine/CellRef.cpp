@@ -5,8 +5,12 @@
 namespace office::engine {
 namespace {
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // One side of a range: a cell "B7", a column "B" or a row "7".
 struct Part {
@@ -62,7 +66,9 @@ bool ParsePart(std::string_view text, Part& part) {
 }
 
 Status NotA1(std::string_view a1) {
-    return Status::Error("\"" + std::string(a1) + "\" is not a cell or range in A1 notation");
+    std::string message = "\"";
+    message.append(a1).append("\" is not a cell or range in A1 notation");
+    return Status::Error(std::move(message));
 }
 
 } // namespace
@@ -100,6 +106,8 @@ std::string ColumnName(uint32_t col) {
     return name;
 }
 
-std::string CellName(CellRef cell) { return ColumnName(cell.col) + std::to_string(cell.row + 1); }
+std::string CellName(CellRef cell) {
+    return ColumnName(cell.col) + std::to_string(cell.row + 1);
+}
 
 } // namespace office::engine

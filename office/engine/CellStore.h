@@ -62,8 +62,7 @@ public:
     uint32_t rowLimit() const { return rowLimit_; }
 
     // Calls f(index, row) for every touched row in ascending order.
-    template <class F>
-    void forEachRow(F&& f) const {
+    template <class F> void forEachRow(F&& f) const {
         for (size_t p = 0; p < pages_.size(); ++p) {
             if (!pages_[p])
                 continue;

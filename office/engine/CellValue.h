@@ -13,7 +13,7 @@ enum class ValueKind : uint8_t { Empty, Text, Number, Bool, Date };
 
 struct CellValue {
     ValueKind kind = ValueKind::Empty;
-    std::string text; // Text
+    std::string text;  // Text
     double number = 0; // Number and Date
     bool flag = false; // Bool
 

@@ -193,9 +193,8 @@ std::vector<uint8_t> BuildCompoundFile(std::span<const CompoundStream> streams) 
         const Entry& entry = entries[i + 1];
         if (entry.size == 0)
             continue;
-        uint8_t* at = entry.size >= kMiniStreamCutoff
-                          ? sector(entry.start)
-                          : sector(miniStreamStart) + size_t(entry.start) * kMiniSectorSize;
+        uint8_t* at = entry.size >= kMiniStreamCutoff ? sector(entry.start)
+                                                      : sector(miniStreamStart) + size_t(entry.start) * kMiniSectorSize;
         std::memcpy(at, streams[i].data.data(), streams[i].data.size());
     }
     for (size_t i = 0; i < miniFat.size(); ++i)

@@ -6,6 +6,7 @@
 #include "office/engine/Worksheet.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -20,7 +21,9 @@ constexpr double kLastDate = 2958466;
 // Room the spreadsheet leaves around a cell's text, in characters.
 constexpr double kCellPadding = 0.75;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A plain decimal number: sign, digits with at most one point, an exponent.
 // No spaces, thousands separators, currency or percent signs.
@@ -95,8 +98,7 @@ Status Range::checkSize() const {
     return Status::Ok();
 }
 
-template <class F>
-Status Range::forEachCell(F&& visit) {
+template <class F> Status Range::forEachCell(F&& visit) {
     Status ready = checkSize();
     if (!ready)
         return ready;
@@ -135,15 +137,24 @@ Status Range::setValue(const CellValue& value) {
             return Status::Error("a date lies between 1900-01-01 and 9999-12-31");
         break;
     case ValueKind::Empty:
-    case ValueKind::Bool: break;
+    case ValueKind::Bool:
+        break;
     }
     std::string dateFormat(value.number == std::floor(value.number) ? kDateFormat : kDateTimeFormat);
     return forEachCell([&](Cell& cell) -> Status {
         switch (value.kind) {
-        case ValueKind::Empty: cell.clear(); break;
-        case ValueKind::Text: cell.setText(textId); break;
-        case ValueKind::Number: cell.setNumber(value.number, ValueKind::Number); break;
-        case ValueKind::Bool: cell.setBool(value.flag); break;
+        case ValueKind::Empty:
+            cell.clear();
+            break;
+        case ValueKind::Text:
+            cell.setText(textId);
+            break;
+        case ValueKind::Number:
+            cell.setNumber(value.number, ValueKind::Number);
+            break;
+        case ValueKind::Bool:
+            cell.setBool(value.flag);
+            break;
         case ValueKind::Date:
             if (book.styles().isGeneralFormat(cell.style)) {
                 auto dated = book.styles().withField(cell.style, StyleField::NumberFormat, dateFormat);

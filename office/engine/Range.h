@@ -58,8 +58,7 @@ public:
     Status autoFitColumns();
 
 private:
-    template <class F>
-    Status forEachCell(F&& visit);
+    template <class F> Status forEachCell(F&& visit);
     Status checkSize() const;
 
     std::shared_ptr<Worksheet> sheet_;

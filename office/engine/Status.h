@@ -33,8 +33,7 @@ private:
 };
 
 // A value or the status that explains why there is none.
-template <class T>
-class [[nodiscard]] Result {
+template <class T> class [[nodiscard]] Result {
 public:
     Result(T value) : state_(std::move(value)) {}
     Result(Status failure) : state_(std::move(failure)) {}

@@ -15,20 +15,23 @@ constexpr size_t kMaxNumberFormatLength = 255;
 constexpr double kMinFontSize = 1;
 constexpr double kMaxFontSize = 409;
 
-template <class Enum, size_t N>
-bool IsOneOf(int32_t value, const Enum (&allowed)[N]) {
+template <class Enum, size_t N> bool IsOneOf(int32_t value, const Enum (&allowed)[N]) {
     return std::any_of(std::begin(allowed), std::end(allowed),
                        [value](Enum e) { return static_cast<int32_t>(e) == value; });
 }
 
-constexpr HAlign kHAligns[] = {HAlign::General, HAlign::Left,    HAlign::Center,
-                               HAlign::Right,   HAlign::Fill,    HAlign::Justify,
-                               HAlign::CenterAcrossSelection,    HAlign::Distributed};
+constexpr HAlign kHAligns[] = {HAlign::General,
+                               HAlign::Left,
+                               HAlign::Center,
+                               HAlign::Right,
+                               HAlign::Fill,
+                               HAlign::Justify,
+                               HAlign::CenterAcrossSelection,
+                               HAlign::Distributed};
 constexpr VAlign kVAligns[] = {VAlign::Top, VAlign::Center, VAlign::Bottom, VAlign::Justify, VAlign::Distributed};
-constexpr Underline kUnderlines[] = {Underline::None, Underline::Single, Underline::Double,
-                                     Underline::SingleAccounting, Underline::DoubleAccounting};
-constexpr ReadingOrder kReadingOrders[] = {ReadingOrder::Context, ReadingOrder::LeftToRight,
-                                           ReadingOrder::RightToLeft};
+constexpr Underline kUnderlines[] = {Underline::None, Underline::Single, Underline::Double, Underline::SingleAccounting,
+                                     Underline::DoubleAccounting};
+constexpr ReadingOrder kReadingOrders[] = {ReadingOrder::Context, ReadingOrder::LeftToRight, ReadingOrder::RightToLeft};
 
 Status Invalid(StyleField field, const std::string& why) {
     return Status::Error(std::string("cannot set the ") + StyleFieldName(field) + ": " + why);
@@ -141,10 +144,18 @@ Status StyleTable::apply(CellStyle& s, StyleField field, const PropertyValue& va
             return Invalid(field, "not a colour");
         s.fontColor = *integer;
         return Status::Ok();
-    case StyleField::Bold: s.bold = *flag; return Status::Ok();
-    case StyleField::Italic: s.italic = *flag; return Status::Ok();
-    case StyleField::Strikethrough: s.strikethrough = *flag; return Status::Ok();
-    case StyleField::Shadow: s.shadow = *flag; return Status::Ok();
+    case StyleField::Bold:
+        s.bold = *flag;
+        return Status::Ok();
+    case StyleField::Italic:
+        s.italic = *flag;
+        return Status::Ok();
+    case StyleField::Strikethrough:
+        s.strikethrough = *flag;
+        return Status::Ok();
+    case StyleField::Shadow:
+        s.shadow = *flag;
+        return Status::Ok();
     case StyleField::Subscript:
         // A character is either raised or lowered: setting one clears the other.
         s.subscript = *flag;
@@ -183,9 +194,15 @@ Status StyleTable::apply(CellStyle& s, StyleField field, const PropertyValue& va
         if (s.indent > 0 && s.horizontal == HAlign::General)
             s.horizontal = HAlign::Left;
         return Status::Ok();
-    case StyleField::AddIndent: s.addIndent = *flag; return Status::Ok();
-    case StyleField::WrapText: s.wrap = *flag; return Status::Ok();
-    case StyleField::ShrinkToFit: s.shrink = *flag; return Status::Ok();
+    case StyleField::AddIndent:
+        s.addIndent = *flag;
+        return Status::Ok();
+    case StyleField::WrapText:
+        s.wrap = *flag;
+        return Status::Ok();
+    case StyleField::ShrinkToFit:
+        s.shrink = *flag;
+        return Status::Ok();
     }
     return Invalid(field, "unknown field");
 }
@@ -193,24 +210,42 @@ Status StyleTable::apply(CellStyle& s, StyleField field, const PropertyValue& va
 PropertyValue StyleTable::field(uint16_t id, StyleField field) const {
     const CellStyle& s = styles_[id];
     switch (field) {
-    case StyleField::NumberFormat: return numberFormats_[s.numberFormat];
-    case StyleField::FontName: return fontNames_[s.fontName];
-    case StyleField::FontSize: return static_cast<double>(s.fontSize);
-    case StyleField::FontColor: return s.fontColor == kAutomaticColor ? 0 : s.fontColor;
-    case StyleField::Bold: return s.bold;
-    case StyleField::Italic: return s.italic;
-    case StyleField::Strikethrough: return s.strikethrough;
-    case StyleField::Shadow: return s.shadow;
-    case StyleField::Subscript: return s.subscript;
-    case StyleField::Superscript: return s.superscript;
-    case StyleField::Underline: return static_cast<int32_t>(s.underline);
-    case StyleField::Horizontal: return static_cast<int32_t>(s.horizontal);
-    case StyleField::Vertical: return static_cast<int32_t>(s.vertical);
-    case StyleField::ReadingOrder: return static_cast<int32_t>(s.readingOrder);
-    case StyleField::Indent: return static_cast<int32_t>(s.indent);
-    case StyleField::AddIndent: return s.addIndent;
-    case StyleField::WrapText: return s.wrap;
-    case StyleField::ShrinkToFit: return s.shrink;
+    case StyleField::NumberFormat:
+        return numberFormats_[s.numberFormat];
+    case StyleField::FontName:
+        return fontNames_[s.fontName];
+    case StyleField::FontSize:
+        return static_cast<double>(s.fontSize);
+    case StyleField::FontColor:
+        return s.fontColor == kAutomaticColor ? 0 : s.fontColor;
+    case StyleField::Bold:
+        return s.bold;
+    case StyleField::Italic:
+        return s.italic;
+    case StyleField::Strikethrough:
+        return s.strikethrough;
+    case StyleField::Shadow:
+        return s.shadow;
+    case StyleField::Subscript:
+        return s.subscript;
+    case StyleField::Superscript:
+        return s.superscript;
+    case StyleField::Underline:
+        return static_cast<int32_t>(s.underline);
+    case StyleField::Horizontal:
+        return static_cast<int32_t>(s.horizontal);
+    case StyleField::Vertical:
+        return static_cast<int32_t>(s.vertical);
+    case StyleField::ReadingOrder:
+        return static_cast<int32_t>(s.readingOrder);
+    case StyleField::Indent:
+        return static_cast<int32_t>(s.indent);
+    case StyleField::AddIndent:
+        return s.addIndent;
+    case StyleField::WrapText:
+        return s.wrap;
+    case StyleField::ShrinkToFit:
+        return s.shrink;
     }
     return false;
 }

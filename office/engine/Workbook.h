@@ -4,9 +4,9 @@
 // sheet handed out as a shared_ptr keeps its workbook alive, as an automation
 // reference to a sheet would. After close() the workbook refuses every change.
 
+#include "office/engine/Status.h"
 #include "office/engine/StringTable.h"
 #include "office/engine/StyleTable.h"
-#include "office/engine/Status.h"
 
 #include <memory>
 #include <string>

@@ -43,16 +43,16 @@ bool IsPicture(const std::string& fileName) {
 
 Worksheet::Worksheet(Passkey, Workbook& book, std::string name) : book_(book), name_(std::move(name)) {}
 
-std::shared_ptr<Worksheet> Worksheet::shared() { return std::shared_ptr<Worksheet>(book_.shared_from_this(), this); }
+std::shared_ptr<Worksheet> Worksheet::shared() {
+    return std::shared_ptr<Worksheet>(book_.shared_from_this(), this);
+}
 
 Status Worksheet::setName(std::string_view requested) {
     Status open = book_.checkOpen();
     if (!open)
         return open;
     std::string name = SanitizeUtf8(requested);
-    auto refuse = [&](const char* why) {
-        return Status::Error("\"" + name + "\" cannot name a sheet: " + why);
-    };
+    auto refuse = [&](const char* why) { return Status::Error("\"" + name + "\" cannot name a sheet: " + why); };
     if (name.empty() || Utf16Length(name) > kMaxSheetNameLength)
         return refuse("a sheet name has 1 to 31 characters");
     if (name.find_first_of(kForbiddenInSheetNames) != std::string::npos)
@@ -69,9 +69,13 @@ Status Worksheet::setName(std::string_view requested) {
     return Status::Ok();
 }
 
-int Worksheet::index() const { return book_.numberOf(*this); }
+int Worksheet::index() const {
+    return book_.numberOf(*this);
+}
 
-void Worksheet::activate() { book_.activateSheet(*this); }
+void Worksheet::activate() {
+    book_.activateSheet(*this);
+}
 
 Result<Range> Worksheet::range(std::string_view a1) {
     auto ref = ParseRange(a1);
@@ -90,7 +94,9 @@ Result<Range> Worksheet::range(std::string_view cell1, std::string_view cell2) {
     return range(RangeRef::Bounding(*first, *second));
 }
 
-Range Worksheet::range(const RangeRef& ref) { return Range(shared(), ref); }
+Range Worksheet::range(const RangeRef& ref) {
+    return Range(shared(), ref);
+}
 
 Status Worksheet::setStandardWidth(double width) {
     Status open = book_.checkOpen();
@@ -133,11 +139,16 @@ CellValue Worksheet::value(CellRef ref) const {
     if (!cell)
         return CellValue::Empty();
     switch (cell->kind) {
-    case ValueKind::Empty: return CellValue::Empty();
-    case ValueKind::Text: return CellValue::Text(std::string(book_.strings()[cell->text()]));
-    case ValueKind::Number: return CellValue::Number(cell->number());
-    case ValueKind::Bool: return CellValue::Bool(cell->flag());
-    case ValueKind::Date: return CellValue::Date(cell->number());
+    case ValueKind::Empty:
+        return CellValue::Empty();
+    case ValueKind::Text:
+        return CellValue::Text(std::string(book_.strings()[cell->text()]));
+    case ValueKind::Number:
+        return CellValue::Number(cell->number());
+    case ValueKind::Bool:
+        return CellValue::Bool(cell->flag());
+    case ValueKind::Date:
+        return CellValue::Date(cell->number());
     }
     return CellValue::Empty();
 }
@@ -167,11 +178,20 @@ ColumnInfo& Worksheet::column(uint32_t col) {
 double Worksheet::contentWidth(const Cell& cell) const {
     double characters = 0;
     switch (cell.kind) {
-    case ValueKind::Empty: return 0;
-    case ValueKind::Text: characters = DisplayWidth(book_.strings()[cell.text()]); break;
-    case ValueKind::Number: characters = static_cast<double>(GeneralNumberText(cell.number()).size()); break;
-    case ValueKind::Bool: characters = cell.flag() ? 4 : 5; break;
-    case ValueKind::Date: characters = std::string_view("2000/12/31 23:59").size(); break;
+    case ValueKind::Empty:
+        return 0;
+    case ValueKind::Text:
+        characters = DisplayWidth(book_.strings()[cell.text()]);
+        break;
+    case ValueKind::Number:
+        characters = static_cast<double>(GeneralNumberText(cell.number()).size());
+        break;
+    case ValueKind::Bool:
+        characters = cell.flag() ? 4 : 5;
+        break;
+    case ValueKind::Date:
+        characters = std::string_view("2000/12/31 23:59").size();
+        break;
     }
     // The standard width counts characters of the workbook's font; a bigger
     // font needs proportionally more of them.

@@ -27,6 +27,8 @@ class Workbook;
 inline constexpr size_t kMaxTextLength = 32'767; // UTF-16 units
 inline constexpr double kMaxColumnWidth = 255;   // characters
 inline constexpr double kMaxRowHeight = 409;     // points
+// A new sheet's standard column width, in characters.
+inline constexpr double kDefaultColumnWidth = 8.43;
 // A range that sets or reads cells one by one may hold at most this many.
 inline constexpr uint64_t kMaxRangeCells = uint64_t(1) << 22;
 
@@ -91,7 +93,7 @@ private:
     std::string name_;
     CellStore cells_;
     std::vector<ColumnInfo> columns_;
-    double standardWidth_ = 8.43;
+    double standardWidth_ = kDefaultColumnWidth;
     std::string background_;
     int zoom_ = 100;
 };

@@ -14,7 +14,9 @@ constexpr size_t kStringHeader = 3;
 constexpr size_t kMaxBuckets = 128;
 constexpr size_t kMinBucketSize = 8;
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
 
 struct BucketStart {
     uint32_t streamOffset;
@@ -41,8 +43,8 @@ void WriteSharedStrings(BiffStream& out, const StringTable& strings, const std::
             out.begin(kContinueRecord);
         }
         if (i % bucketSize == 0)
-            buckets.push_back({static_cast<uint32_t>(out.position()),
-                               static_cast<uint16_t>(out.position() - out.recordStart())});
+            buckets.push_back(
+                {static_cast<uint32_t>(out.position()), static_cast<uint16_t>(out.position() - out.recordStart())});
         out.u16(static_cast<uint16_t>(text.size()));
         out.u8(compressed ? 0 : 1);
         size_t done = 0;

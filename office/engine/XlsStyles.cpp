@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <optional>
 #include <set>
 
 namespace office::engine {
@@ -40,45 +39,66 @@ uint32_t ToRgb(int32_t color) {
 
 uint8_t AlignmentCode(HAlign align) {
     switch (align) {
-    case HAlign::General: return 0;
-    case HAlign::Left: return 1;
-    case HAlign::Center: return 2;
-    case HAlign::Right: return 3;
-    case HAlign::Fill: return 4;
-    case HAlign::Justify: return 5;
-    case HAlign::CenterAcrossSelection: return 6;
-    case HAlign::Distributed: return 7;
+    case HAlign::General:
+        return 0;
+    case HAlign::Left:
+        return 1;
+    case HAlign::Center:
+        return 2;
+    case HAlign::Right:
+        return 3;
+    case HAlign::Fill:
+        return 4;
+    case HAlign::Justify:
+        return 5;
+    case HAlign::CenterAcrossSelection:
+        return 6;
+    case HAlign::Distributed:
+        return 7;
     }
     return 0;
 }
 
 uint8_t AlignmentCode(VAlign align) {
     switch (align) {
-    case VAlign::Top: return 0;
-    case VAlign::Center: return 1;
-    case VAlign::Bottom: return 2;
-    case VAlign::Justify: return 3;
-    case VAlign::Distributed: return 4;
+    case VAlign::Top:
+        return 0;
+    case VAlign::Center:
+        return 1;
+    case VAlign::Bottom:
+        return 2;
+    case VAlign::Justify:
+        return 3;
+    case VAlign::Distributed:
+        return 4;
     }
     return 2;
 }
 
 uint8_t UnderlineCode(Underline underline) {
     switch (underline) {
-    case Underline::None: return 0;
-    case Underline::Single: return 1;
-    case Underline::Double: return 2;
-    case Underline::SingleAccounting: return 0x21;
-    case Underline::DoubleAccounting: return 0x22;
+    case Underline::None:
+        return 0;
+    case Underline::Single:
+        return 1;
+    case Underline::Double:
+        return 2;
+    case Underline::SingleAccounting:
+        return 0x21;
+    case Underline::DoubleAccounting:
+        return 0x22;
     }
     return 0;
 }
 
 uint8_t ReadingOrderCode(ReadingOrder order) {
     switch (order) {
-    case ReadingOrder::Context: return 0;
-    case ReadingOrder::LeftToRight: return 1;
-    case ReadingOrder::RightToLeft: return 2;
+    case ReadingOrder::Context:
+        return 0;
+    case ReadingOrder::LeftToRight:
+        return 1;
+    case ReadingOrder::RightToLeft:
+        return 2;
     }
     return 0;
 }
@@ -89,8 +109,8 @@ int Distance(uint32_t a, uint32_t b) {
     return dr * dr + dg * dg + db * db;
 }
 
-void WriteXf(BiffStream& out, uint16_t font, uint16_t format, uint16_t typeAndParent, uint8_t alignment,
-             uint8_t indent, uint8_t used) {
+void WriteXf(BiffStream& out, uint16_t font, uint16_t format, uint16_t typeAndParent, uint8_t alignment, uint8_t indent,
+             uint8_t used) {
     out.begin(kXfRecord);
     out.u16(font);
     out.u16(format);
@@ -191,8 +211,8 @@ Result<XlsStyles> XlsStyles::Build(const StyleTable& styles) {
                 out.formats_.emplace_back(it->second, ToUtf16(format));
             xf.format = it->second;
         }
-        xf.alignment = static_cast<uint8_t>(AlignmentCode(s.horizontal) | (s.wrap ? 0x08 : 0) |
-                                            (AlignmentCode(s.vertical) << 4));
+        xf.alignment =
+            static_cast<uint8_t>(AlignmentCode(s.horizontal) | (s.wrap ? 0x08 : 0) | (AlignmentCode(s.vertical) << 4));
         xf.indent = static_cast<uint8_t>(s.indent | (s.shrink ? 0x10 : 0) | (ReadingOrderCode(s.readingOrder) << 6));
         out.cellXfs_.push_back(xf);
     }
@@ -209,7 +229,7 @@ void XlsStyles::writeFont(BiffStream& out, const Font& font) {
     out.u16(font.bold ? 700 : 400);
     out.u16(font.script);
     out.u8(font.underline);
-    out.u8(0);                                                   // family: unknown
+    out.u8(0);                                                // family: unknown
     out.u8(BiffStream::IsCompressible(font.name) ? 0 : 0x86); // character set: Western, or GB2312
     out.u8(0);
     out.shortString(font.name);
@@ -242,8 +262,8 @@ void XlsStyles::write(BiffStream& out) const {
     for (const Xf& xf : cellXfs_)
         WriteXf(out, xf.font, xf.format, 0x0001, xf.alignment, xf.indent, 0x1C);
 
-    static constexpr std::pair<uint16_t, uint8_t> kBuiltinStyles[] = {
-        {0x10, 3}, {0x11, 6}, {0x12, 4}, {0x13, 7}, {0x00, 0}, {0x14, 5}};
+    static constexpr std::pair<uint16_t, uint8_t> kBuiltinStyles[] = {{0x10, 3}, {0x11, 6}, {0x12, 4},
+                                                                      {0x13, 7}, {0x00, 0}, {0x14, 5}};
     for (auto [xf, builtin] : kBuiltinStyles) {
         out.begin(kStyleRecord);
         out.u16(static_cast<uint16_t>(0x8000 | xf));

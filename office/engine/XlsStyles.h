@@ -7,8 +7,8 @@
 // further style of the workbook gets one cell XF.
 
 #include "office/engine/BiffStream.h"
-#include "office/engine/StyleTable.h"
 #include "office/engine/Status.h"
+#include "office/engine/StyleTable.h"
 
 #include <array>
 #include <cstdint>
@@ -22,7 +22,9 @@ public:
     // Fails when the workbook has more fonts or styles than the format holds.
     static Result<XlsStyles> Build(const StyleTable& styles);
 
-    uint16_t xfFor(uint16_t styleId) const { return styleId == 0 ? kDefaultCellXf : uint16_t(kFirstCellXf + styleId - 1); }
+    uint16_t xfFor(uint16_t styleId) const {
+        return styleId == 0 ? kDefaultCellXf : uint16_t(kFirstCellXf + styleId - 1);
+    }
     void write(BiffStream& out) const;
 
 private:

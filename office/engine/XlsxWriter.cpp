@@ -3,6 +3,7 @@
 #include "office/engine/AtomicFile.h"
 #include "office/engine/Workbook.h"
 #include "office/engine/Worksheet.h"
+#include "office/engine/ZipCheck.h"
 
 #include <xlsxwriter.h>
 
@@ -15,7 +16,6 @@ namespace {
 // libxlsxwriter's own default look, which needs no format object.
 constexpr std::string_view kLibraryDefaultFont = "Calibri";
 constexpr double kLibraryDefaultFontSize = 11;
-constexpr double kLibraryDefaultColumnWidth = 8.43;
 
 struct WorkbookFree {
     void operator()(lxw_workbook* book) const { lxw_workbook_free(book); }
@@ -34,36 +34,54 @@ lxw_color_t ToRgb(int32_t color) {
 
 uint8_t ToLibrary(HAlign align) {
     switch (align) {
-    case HAlign::General: return LXW_ALIGN_NONE;
-    case HAlign::Left: return LXW_ALIGN_LEFT;
-    case HAlign::Center: return LXW_ALIGN_CENTER;
-    case HAlign::Right: return LXW_ALIGN_RIGHT;
-    case HAlign::Fill: return LXW_ALIGN_FILL;
-    case HAlign::Justify: return LXW_ALIGN_JUSTIFY;
-    case HAlign::CenterAcrossSelection: return LXW_ALIGN_CENTER_ACROSS;
-    case HAlign::Distributed: return LXW_ALIGN_DISTRIBUTED;
+    case HAlign::General:
+        return LXW_ALIGN_NONE;
+    case HAlign::Left:
+        return LXW_ALIGN_LEFT;
+    case HAlign::Center:
+        return LXW_ALIGN_CENTER;
+    case HAlign::Right:
+        return LXW_ALIGN_RIGHT;
+    case HAlign::Fill:
+        return LXW_ALIGN_FILL;
+    case HAlign::Justify:
+        return LXW_ALIGN_JUSTIFY;
+    case HAlign::CenterAcrossSelection:
+        return LXW_ALIGN_CENTER_ACROSS;
+    case HAlign::Distributed:
+        return LXW_ALIGN_DISTRIBUTED;
     }
     return LXW_ALIGN_NONE;
 }
 
 uint8_t ToLibrary(VAlign align) {
     switch (align) {
-    case VAlign::Top: return LXW_ALIGN_VERTICAL_TOP;
-    case VAlign::Center: return LXW_ALIGN_VERTICAL_CENTER;
-    case VAlign::Bottom: return LXW_ALIGN_VERTICAL_BOTTOM;
-    case VAlign::Justify: return LXW_ALIGN_VERTICAL_JUSTIFY;
-    case VAlign::Distributed: return LXW_ALIGN_VERTICAL_DISTRIBUTED;
+    case VAlign::Top:
+        return LXW_ALIGN_VERTICAL_TOP;
+    case VAlign::Center:
+        return LXW_ALIGN_VERTICAL_CENTER;
+    case VAlign::Bottom:
+        return LXW_ALIGN_VERTICAL_BOTTOM;
+    case VAlign::Justify:
+        return LXW_ALIGN_VERTICAL_JUSTIFY;
+    case VAlign::Distributed:
+        return LXW_ALIGN_VERTICAL_DISTRIBUTED;
     }
     return LXW_ALIGN_VERTICAL_BOTTOM;
 }
 
 uint8_t ToLibrary(Underline underline) {
     switch (underline) {
-    case Underline::None: return LXW_UNDERLINE_NONE;
-    case Underline::Single: return LXW_UNDERLINE_SINGLE;
-    case Underline::Double: return LXW_UNDERLINE_DOUBLE;
-    case Underline::SingleAccounting: return LXW_UNDERLINE_SINGLE_ACCOUNTING;
-    case Underline::DoubleAccounting: return LXW_UNDERLINE_DOUBLE_ACCOUNTING;
+    case Underline::None:
+        return LXW_UNDERLINE_NONE;
+    case Underline::Single:
+        return LXW_UNDERLINE_SINGLE;
+    case Underline::Double:
+        return LXW_UNDERLINE_DOUBLE;
+    case Underline::SingleAccounting:
+        return LXW_UNDERLINE_SINGLE_ACCOUNTING;
+    case Underline::DoubleAccounting:
+        return LXW_UNDERLINE_DOUBLE_ACCOUNTING;
     }
     return LXW_UNDERLINE_NONE;
 }
@@ -138,7 +156,7 @@ lxw_error WriteColumns(lxw_worksheet* ws, const Worksheet& sheet) {
     const auto& columns = sheet.columns();
     auto hasOwnWidth = [&](uint32_t col) { return col < columns.size() && columns[col].width >= 0; };
     // A standard width other than the library's is written onto every other column.
-    bool standardChanged = sheet.standardWidth() != kLibraryDefaultColumnWidth;
+    bool standardChanged = sheet.standardWidth() != kDefaultColumnWidth;
     for (uint32_t col = 0; col < kMaxColumns;) {
         if (!hasOwnWidth(col) && !standardChanged) {
             if (col >= columns.size())
@@ -184,10 +202,16 @@ lxw_error WriteCells(lxw_worksheet* ws, const Worksheet& sheet, FormatCache& for
                 if (format)
                     error = worksheet_write_blank(ws, index, cell.col, format);
                 break;
-            case ValueKind::Text: error = worksheet_write_string(ws, index, cell.col, strings.c_str(cell.text()), format); break;
+            case ValueKind::Text:
+                error = worksheet_write_string(ws, index, cell.col, strings.c_str(cell.text()), format);
+                break;
             case ValueKind::Number:
-            case ValueKind::Date: error = worksheet_write_number(ws, index, cell.col, cell.number(), format); break;
-            case ValueKind::Bool: error = worksheet_write_boolean(ws, index, cell.col, cell.flag(), format); break;
+            case ValueKind::Date:
+                error = worksheet_write_number(ws, index, cell.col, cell.number(), format);
+                break;
+            case ValueKind::Bool:
+                error = worksheet_write_boolean(ws, index, cell.col, cell.flag(), format);
+                break;
             }
         }
     });
@@ -203,7 +227,7 @@ Status WriteXlsxFile(const Workbook& book, const std::string& path) {
     AtomicFile file = std::move(*created);
 
     lxw_workbook_options options{};
-    options.constant_memory = LXW_FALSE;
+    options.constant_memory = LXW_TRUE;
     WorkbookHandle out(workbook_new_opt(file.temporaryPath().c_str(), &options));
     if (!out)
         return Status::Error("cannot write " + path + ": out of memory");
@@ -233,6 +257,9 @@ Status WriteXlsxFile(const Workbook& book, const std::string& path) {
     lxw_error closed = workbook_close(out.release());
     if (closed != LXW_NO_ERROR)
         return LibraryError(path, closed);
+    Status complete = VerifyXlsxArchive(file.temporaryPath(), path);
+    if (!complete)
+        return complete;
     return file.commit();
 }
 

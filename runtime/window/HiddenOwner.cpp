@@ -19,11 +19,13 @@ QEvent::Type HiddenOwner::WakeType() {
     return type;
 }
 
-void HiddenOwner::WakeForCalls() { QCoreApplication::postEvent(this, new QEvent(WakeType())); }
+void HiddenOwner::WakeForCalls() {
+    QCoreApplication::postEvent(this, new QEvent(WakeType()));
+}
 
 bool HiddenOwner::event(QEvent* event) {
     if (event->type() == WakeType()) {
-        MainCalls().ServePending();
+        MainCalls().ServeAfterWake();
         return true;
     }
     if (event->type() == EventType(PrivateMessage::ForwardedShutdown)) {

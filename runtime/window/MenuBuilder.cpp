@@ -40,8 +40,10 @@ std::vector<Item> MenuItems(const std::vector<TemplateRecord>& records) {
 
 QString Caption(const MenuItemRecord& item) {
     std::string text = GbkToUtf8(item.caption);
-    if (const ShortcutKey* key = item.shortcutKey())
-        text += "\t" + GbkToUtf8(key->name);
+    if (const ShortcutKey* key = item.shortcutKey()) {
+        text += '\t';
+        text += GbkToUtf8(key->name);
+    }
     return QString::fromStdString(text);
 }
 
@@ -83,9 +85,8 @@ size_t AddItems(Target* target, const std::vector<Item>& items, size_t k, int32_
         action->setCheckable(m.checked());
         action->setChecked(m.checked());
         int32_t commandId = item.commandId;
-        QObject::connect(action, &QAction::triggered, action, [windowId, commandId] {
-            SendMenuCommand(windowId, commandId);
-        });
+        QObject::connect(action, &QAction::triggered, action,
+                         [windowId, commandId] { SendMenuCommand(windowId, commandId); });
         ++k;
     }
     return k;

@@ -3,6 +3,7 @@
 #include "runtime/Gbk.h"
 #include "runtime/template/ShortcutKeys.h"
 #include "runtime/window/MenuBuilder.h"
+#include "runtime/window/PlaceholderUnit.h"
 #include "runtime/window/QtWindowSystem.h"
 #include "runtime/window/VirtualKeys.h"
 #include "runtime/window/WindowUnit.h"
@@ -99,11 +100,16 @@ bool MessageFilter::eventFilter(QObject* watched, QEvent* event) {
     return FilterInput(static_cast<QWidget*>(watched), event);
 }
 
+bool MessageFilter::RaisesEvents(UnitObject* unit) {
+    // A placeholder stands for a unit whose type is not there: it has no events.
+    return unit && system_.IsLive(unit) && !dynamic_cast<PlaceholderUnit*>(unit);
+}
+
 bool MessageFilter::FilterInput(QWidget* receiver, QEvent* event) {
     if (InsideMenu(receiver))
         return false;
     UnitObject* unit = UnitObject::FromWidget(receiver);
-    if (!unit || !system_.IsLive(unit))
+    if (!RaisesEvents(unit))
         return false;
     LoadedWindow* window = system_.windows().loaded(unit->windowId());
     if (!window || window->destroying || !window->window() || !IsOriginalTarget(receiver, event))
@@ -116,8 +122,8 @@ bool MessageFilter::FilterInput(QWidget* receiver, QEvent* event) {
         return true;
     if (OfferToUnits(*window, receiver, event) || gone())
         return true;
-    if (event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && window->window()->data().dragByClientArea) {
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        window->window()->data().dragByClientArea) {
         bool drags = unit == window->window();
         if (!drags) {
             int32_t index = window->recordIndex(unit->unitId());
@@ -237,8 +243,8 @@ bool MessageFilter::CharacterEvents(UnitObject& unit, QWidget* receiver, QKeyEve
     std::string gbk = Utf8ToGbk(key.text().toStdString());
     std::string replaced;
     for (char c : gbk) {
-        auto result = system_.events().Raise(unit.windowId(), unit.unitId(), common::kCharacter,
-                                             {static_cast<uint8_t>(c)});
+        auto result =
+            system_.events().Raise(unit.windowId(), unit.unitId(), common::kCharacter, {static_cast<uint8_t>(c)});
         if (result && *result == 0)
             return true;
         if (!system_.IsLive(&unit))
@@ -262,9 +268,9 @@ void MessageFilter::FocusChanged(QWidget* old, QWidget* now) {
     if (lost == gained)
         return;
     QPointer<QWidget> guard(now);
-    if (lost && system_.IsLive(lost))
+    if (RaisesEvents(lost))
         system_.events().Raise(lost->windowId(), lost->unitId(), common::kFocusLost);
-    if (gained && guard && system_.IsLive(gained))
+    if (guard && RaisesEvents(gained))
         system_.events().Raise(gained->windowId(), gained->unitId(), common::kFocusGained);
 }
 

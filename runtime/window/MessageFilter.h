@@ -35,6 +35,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool RaisesEvents(UnitObject* unit);
     bool FilterInput(QWidget* receiver, QEvent* event);
     bool Accelerators(LoadedWindow& window, QKeyEvent& key);
     bool OfferToUnits(LoadedWindow& window, QObject* receiver, QEvent* event);

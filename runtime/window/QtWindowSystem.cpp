@@ -29,7 +29,9 @@ bool HasDisplay() {
 bool HandlersResolve(const WindowTemplate& model) {
     const ProgramDescription* program = RuntimeApp::Instance().program;
     const uint32_t count = program ? program->handlerCount : 0;
-    auto ok = [&](int32_t offset) { return offset == kNoHandler || (offset >= 0 && static_cast<uint32_t>(offset) < count); };
+    auto ok = [&](int32_t offset) {
+        return offset == kNoHandler || (offset >= 0 && static_cast<uint32_t>(offset) < count);
+    };
     for (const TemplateWindow& window : model.windows)
         for (const TemplateRecord& record : window.records) {
             if (const MenuItemRecord* item = record.menuItem()) {
@@ -85,7 +87,9 @@ void QtWindowSystem::CreateHiddenOwner() {
     });
 }
 
-QWidget* QtWindowSystem::hiddenOwner() const { return hiddenOwner_.get(); }
+QWidget* QtWindowSystem::hiddenOwner() const {
+    return hiddenOwner_.get();
+}
 
 void QtWindowSystem::DestroyHiddenOwner() {
     RuntimeApp::Instance().mainCalls->SetWakeRoutine(nullptr);
@@ -129,9 +133,8 @@ void QtWindowSystem::ShowErrorBox(std::string_view textGbk) {
     if (!HasDisplay())
         return;
     std::string text(textGbk);
-    RunOnMainThread([&] {
-        QMessageBox::critical(nullptr, QString::fromUtf8("错误"), QString::fromStdString(GbkToUtf8(text)));
-    });
+    RunOnMainThread(
+        [&] { QMessageBox::critical(nullptr, QString::fromUtf8("错误"), QString::fromStdString(GbkToUtf8(text))); });
 }
 
 bool QtWindowSystem::SetClipboardText(std::string_view textGbk) {
@@ -221,9 +224,13 @@ bool QtWindowSystem::IsLive(const UnitObject* unit) {
     return unit && FindUnitObject(unit->windowId(), unit->unitId()) == unit;
 }
 
-void QtWindowSystem::Bury(std::unique_ptr<LoadedWindow> window) { deadWindows_.push_back(std::move(window)); }
+void QtWindowSystem::Bury(std::unique_ptr<LoadedWindow> window) {
+    deadWindows_.push_back(std::move(window));
+}
 
-void QtWindowSystem::Bury(std::unique_ptr<UnitObject> unit) { deadUnits_.push_back(std::move(unit)); }
+void QtWindowSystem::Bury(std::unique_ptr<UnitObject> unit) {
+    deadUnits_.push_back(std::move(unit));
+}
 
 void QtWindowSystem::CollectGarbage() {
     // Units before windows: a unit's widget lives inside its window's widget.

@@ -197,8 +197,7 @@ bool MessageFilter::WindowKeys(LoadedWindow& window, QKeyEvent& key) {
     case Qt::Key_Up:
     case Qt::Key_Right:
     case Qt::Key_Down:
-        return mods == Qt::NoModifier &&
-               keyboard.OptionGroup(key.key() == Qt::Key_Right || key.key() == Qt::Key_Down);
+        return mods == Qt::NoModifier && keyboard.OptionGroup(key.key() == Qt::Key_Right || key.key() == Qt::Key_Down);
     case Qt::Key_F1:
         return mods == Qt::NoModifier && keyboard.Help();
     default:

@@ -79,6 +79,14 @@ void PlaceUnits(QtWindowSystem& system, LoadedWindow& window) {
     for (size_t i = 1; i < records.size(); ++i)
         if (UnitObject* unit = window.unitAt(i))
             ApplyMousePointer(*records[i].unit(), *unit);
+    // Mouse moves without a pressed button reach only widgets that track the mouse.
+    constexpr int32_t kMouseMoved = -6;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const UnitRecord* record = records[i].unit();
+        UnitObject* unit = window.unitAt(i);
+        if (record && unit && unit->widget() && record->handlerFor(kMouseMoved) != kNoHandler)
+            (i == 0 ? window.clientArea() : unit->widget())->setMouseTracking(true);
+    }
 
     for (size_t i = records.size(); i-- > 1;)
         if (UnitObject* unit = window.unitAt(i))
@@ -101,10 +109,11 @@ void SetInitialFocus(QtWindowSystem& system, LoadedWindow& window) {
         return;
     for (size_t i = 1; i < window.records().size(); ++i) {
         UnitObject* unit = window.unitAt(i);
-        const DataTypeDescriptor* d = window.records()[i].unit() ? system.Descriptor(window.records()[i].unit()->dataType)
-                                                                  : nullptr;
+        const DataTypeDescriptor* d =
+            window.records()[i].unit() ? system.Descriptor(window.records()[i].unit()->dataType) : nullptr;
         if (unit && unit->widget() && d && !(d->flags & (typeflag::kFunctionUnit | typeflag::kNoFocus)) &&
-            unit->widget()->isVisible() && unit->widget()->isEnabled() && unit->widget()->focusPolicy() != Qt::NoFocus) {
+            unit->widget()->isVisible() && unit->widget()->isEnabled() &&
+            unit->widget()->focusPolicy() != Qt::NoFocus) {
             unit->widget()->setFocus(Qt::OtherFocusReason);
             return;
         }

@@ -19,41 +19,36 @@ namespace {
 namespace wp = window_property;
 
 constexpr auto kWindowProperties = WithCommonProperties<24>({
-    MakeProperty(kind::kText),         // title
-    MakeProperty(kind::kChoice),       // border
-    MakeProperty(kind::kInteger),      // kept word 3
-    MakeProperty(kind::kColour),       // background colour
-    MakeProperty(kind::kBool),         // maximise box
-    MakeProperty(kind::kBool),         // minimise box
-    MakeProperty(kind::kBool),         // control box
-    MakeProperty(kind::kChoice),       // start position
-    MakeProperty(kind::kBool),         // close allowed
-    MakeProperty(kind::kChoice),       // background sound play mode
-    MakeProperty(kind::kBool),         // Enter moves focus
-    MakeProperty(kind::kBool),         // Esc closes
-    MakeProperty(kind::kBool),         // F1 help
-    MakeProperty(kind::kInteger),      // help context
-    MakeProperty(kind::kBool),         // show in taskbar
-    MakeProperty(kind::kBool),         // drag by client area
-    MakeProperty(kind::kInteger),      // kept word 17
-    MakeProperty(kind::kBool),         // always on top
-    MakeProperty(kind::kInteger),      // kept word 19
-    MakeProperty(kind::kText),         // window class name
-    MakeProperty(kind::kPicture),      // background picture
-    MakeProperty(kind::kBlock1010),    // icon
-    MakeProperty(kind::kBlock1012),    // background sound
-    MakeProperty(kind::kText),         // help file
+    MakeProperty(kind::kText),      // title
+    MakeProperty(kind::kChoice),    // border
+    MakeProperty(kind::kInteger),   // kept word 3
+    MakeProperty(kind::kColour),    // background colour
+    MakeProperty(kind::kBool),      // maximise box
+    MakeProperty(kind::kBool),      // minimise box
+    MakeProperty(kind::kBool),      // control box
+    MakeProperty(kind::kChoice),    // start position
+    MakeProperty(kind::kBool),      // close allowed
+    MakeProperty(kind::kChoice),    // background sound play mode
+    MakeProperty(kind::kBool),      // Enter moves focus
+    MakeProperty(kind::kBool),      // Esc closes
+    MakeProperty(kind::kBool),      // F1 help
+    MakeProperty(kind::kInteger),   // help context
+    MakeProperty(kind::kBool),      // show in taskbar
+    MakeProperty(kind::kBool),      // drag by client area
+    MakeProperty(kind::kInteger),   // kept word 17
+    MakeProperty(kind::kBool),      // always on top
+    MakeProperty(kind::kInteger),   // kept word 19
+    MakeProperty(kind::kText),      // window class name
+    MakeProperty(kind::kPicture),   // background picture
+    MakeProperty(kind::kBlock1010), // icon
+    MakeProperty(kind::kBlock1012), // background sound
+    MakeProperty(kind::kText),      // help file
 });
 static_assert(kWindowProperties.size() == wp::kCount);
 
-std::string_view AsText(const std::vector<std::byte>& bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+QString FromGbk(std::string_view gbk) {
+    return QString::fromStdString(GbkToUtf8(gbk));
 }
-std::vector<std::byte> AsBytes(std::string_view s) {
-    auto* p = reinterpret_cast<const std::byte*>(s.data());
-    return {p, p + s.size()};
-}
-QString FromGbk(std::string_view gbk) { return QString::fromStdString(GbkToUtf8(gbk)); }
 
 // --- Operations ------------------------------------------------------------------------
 
@@ -77,9 +72,15 @@ PropertyValue GetProperty(UnitObject& unit, int32_t typeProperty) {
 }
 
 // The window claims no key, is no button and is offered no messages (no flag 0x20).
-bool ClaimsKey(UnitObject&, int32_t) { return false; }
-bool IsDefaultButton(UnitObject&) { return false; }
-bool OfferMessage(UnitObject&, QObject*, QEvent*) { return false; }
+bool ClaimsKey(UnitObject&, int32_t) {
+    return false;
+}
+bool IsDefaultButton(UnitObject&) {
+    return false;
+}
+bool OfferMessage(UnitObject&, QObject*, QEvent*) {
+    return false;
+}
 
 const OperationEntry kOperations[] = {
     {op::kCreate, AsOperation(op::Create(&Create))},
@@ -245,9 +246,13 @@ void WindowUnit::SetMenuBar(QMenuBar* bar) {
     window()->setMenuWidget(bar);
 }
 
-QRect WindowUnit::OuterGeometry() const { return widget()->frameGeometry(); }
+QRect WindowUnit::OuterGeometry() const {
+    return widget()->frameGeometry();
+}
 
-void WindowUnit::MoveOuter(int left, int top) { widget()->move(left, top); }
+void WindowUnit::MoveOuter(int left, int top) {
+    widget()->move(left, top);
+}
 
 void WindowUnit::ResizeOuter(int width, int height) {
     QWidget* w = widget();
@@ -257,157 +262,6 @@ void WindowUnit::ResizeOuter(int width, int height) {
         w->resize(inner);
     else
         w->setFixedSize(inner);
-}
-
-int32_t WindowUnit::SetTypeProperty(int32_t typeProperty, const PropertyValue& value) {
-    const int32_t word = static_cast<int32_t>(value.word);
-    const bool flag = value.word != 0;
-    switch (typeProperty + kCommonPropertyCount) {
-    case wp::kTitle:
-        data_.title = value.bytes;
-        widget()->setWindowTitle(FromGbk(data_.title));
-        // A caption appears or goes with the title when there is no control box.
-        if (!data_.controlBox)
-            ApplyStyle();
-        break;
-    case wp::kBorder:
-        data_.border = static_cast<WindowBorder>(word);
-        ApplyStyle();
-        break;
-    case wp::kKeptWord3:
-        data_.keptWord3 = word;
-        break;
-    case wp::kBackgroundColour:
-        data_.backgroundColour = static_cast<uint32_t>(value.word);
-        ApplyBackground();
-        break;
-    case wp::kMaximiseBox:
-        data_.maximiseBox = flag;
-        ApplyStyle();
-        break;
-    case wp::kMinimiseBox:
-        data_.minimiseBox = flag;
-        ApplyStyle();
-        break;
-    case wp::kControlBox:
-        data_.controlBox = flag;
-        ApplyStyle();
-        break;
-    case wp::kStartPosition:
-        data_.startPosition = static_cast<StartPosition>(word);
-        break;
-    case wp::kCloseAllowed:
-        data_.closeAllowed = flag;
-        ApplyStyle();
-        break;
-    case wp::kSoundPlayMode:
-        data_.soundPlayMode = static_cast<SoundPlayMode>(word);
-        break;
-    case wp::kEnterMovesFocus:
-        data_.enterMovesFocus = flag;
-        break;
-    case wp::kEscCloses:
-        data_.escCloses = flag;
-        break;
-    case wp::kF1Help:
-        data_.f1Help = flag;
-        break;
-    case wp::kHelpContext:
-        data_.helpContext = word;
-        break;
-    case wp::kShowInTaskbar:
-        data_.showInTaskbar = flag;
-        break;
-    case wp::kDragByClientArea:
-        data_.dragByClientArea = flag;
-        break;
-    case wp::kKeptWord17:
-        data_.keptWord17 = word;
-        break;
-    case wp::kAlwaysOnTop:
-        data_.alwaysOnTop = flag;
-        ApplyStyle();
-        break;
-    case wp::kKeptWord19:
-        data_.keptWord19 = word;
-        break;
-    case wp::kWindowClassName:
-        data_.windowClassName = value.bytes;
-        break;
-    case wp::kBackgroundPicture:
-        data_.backgroundPicture = AsBytes(value.bytes);
-        break;
-    case wp::kIcon:
-        data_.icon = AsBytes(value.bytes);
-        ApplyIcon();
-        break;
-    case wp::kBackgroundSound:
-        data_.backgroundSound = AsBytes(value.bytes);
-        break;
-    case wp::kHelpFile:
-        data_.helpFile = value.bytes;
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
-PropertyValue WindowUnit::GetTypeProperty(int32_t typeProperty) const {
-    auto word = [](int64_t v) { return PropertyValue{static_cast<uint32_t>(v), {}}; };
-    auto bytes = [](std::string_view s) { return PropertyValue{0, std::string(s)}; };
-    switch (typeProperty + kCommonPropertyCount) {
-    case wp::kTitle:
-        return bytes(data_.title);
-    case wp::kBorder:
-        return word(static_cast<int32_t>(data_.border));
-    case wp::kKeptWord3:
-        return word(data_.keptWord3);
-    case wp::kBackgroundColour:
-        return word(data_.backgroundColour);
-    case wp::kMaximiseBox:
-        return word(data_.maximiseBox);
-    case wp::kMinimiseBox:
-        return word(data_.minimiseBox);
-    case wp::kControlBox:
-        return word(data_.controlBox);
-    case wp::kStartPosition:
-        return word(static_cast<int32_t>(data_.startPosition));
-    case wp::kCloseAllowed:
-        return word(data_.closeAllowed);
-    case wp::kSoundPlayMode:
-        return word(static_cast<int32_t>(data_.soundPlayMode));
-    case wp::kEnterMovesFocus:
-        return word(data_.enterMovesFocus);
-    case wp::kEscCloses:
-        return word(data_.escCloses);
-    case wp::kF1Help:
-        return word(data_.f1Help);
-    case wp::kHelpContext:
-        return word(data_.helpContext);
-    case wp::kShowInTaskbar:
-        return word(data_.showInTaskbar);
-    case wp::kDragByClientArea:
-        return word(data_.dragByClientArea);
-    case wp::kKeptWord17:
-        return word(data_.keptWord17);
-    case wp::kAlwaysOnTop:
-        return word(data_.alwaysOnTop);
-    case wp::kKeptWord19:
-        return word(data_.keptWord19);
-    case wp::kWindowClassName:
-        return bytes(data_.windowClassName);
-    case wp::kBackgroundPicture:
-        return bytes(AsText(data_.backgroundPicture));
-    case wp::kIcon:
-        return bytes(AsText(data_.icon));
-    case wp::kBackgroundSound:
-        return bytes(AsText(data_.backgroundSound));
-    case wp::kHelpFile:
-        return bytes(data_.helpFile);
-    default:
-        return {};
-    }
 }
 
 } // namespace rt

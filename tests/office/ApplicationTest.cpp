@@ -23,9 +23,7 @@ public:
     std::function<void()> duringSave;
 
     void workbookActivate(const std::shared_ptr<Workbook>& b) override { lines.push_back("activate " + b->name()); }
-    void workbookDeactivate(const std::shared_ptr<Workbook>& b) override {
-        lines.push_back("deactivate " + b->name());
-    }
+    void workbookDeactivate(const std::shared_ptr<Workbook>& b) override { lines.push_back("deactivate " + b->name()); }
     void workbookBeforeClose(const std::shared_ptr<Workbook>& b, bool& cancel) override {
         lines.push_back("before close " + b->name());
         cancel = cancelClose;

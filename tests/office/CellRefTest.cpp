@@ -34,10 +34,9 @@ TEST(ParseRange, AcceptsA1Notation) {
 
 TEST(ParseRange, RejectsWhatIsNotA1Notation) {
     const char* cases[] = {
-        "",       "A",       "1",         "A0",        "A01",          "XFE1",   "AAAA1", "A1048577",
-        "A1:",    ":A1",     "A1:B2:C3",  "1A",        "A-1",          "A 1",    " A1",   "A1 ",
-        "A1B",    "$$A1",    "A$$1",      "A$",        "A1:B",         "A:1",    "Ä1",    "Sheet1!A1",
-        "R1C1",   "A1.5",    "A99999999", "A1:XFE2",
+        "",         "A",   "1",   "A0",        "A01",  "XFE1", "AAAA1",     "A1048577", "A1:",  ":A1",
+        "A1:B2:C3", "1A",  "A-1", "A 1",       " A1",  "A1 ",  "A1B",       "$$A1",     "A$$1", "A$",
+        "A1:B",     "A:1", "Ä1",  "Sheet1!A1", "R1C1", "A1.5", "A99999999", "A1:XFE2",
     };
     for (const char* text : cases) {
         auto parsed = ParseRange(text);

@@ -1,6 +1,6 @@
+#include "office/engine/Range.h"
 #include "office/engine/Application.h"
 #include "office/engine/NumberFormat.h"
-#include "office/engine/Range.h"
 #include "office/engine/Workbook.h"
 #include "office/engine/Worksheet.h"
 
@@ -235,8 +235,19 @@ TEST(SheetName, FollowsTheSpreadsheetsRules) {
     auto book = *app->addWorkbook();
     auto first = book->sheet(1);
     auto second = *book->addSheet();
-    const char* refused[] = {"",   "a[b",      "a]b", "a:b", "a*b", "a?b", "a/b", "a\\b", "'quoted",
-                             "x'", "history", "SHEET1", "0123456789012345678901234567890X"};
+    const char* refused[] = {"",
+                             "a[b",
+                             "a]b",
+                             "a:b",
+                             "a*b",
+                             "a?b",
+                             "a/b",
+                             "a\\b",
+                             "'quoted",
+                             "x'",
+                             "history",
+                             "SHEET1",
+                             "0123456789012345678901234567890X"};
     for (const char* name : refused)
         EXPECT_FALSE(second->setName(name)) << '"' << name << '"';
     EXPECT_EQ(second->name(), "Sheet2");

@@ -124,15 +124,26 @@ TEST_P(WorkbookFile, LargeStringTableReadsBackWhole) {
     std::vector<std::string> texts;
     for (int i = 0; i < 4000; ++i) {
         switch (i % 3) {
-        case 0: texts.push_back("tracking " + std::to_string(i) + " café"); break;
-        case 1: texts.push_back("第" + std::to_string(i) + "条 【北京市】派送中"); break;
-        default: texts.push_back("𝄞 music " + std::to_string(i)); break;
+        case 0:
+            texts.push_back("tracking " + std::to_string(i) + " café");
+            break;
+        case 1:
+            texts.push_back("第" + std::to_string(i) + "条 【北京市】派送中");
+            break;
+        default:
+            texts.push_back("𝄞 music " + std::to_string(i));
+            break;
         }
     }
     std::string huge;
     while (huge.size() < 3 * 20000)
         huge += "快递";
     texts.push_back(huge);
+    // Surrogate pairs across several record boundaries: none may be split.
+    std::string astral;
+    for (int i = 0; i < 16000; ++i)
+        astral += "𝄞";
+    texts.push_back(astral);
     for (uint32_t i = 0; i < texts.size(); ++i)
         ASSERT_TRUE(sheet->range(RangeRef::Cell({i, 1})).setValue(CellValue::Text(texts[i])));
 
@@ -200,15 +211,19 @@ TEST_P(WorkbookFile, CellLookAndValuesRoundTrip) {
         const char* value;
     };
     const Expect expected[] = {
-        {"A1", "font", "Arial"},       {"A1", "size", "14.0"},       {"A1", "bold", "1"},
-        {"A1", "italic", "1"},         {"A1", "underline", "single"}, {"A1", "strike", "1"},
-        {"A1", "color", "FF0000"},     {"A1", "halign", "center"},   {"A1", "valign", "top"},
-        {"A1", "wrap", "1"},           {"B1", "indent", "2"},        {"B1", "halign", "left"},
-        {"B1", "shrink", "1"},         {"B1", "color", "996633"},    {"B1", "font", "Calibri"},
-        {"C1", "type", "number"},      {"C1", "value", "12.5"},      {"C1", "format", "General"},
-        {"D1", "type", "bool"},        {"D1", "value", "1"},         {"E1", "type", "date"},
-        {"E1", "value", "2024-01-02T00:00:00"},                      {"E1", "format", "yyyy/m/d"},
-        {"F1", "type", "text"},        {"F1", "value", "=1+1"},
+        {"A1", "font", "Arial"},       {"A1", "size", "14.0"},
+        {"A1", "bold", "1"},           {"A1", "italic", "1"},
+        {"A1", "underline", "single"}, {"A1", "strike", "1"},
+        {"A1", "color", "FF0000"},     {"A1", "halign", "center"},
+        {"A1", "valign", "top"},       {"A1", "wrap", "1"},
+        {"B1", "indent", "2"},         {"B1", "halign", "left"},
+        {"B1", "shrink", "1"},         {"B1", "color", "996633"},
+        {"B1", "font", "Calibri"},     {"C1", "type", "number"},
+        {"C1", "value", "12.5"},       {"C1", "format", "General"},
+        {"D1", "type", "bool"},        {"D1", "value", "1"},
+        {"E1", "type", "date"},        {"E1", "value", "2024-01-02T00:00:00"},
+        {"E1", "format", "yyyy/m/d"},  {"F1", "type", "text"},
+        {"F1", "value", "=1+1"},
     };
     for (const Expect& e : expected) {
         const testing::Fact* cell = read.cell("Sheet1", e.ref);

@@ -175,10 +175,10 @@ struct KeyCase {
 
 TEST(CommonEvents, KeyCodesFoldTheKeypadOntoTheMainKeyboard) {
     const KeyCase cases[] = {
-        {Qt::Key_5, Qt::KeypadModifier, 0x35, 0},     {Qt::Key_0, Qt::KeypadModifier, 0x30, 0},
-        {Qt::Key_Minus, Qt::KeypadModifier, 0xBD, 0}, {Qt::Key_Period, Qt::KeypadModifier, 0xBE, 0},
-        {Qt::Key_Slash, Qt::KeypadModifier, 0xBF, 0}, {Qt::Key_Asterisk, Qt::KeypadModifier, 0x6A, 0},
-        {Qt::Key_A, Qt::ShiftModifier, 0x41, 2},      {Qt::Key_F5, Qt::NoModifier, 0x74, 0},
+        {Qt::Key_5, Qt::KeypadModifier, 0x35, 0},        {Qt::Key_0, Qt::KeypadModifier, 0x30, 0},
+        {Qt::Key_Minus, Qt::KeypadModifier, 0xBD, 0},    {Qt::Key_Period, Qt::KeypadModifier, 0xBE, 0},
+        {Qt::Key_Slash, Qt::KeypadModifier, 0xBF, 0},    {Qt::Key_Asterisk, Qt::KeypadModifier, 0x6A, 0},
+        {Qt::Key_A, Qt::ShiftModifier, 0x41, 2},         {Qt::Key_F5, Qt::NoModifier, 0x74, 0},
         {Qt::Key_Control, Qt::ControlModifier, 0x11, 0},
     };
     WindowTestProgram p;
@@ -201,8 +201,9 @@ TEST(CommonEvents, KeyCodesFoldTheKeypadOntoTheMainKeyboard) {
 
 TEST(CommonEvents, KeyDownAnsweringZeroDiscardsTheKeystroke) {
     WindowTestProgram p;
-    p.Start({Window(kWindow, {WindowRecord(Plain(), 0, 0, 400, 300),
-                              ProbeRecord(Unit(1), kProbeType, {10, 10, 80, 24}, rt::kUnitVisible, {{0, 0}, {-9, 1}})})});
+    p.Start(
+        {Window(kWindow, {WindowRecord(Plain(), 0, 0, 400, 300),
+                          ProbeRecord(Unit(1), kProbeType, {10, 10, 80, 24}, rt::kUnitVisible, {{0, 0}, {-9, 1}})})});
     ASSERT_TRUE(rt::LoadWindow(kWindow));
     QWidget* w = p.unit(kWindow, Unit(1))->widget();
     w->setFocus();
@@ -285,8 +286,8 @@ TEST(EventRecords, TypedFormPushesEachTypeAsItsWordsAndStoresTwoResultWords) {
     EXPECT_EQ(rt::RuntimeNotify(rt::notify::kRaiseEventTyped, reinterpret_cast<intptr_t>(&record), 0), 1);
     auto calls = CallsOf(p, 3);
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].args, (std::vector<uint64_t>{0xFF, 0xFFFFFFFF, 5, 0x100000005, 0x200000007, calls[0].args[5],
-                                                    0x300000009}));
+    EXPECT_EQ(calls[0].args,
+              (std::vector<uint64_t>{0xFF, 0xFFFFFFFF, 5, 0x100000005, 0x200000007, calls[0].args[5], 0x300000009}));
     EXPECT_EQ(seenAddressValue, 0xABCDEFu);
     EXPECT_EQ(record.resultPresent, 1);
     EXPECT_EQ(record.result, 0x123456789u);
@@ -370,8 +371,7 @@ TEST(RuntimeErrors, EachFailureShowsItsMessageAndEndsWithMinusOne) {
          [](auto&) { rt::GetUnitProperty(kWindow, Unit(1), probe_property::kCaption, -1); }, "指定窗口尚未载入"},
         {"type property write of an unloaded window",
          [](auto&) { rt::SetUnitProperty(kWindow, Unit(1), probe_property::kNumber, -1, 3); }, "指定窗口尚未载入"},
-        {"unit object of an unloaded unit",
-         [](auto&) { rt::RuntimeNotify(rt::notify::kUnitObject, kWindow, Unit(1)); },
+        {"unit object of an unloaded unit", [](auto&) { rt::RuntimeNotify(rt::notify::kUnitObject, kWindow, Unit(1)); },
          "指定窗口或窗口组件不存在或尚未载入"},
         {"startup window not in the list", [](auto&) { rt::LoadStartupWindow(0x52019999); }, "载入启动窗口失败"},
         {"startup window that cannot be created", [](auto&) { rt::LoadStartupWindow(kOtherWindow); },

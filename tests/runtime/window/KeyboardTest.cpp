@@ -126,5 +126,20 @@ TEST_F(KeyboardTest, UnitsFlaggedForMessagesAreOfferedTheWindowsKeys) {
     EXPECT_EQ(p.probe(kWindow, Unit(1))->offered, 0);
 }
 
+TEST_F(KeyboardTest, ArrowsMoveAndSelectWithinAGroupOfOptionButtons) {
+    constexpr uint32_t v = rt::kUnitVisible;
+    Load(Window(kWindow,
+                {WindowRecord(Keys(false, false), 0, 0, 400, 300), ProbeRecord(Unit(1), kProbeType, {0, 0, 60, 20}, v),
+                 ProbeRecord(Unit(2), kProbeOptionType, {0, 30, 60, 20}, v, {{0, 2}}),
+                 ProbeRecord(Unit(3), kProbeOptionType, {0, 60, 60, 20}, v, {{0, 3}}),
+                 ProbeRecord(Unit(4), kProbeType, {0, 90, 60, 20}, v)}));
+    widget(2)->setFocus();
+    press(Qt::Key_Down);
+    EXPECT_EQ(focus(), widget(3));
+    press(Qt::Key_Down); // wraps within the group, never to the plain buttons around it
+    EXPECT_EQ(focus(), widget(2));
+    EXPECT_EQ(p.calledHandlers(), (std::vector<int32_t>{3, 2}));
+}
+
 } // namespace
 } // namespace window_tests

@@ -33,7 +33,9 @@ rt::TemplateWindow LoopWindow() {
                            });
 }
 
-rt::Triplet UnitRef(uint32_t unitId) { return rt::Triplet::Unit(kWindow, unitId, kProbeType); }
+rt::Triplet UnitRef(uint32_t unitId) {
+    return rt::Triplet::Unit(kWindow, unitId, kProbeType);
+}
 
 // Start a worker that writes the window's title until it is told to stop; close the
 // window, whose event 2 stops the worker and waits for it on the main thread. The
@@ -85,9 +87,12 @@ TEST(WorkerCalls, APropertyWrittenOnAWorkerIsInPlaceWhenTheCallReturns) {
         rt::SetUnitProperty(kWindow, Unit(1), probe_property::kNumber, -1, seen + 1);
         // A unit command: the gate carries it to the main thread.
         rt::Triplet args[] = {UnitRef(Unit(1))};
-        rt::CallLibraryCommand(1, [](rt::Triplet*, int32_t, const rt::Triplet*) {
-            WindowTestProgram::Current().probe(kWindow, Unit(1))->number += 100;
-        }, 1, args);
+        rt::CallLibraryCommand(
+            1,
+            [](rt::Triplet*, int32_t, const rt::Triplet*) {
+                WindowTestProgram::Current().probe(kWindow, Unit(1))->number += 100;
+            },
+            1, args);
         rt::RunOnMainThread([&] { ranOn = std::this_thread::get_id(); });
         done = true;
     });
@@ -105,7 +110,7 @@ TEST(WorkerCalls, AShutdownRequestedOnAWorkerRunsOnTheMainThread) {
         static std::thread::id mainThread = std::this_thread::get_id();
         rt::RegisterExitRoutine([](int32_t) {
             std::fputs(std::this_thread::get_id() == mainThread ? "exit routine on the main thread\n"
-                                                                 : "exit routine on a worker\n",
+                                                                : "exit routine on a worker\n",
                        stderr);
         });
         std::thread worker([] { rt::ExitProgram(3); });
@@ -125,12 +130,17 @@ TEST(MessageLoop, IdleCallbacksRunWhileTheLoopWaitsAndGoWithTheirWindow) {
     int32_t handle = p.system().handles().HandleOf(p.topLevel(kWindow));
     static int runs = 0;
     runs = 0;
-    EXPECT_TRUE(p.system().loop().AddIdleCallback(handle, [](intptr_t) {
-        if (++runs == 3)
-            rt::RequestWindowClose(kWindow);
-    }, 0));
-    EXPECT_FALSE(p.system().loop().AddIdleCallback(handle, [](intptr_t) {}, 0) &&
-                 !p.system().loop().AddIdleCallback(handle, [](intptr_t) {}, 0));
+    EXPECT_TRUE(p.system().loop().AddIdleCallback(
+        handle,
+        [](intptr_t) {
+            if (++runs == 3)
+                rt::RequestWindowClose(kWindow);
+        },
+        0));
+    EXPECT_FALSE(p.system().loop().AddIdleCallback(
+                     handle, [](intptr_t) {}, 0) &&
+                 !p.system().loop().AddIdleCallback(
+                     handle, [](intptr_t) {}, 0));
     rt::RunProgram();
     EXPECT_EQ(runs, 3);
     EXPECT_FALSE(p.loaded(kWindow));
@@ -182,8 +192,8 @@ TEST(CoreCommands, WindowHandlesAreSmallStableIntegersThatLeadBackToTheUnit) {
     EXPECT_EQ(reinterpret_cast<rt::UnitObject*>(rt::RuntimeNotify(rt::notify::kUnitObject, kWindow, Unit(1))),
               p.unit(kWindow, Unit(1)));
     EXPECT_EQ(rt::RuntimeNotify(rt::notify::kFindUnitObject, kWindow, Unit(9)), 0);
-    EXPECT_EQ(reinterpret_cast<const rt::DataTypeDescriptor*>(rt::RuntimeNotify(rt::notify::kDataTypeDescriptor,
-                                                                                 rt::kTypeWindow, 0)),
+    EXPECT_EQ(reinterpret_cast<const rt::DataTypeDescriptor*>(
+                  rt::RuntimeNotify(rt::notify::kDataTypeDescriptor, rt::kTypeWindow, 0)),
               &CoreLibrary().dataTypes[0]);
     EXPECT_EQ(rt::RuntimeNotify(rt::notify::kWindowList, 0, 0), reinterpret_cast<intptr_t>(&p.system().windows()));
 

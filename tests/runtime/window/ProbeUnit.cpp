@@ -24,7 +24,9 @@ constexpr auto kProbeProperties = WithCommonProperties<7>({
     MakeProperty(kind::kInteger),
 });
 
-ProbeUnit& Probe(UnitObject& unit) { return static_cast<ProbeUnit&>(unit); }
+ProbeUnit& Probe(UnitObject& unit) {
+    return static_cast<ProbeUnit&>(unit);
+}
 
 UnitObject* CreateWith(const UnitCreateInfo& info, bool withWidget) {
     auto* probe = new ProbeUnit(info, withWidget);
@@ -34,9 +36,15 @@ UnitObject* CreateWith(const UnitCreateInfo& info, bool withWidget) {
     return probe;
 }
 
-UnitObject* Create(const UnitCreateInfo& info) { return CreateWith(info, true); }
-UnitObject* CreateFunction(const UnitCreateInfo& info) { return CreateWith(info, false); }
-UnitObject* CreateFailing(const UnitCreateInfo&) { return nullptr; }
+UnitObject* Create(const UnitCreateInfo& info) {
+    return CreateWith(info, true);
+}
+UnitObject* CreateFunction(const UnitCreateInfo& info) {
+    return CreateWith(info, false);
+}
+UnitObject* CreateFailing(const UnitCreateInfo&) {
+    return nullptr;
+}
 
 int32_t PropertyChanged(UnitObject& unit, int32_t typeProperty, const PropertyValue& v) {
     ProbeUnit& p = Probe(unit);
@@ -95,8 +103,12 @@ PropertyValue GetProperty(UnitObject& unit, int32_t typeProperty) {
     }
 }
 
-bool ClaimsKey(UnitObject& unit, int32_t) { return Probe(unit).options & probe_option::kClaimsKeys; }
-bool IsDefaultButton(UnitObject& unit) { return Probe(unit).options & probe_option::kDefaultButton; }
+bool ClaimsKey(UnitObject& unit, int32_t) {
+    return Probe(unit).options & probe_option::kClaimsKeys;
+}
+bool IsDefaultButton(UnitObject& unit) {
+    return Probe(unit).options & probe_option::kDefaultButton;
+}
 bool OfferMessage(UnitObject& unit, QObject*, QEvent* event) {
     if (event->type() == QEvent::KeyPress)
         ++Probe(unit).offered;
@@ -134,13 +146,14 @@ DataTypeDescriptor Descriptor(uint32_t flags, UnitInterfaceEntry entry) {
     return d;
 }
 
-const std::array<DataTypeDescriptor, 6> kProbeTypes = {
+const std::array<DataTypeDescriptor, 7> kProbeTypes = {
     Descriptor(kProbeFlags, &InterfaceEntryOf<kOperations>),
     Descriptor(typeflag::kWindowUnit | typeflag::kFunctionUnit, &InterfaceEntryOf<kFunctionOperations>),
     Descriptor(kProbeFlags, &InterfaceEntryOf<kFailingOperations>),
     Descriptor(typeflag::kWindowUnit | typeflag::kOffersMessages, &InterfaceEntryOf<kOperations>),
     Descriptor(typeflag::kWindowUnit | typeflag::kNoFocus, &InterfaceEntryOf<kOperations>),
     Descriptor(typeflag::kBuiltIn, &InterfaceEntryOf<kOperations>),
+    Descriptor(typeflag::kWindowUnit | typeflag::kOptionButton, &InterfaceEntryOf<kOperations>),
 };
 
 std::array<DataTypeDescriptor, 51> CoreTypes() {
@@ -176,7 +189,9 @@ ProbeUnit::ProbeUnit(const UnitCreateInfo& info, bool withWidget)
     }
 }
 
-QPushButton* ProbeUnit::button() const { return static_cast<QPushButton*>(widget()); }
+QPushButton* ProbeUnit::button() const {
+    return static_cast<QPushButton*>(widget());
+}
 
 void ProbeUnit::OnPrivateMessage(PrivateMessage message) {
     messages.push_back(message);

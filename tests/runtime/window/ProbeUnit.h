@@ -8,7 +8,7 @@
 // Types of library 2: 1 the probe button (flags 0x40 | 0x800), 2 a function unit
 // (0x40 | 0x8000, no widget), 3 a probe whose creation fails, 4 a probe that is
 // offered messages (0x40 | 0x20), 5 a probe that never takes the focus (0x40 | 0x10000),
-// 6 a plain object type that is no window unit.
+// 6 a plain object type that is no window unit, 7 an option button probe (0x40 | 0x400).
 
 #include "runtime/DataTypeDescriptor.h"
 #include "runtime/LibraryRecord.h"
@@ -30,6 +30,8 @@ constexpr uint32_t kProbeOfferedType = rt::LibraryTypeId(2, 4);
 constexpr uint32_t kProbeNoFocusType = rt::LibraryTypeId(2, 5);
 // A type that is neither a window unit nor a menu (flags 0): it may not raise events.
 constexpr uint32_t kPlainObjectType = rt::LibraryTypeId(2, 6);
+// An option button probe (0x40 | 0x400).
+constexpr uint32_t kProbeOptionType = rt::LibraryTypeId(2, 7);
 // A type of a library the program lists but could not load.
 constexpr uint32_t kMissingLibraryType = rt::LibraryTypeId(3, 1);
 

@@ -9,9 +9,9 @@
 
 #include <QGuiApplication>
 #include <QMainWindow>
-#include <QScreen>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -52,8 +52,12 @@ std::string TakeBytes(uint64_t value) {
     rt::ByteSet bytes = rt::ByteSet::Adopt(reinterpret_cast<void*>(static_cast<uintptr_t>(value)));
     return std::string(bytes.view());
 }
-uint64_t Pointer(const void* p) { return reinterpret_cast<uintptr_t>(p); }
-int32_t Word(uint64_t v) { return static_cast<int32_t>(v); }
+uint64_t Pointer(const void* p) {
+    return reinterpret_cast<uintptr_t>(p);
+}
+int32_t Word(uint64_t v) {
+    return static_cast<int32_t>(v);
+}
 
 TEST(UnitProperties, AWindowThatWasNeverLoadedAnswersFromItsRecords) {
     WindowTestProgram p;
@@ -104,6 +108,20 @@ TEST(UnitProperties, CommonPropertiesOfALoadedWindowComeFromItsWidgets) {
     // A function unit has no widget: visible stays a stored flag and nothing shows.
     rt::SetUnitProperty(kWindow, Unit(3), cp::kVisible, -1, 0);
     EXPECT_EQ(rt::GetUnitProperty(kWindow, Unit(3), cp::kVisible, -1), 0u);
+}
+
+TEST(UnitProperties, TheMousePointerIsStoredAndShown) {
+    WindowTestProgram p;
+    p.Start({PropertyWindow()});
+    ASSERT_TRUE(rt::LoadWindow(kWindow));
+    const uint32_t hand = 32649;
+    rt::ByteSet pointer = rt::ByteSet::Copy(std::string_view(reinterpret_cast<const char*>(&hand), 4));
+    rt::SetUnitProperty(kWindow, Unit(1), cp::kPointer, -1, Pointer(pointer.get()));
+    EXPECT_EQ(p.unit(kWindow, Unit(1))->widget()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(TakeBytes(rt::GetUnitProperty(kWindow, Unit(1), cp::kPointer, -1)), std::string(pointer.view()));
+    rt::ByteSet standard = rt::ByteSet::Copy(std::string_view("\0\0\0\0", 4));
+    rt::SetUnitProperty(kWindow, Unit(1), cp::kPointer, -1, Pointer(standard.get()));
+    EXPECT_FALSE(p.unit(kWindow, Unit(1))->widget()->testAttribute(Qt::WA_SetCursor));
 }
 
 TEST(UnitProperties, WidthAndHeightAreClampedToZeroThrough32627) {
@@ -188,7 +206,8 @@ TEST(UnitProperties, FontsBecomeTheSixtyByteRecordWithTheDefaultFace) {
     ProbeUnit& probe = *p.probe(kWindow, Unit(1));
     const int dpi = static_cast<int>(std::lround(QGuiApplication::primaryScreen()->logicalDotsPerInchY()));
 
-    rt::FontValue font{.angle = 0, .bold = 1, .italic = 1, .underline = 0, .strikeOut = 1, .size = 12, .faceName = nullptr};
+    rt::FontValue font{
+        .angle = 0, .bold = 1, .italic = 1, .underline = 0, .strikeOut = 1, .size = 12, .faceName = nullptr};
     rt::SetUnitProperty(kWindow, Unit(1), probe_property::kFont, -1, Pointer(&font));
     EXPECT_EQ(probe.font.weight, 700);
     EXPECT_EQ(probe.font.italic, 1);

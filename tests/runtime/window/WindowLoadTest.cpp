@@ -208,11 +208,15 @@ TEST(WindowLoad, UnknownWindowAndVanishedOwnerFailTheLoad) {
 
 TEST(WindowLoad, UnitOfAMissingLibraryIsARedPlaceholder) {
     WindowTestProgram p;
-    p.Start({Window(kWindow, {
-                                 WindowRecord(FixedWindow(), 0, 0, 300, 200),
-                                 ProbeRecord(Unit(1), kMissingLibraryType, {10, 10, 200, 30}, rt::kUnitVisible),
-                             })});
+    p.Start(
+        {Window(kWindow, {
+                             WindowRecord(FixedWindow(), 0, 0, 300, 200),
+                             ProbeRecord(Unit(1), kMissingLibraryType, {10, 10, 200, 30}, rt::kUnitVisible, {{-1, 0}}),
+                         })});
     ASSERT_TRUE(rt::LoadWindow(kWindow));
+    // It raises no events: a click on it neither calls the binding nor fails.
+    QTest::mouseClick(p.unit(kWindow, Unit(1))->widget(), Qt::LeftButton);
+    EXPECT_TRUE(p.calls().empty());
     auto* label = qobject_cast<QLabel*>(p.unit(kWindow, Unit(1))->widget());
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), QString::fromUtf8("因所在支持库载入出错而无法创建"));
@@ -224,13 +228,14 @@ TEST(WindowLoad, UnitOfAMissingLibraryIsARedPlaceholder) {
 
 TEST(WindowLoad, VisibilityDisabledAndTabStopFlagsShapeTheUnits) {
     WindowTestProgram p;
-    p.Start({Window(kWindow, {
-                                 WindowRecord(FixedWindow(), 0, 0, 300, 200),
-                                 ProbeRecord(Unit(1), kProbeType, {0, 0, 50, 20}, 0),
-                                 ProbeRecord(Unit(2), kProbeType, {0, 30, 50, 20},
-                                             rt::kUnitVisible | rt::kUnitDisabled | rt::kUnitTabStop),
-                                 ProbeRecord(Unit(3), kProbeFunctionType, {0, 0, 0, 0}, rt::kUnitVisible | rt::kUnitTabStop),
-                             })});
+    p.Start({Window(
+        kWindow,
+        {
+            WindowRecord(FixedWindow(), 0, 0, 300, 200),
+            ProbeRecord(Unit(1), kProbeType, {0, 0, 50, 20}, 0),
+            ProbeRecord(Unit(2), kProbeType, {0, 30, 50, 20}, rt::kUnitVisible | rt::kUnitDisabled | rt::kUnitTabStop),
+            ProbeRecord(Unit(3), kProbeFunctionType, {0, 0, 0, 0}, rt::kUnitVisible | rt::kUnitTabStop),
+        })});
     ASSERT_TRUE(rt::LoadWindow(kWindow));
     EXPECT_FALSE(p.probe(kWindow, Unit(1))->widget()->isVisible());
     EXPECT_EQ(p.probe(kWindow, Unit(1))->createStyle, 0u);
@@ -249,9 +254,9 @@ TEST(WindowLoad, ContainersParentTheirUnitsAndRecordOrderIsTopFirst) {
     container.unit()->childIds = {Unit(4)};
     auto hidden = ProbeRecord(Unit(4), kProbeType, {2, 20, 20, 10}, rt::kUnitVisible);
     hidden.unit()->parentId = Unit(2);
-    p.Start({Window(kWindow, {WindowRecord(FixedWindow(), 0, 0, 300, 200),
-                              ProbeRecord(Unit(1), kProbeType, {0, 0, 100, 100}, rt::kUnitVisible), container, inner,
-                              hidden})});
+    p.Start({Window(kWindow,
+                    {WindowRecord(FixedWindow(), 0, 0, 300, 200),
+                     ProbeRecord(Unit(1), kProbeType, {0, 0, 100, 100}, rt::kUnitVisible), container, inner, hidden})});
     ASSERT_TRUE(rt::LoadWindow(kWindow));
     QWidget* w1 = p.unit(kWindow, Unit(1))->widget();
     QWidget* w2 = p.unit(kWindow, Unit(2))->widget();

@@ -68,8 +68,8 @@ rt::TemplateRecord ProbeRecord(uint32_t id, uint32_t type, Geometry g, uint32_t 
     return {id, r};
 }
 
-rt::TemplateRecord MenuRecord(uint32_t id, int32_t level, std::string_view captionUtf8, uint32_t flags,
-                              int32_t handler, int32_t shortcut) {
+rt::TemplateRecord MenuRecord(uint32_t id, int32_t level, std::string_view captionUtf8, uint32_t flags, int32_t handler,
+                              int32_t shortcut) {
     rt::MenuItemRecord m;
     m.level = level;
     m.caption = rt::Utf8ToGbk(captionUtf8);
@@ -103,7 +103,9 @@ WindowTestProgram::~WindowTestProgram() {
     g_current = nullptr;
 }
 
-WindowTestProgram& WindowTestProgram::Current() { return *g_current; }
+WindowTestProgram& WindowTestProgram::Current() {
+    return *g_current;
+}
 
 void WindowTestProgram::Start(std::vector<rt::TemplateWindow> windows) {
     rt::WindowTemplate model;

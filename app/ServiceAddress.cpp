@@ -1,0 +1,76 @@
+#include "ServiceAddress.h"
+
+#include <cstdlib>
+
+namespace app {
+namespace {
+
+bool IsHostChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+bool IsValidPort(std::string_view port) {
+    if (port.empty() || port.size() > 5)
+        return false;
+    int value = 0;
+    for (char c : port) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    return value >= 1 && value <= 65535;
+}
+
+} // namespace
+
+std::optional<std::string> ParseServiceAddress(std::string_view text, std::string* error) {
+    auto fail = [&](std::string reason) -> std::optional<std::string> {
+        if (error)
+            *error = std::string(kServiceVariable) + " must be host or host:port, not \"" + std::string(text) +
+                     "\": " + reason;
+        return std::nullopt;
+    };
+    if (text.empty())
+        return fail("it is empty");
+    std::string_view host = text;
+    std::string_view port;
+    if (text.front() == '[') {
+        auto close = text.find(']');
+        if (close == std::string_view::npos)
+            return fail("an IPv6 address needs its closing bracket");
+        std::string_view inside = text.substr(1, close - 1);
+        if (inside.empty() || inside.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos)
+            return fail("the IPv6 address holds characters an address cannot have");
+        std::string_view rest = text.substr(close + 1);
+        if (!rest.empty()) {
+            if (rest.front() != ':')
+                return fail("only a port may follow the address");
+            port = rest.substr(1);
+            if (!IsValidPort(port))
+                return fail("the port must be a number from 1 to 65535");
+        }
+        return std::string(text);
+    }
+    auto colon = text.rfind(':');
+    if (colon != std::string_view::npos) {
+        host = text.substr(0, colon);
+        port = text.substr(colon + 1);
+        if (!IsValidPort(port))
+            return fail("the port must be a number from 1 to 65535");
+    }
+    if (host.empty())
+        return fail("the host is missing");
+    for (char c : host)
+        if (!IsHostChar(c))
+            return fail("the host may hold only letters, digits, '-' and '.'");
+    return std::string(text);
+}
+
+std::optional<std::string> ServiceAddressFromEnvironment(std::string* error) {
+    const char* value = std::getenv(std::string(kServiceVariable).c_str());
+    if (!value)
+        return std::string(kDefaultServiceAddress);
+    return ParseServiceAddress(value, error);
+}
+
+} // namespace app

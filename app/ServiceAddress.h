@@ -1,0 +1,22 @@
+#pragma once
+
+// The courier-tracking service the tool talks to: PARCEL_SERVICE ("host" or
+// "host:port", plain HTTP), or the bundled stand-in on loopback when unset.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace app {
+
+constexpr std::string_view kServiceVariable = "PARCEL_SERVICE";
+constexpr std::string_view kDefaultServiceAddress = "127.0.0.1:7878";
+
+// A validated "host[:port]", or nullopt with the reason in `error`. Anything that could
+// change the path or the authority of a request (slashes, '@', spaces...) is refused.
+std::optional<std::string> ParseServiceAddress(std::string_view text, std::string* error);
+
+// The address from the environment (or the default); nullopt with the reason when invalid.
+std::optional<std::string> ServiceAddressFromEnvironment(std::string* error);
+
+} // namespace app

@@ -1,0 +1,60 @@
+#pragma once
+
+// The tool's one HTTP exchange: open an internet handle, a connection and a request
+// through the platform's internet functions (DLL commands, bound on first use), send
+// the header block and body, read the body in 1024-byte chunks, query the raw response
+// headers, and collect the cookies the server set.
+//
+// Arguments follow the routine's ten parameters. An omitted text is the empty text and
+// an omitted number or flag is 0; only the submitted cookies tell omitted (nullptr)
+// from given empty. The pointer parameters are the caller's variables and are written
+// through; when one is omitted the routine works on a local instead.
+//
+// Failures are not reported: when the internet handle, connection or request cannot be
+// opened (a URL holding a line break or a port past 65535 is not opened either) the
+// result is the empty byte set and no variable is touched; when sending fails the body
+// is empty and the returned headers stay 5000 spaces. The HTTP status is never looked
+// at. The routine keeps nothing between calls and may run on any thread.
+
+#include "runtime/Memory.h"
+#include "runtime/commands/CoreCalls.h"
+
+#include <cstdint>
+
+namespace app {
+
+// Access methods; any other value sends GET.
+inline constexpr int32_t kMethodGet = 0;
+inline constexpr int32_t kMethodPost = 1;
+inline constexpr int32_t kMethodHead = 2;
+
+inline constexpr const char kDefaultUserAgent[] = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
+// The response header buffer: that many spaces, and the length given to the query.
+inline constexpr int32_t kResponseHeaderBufferSize = 5000;
+inline constexpr int32_t kReadChunkSize = 1024;
+
+// url             the request URL ("http://" or "https://"; no scheme means plain HTTP)
+// method          kMethodGet, kMethodPost or kMethodHead
+// requestData     body text, used for POST and HEAD when byteRequestData is empty
+// submittedCookies in/out: cookies to send; given (even empty), it receives the merged cookies
+//                 and the stack neither adds nor stores cookies of its own
+// returnedCookies out: "a=1; b=2" from the response's Set-Cookie lines (merged form when
+//                 submittedCookies is given)
+// extraHeaders    in/out: "\r\n"-separated lines, completed with the defaults to the block sent
+// returnedHeaders out: the raw response header block, "Set-Cookie" spelled exactly so
+// forbidRedirect  true keeps redirects from being followed
+// byteRequestData in/out: body bytes; for POST and HEAD an empty one receives requestData's bytes
+// proxy           "host:port", or empty for a direct connection
+// Returns the body bytes as received, or the empty byte set.
+rt::ByteSet AccessWebPage(const rt::call::TextArg& url, int32_t method = kMethodGet,
+                          const rt::call::TextArg& requestData = {}, rt::Text* submittedCookies = nullptr,
+                          rt::Text* returnedCookies = nullptr, rt::Text* extraHeaders = nullptr,
+                          rt::Text* returnedHeaders = nullptr, bool forbidRedirect = false,
+                          rt::ByteSet* byteRequestData = nullptr, const rt::call::TextArg& proxy = {});
+
+// The agent the internet handle is opened with: the value of a "User-Agent:" line of the extra
+// headers (the key is found in any case but cut out only in this spelling; otherwise the
+// value after the block's first colon), or kDefaultUserAgent when there is none.
+rt::Text RequestUserAgent(const rt::Text& extraHeaders);
+
+} // namespace app

@@ -1,0 +1,59 @@
+#include "TransferPool.h"
+
+namespace wininet {
+
+Transfer::Transfer(CURLSH* share, bool cookies)
+    : easy_(curl_easy_init()), multi_(curl_multi_init()), cookies_(cookies) {
+    if (!valid())
+        return;
+    curl_easy_setopt(easy_, CURLOPT_SHARE, share);
+    // An empty cookie file switches the cookie engine on with the shared store and nothing to load.
+    if (cookies_)
+        curl_easy_setopt(easy_, CURLOPT_COOKIEFILE, "");
+}
+
+Transfer::~Transfer() {
+    Stop();
+    if (easy_)
+        curl_easy_cleanup(easy_);
+    if (multi_)
+        curl_multi_cleanup(multi_);
+}
+
+bool Transfer::Start() {
+    Stop();
+    started_ = curl_multi_add_handle(multi_, easy_) == CURLM_OK;
+    return started_;
+}
+
+void Transfer::Stop() {
+    if (started_)
+        curl_multi_remove_handle(multi_, easy_);
+    started_ = false;
+}
+
+std::unique_ptr<Transfer> TransferPool::Acquire(bool cookies) {
+    {
+        std::lock_guard lock(mutex_);
+        auto& idle = idle_[cookies ? 1 : 0];
+        if (!idle.empty()) {
+            auto transfer = std::move(idle.back());
+            idle.pop_back();
+            return transfer;
+        }
+    }
+    auto transfer = std::make_unique<Transfer>(share_, cookies);
+    return transfer->valid() ? std::move(transfer) : nullptr;
+}
+
+void TransferPool::Release(std::unique_ptr<Transfer> transfer) {
+    if (!transfer)
+        return;
+    transfer->Stop();
+    std::lock_guard lock(mutex_);
+    auto& idle = idle_[transfer->cookies() ? 1 : 0];
+    if (idle.size() < kMaxIdle)
+        idle.push_back(std::move(transfer));
+}
+
+} // namespace wininet

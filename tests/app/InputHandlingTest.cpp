@@ -1,0 +1,83 @@
+#include "app/NumberFile.h"
+#include "app/ServiceAddress.h"
+#include "app/UrlEscape.h"
+#include "runtime/Gbk.h"
+
+#include <gtest/gtest.h>
+
+namespace app {
+namespace {
+
+TEST(ServiceAddress, AcceptsHostAndHostPort) {
+    for (const char* good : {"127.0.0.1:7878", "tracking.example", "a-b.c:80", "[::1]:8080", "[::1]"}) {
+        std::string error;
+        auto parsed = ParseServiceAddress(good, &error);
+        ASSERT_TRUE(parsed) << good << ": " << error;
+        EXPECT_EQ(*parsed, good);
+    }
+}
+
+TEST(ServiceAddress, RefusesAnythingThatChangesPathOrAuthority) {
+    for (const char* bad : {"", "host/path", "user@host", "host:0", "host:65536", "host:", ":80", "ho st",
+                            "host?x=1", "http://host", "[::1", "[::1]x"}) {
+        std::string error;
+        EXPECT_FALSE(ParseServiceAddress(bad, &error)) << bad;
+        EXPECT_NE(error.find("PARCEL_SERVICE"), std::string::npos) << bad;
+    }
+}
+
+TEST(UrlEscape, LeavesUnreservedAndEscapesEverythingElse) {
+    EXPECT_EQ(EscapeUrlValue("AB12-._~z"), "AB12-._~z");
+    EXPECT_EQ(EscapeUrlValue("a b&c=d/e?#%"), "a%20b%26c%3Dd%2Fe%3F%23%25");
+    EXPECT_EQ(EscapeUrlValue(rt::Gbk("中")), "%D6%D0");
+    EXPECT_EQ(EscapeUrlValue(""), "");
+}
+
+TEST(NumberFile, LinuxFilesBecomeGbkWithCrlf) {
+    struct Case {
+        std::string input;
+        std::string expected;
+    };
+    const std::string gbkLine = rt::Gbk("单号1");
+    const Case cases[] = {
+        {"A\nB\n", "A\r\nB\r\n"},
+        {"A\r\nB\r\n", "A\r\nB\r\n"},
+        {"A\n\nB", "A\r\n\r\nB"},
+        {"\xEF\xBB\xBF" "A\r\nB", "A\r\nB"},
+        {"单号1\n", gbkLine + "\r\n"},
+        {"\xEF\xBB\xBF单号1\r\n", gbkLine + "\r\n"},
+        {gbkLine + "\r\n", gbkLine + "\r\n"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NormaliseNumberFile(c.input), c.expected) << c.input;
+}
+
+} // namespace
+} // namespace app
+
+#include "app/CompletionCaption.h"
+
+namespace app {
+namespace {
+
+TEST(CompletionCaption, SecondsBelowAMinuteWholeMinutesFromSixty) {
+    struct Case {
+        int32_t count, start, end;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, 1000, 1000, "查询完毕 一共查询【0】个单号   耗时：0s"},
+        {3, 0, 59900, "查询完毕 一共查询【3】个单号   耗时：59s"},
+        {3, 0, 60000, "查询完毕 一共查询【3】个单号   耗时：1min"},
+        {3, 0, 119000, "查询完毕 一共查询【3】个单号   耗时：1min"},
+        {3, 0, 125000, "查询完毕 一共查询【3】个单号   耗时：2min"},
+        // Across the wrap-around of the 32-bit tick count.
+        {1, 2147483000, -2147483296, "查询完毕 一共查询【1】个单号   耗时：1s"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rt::GbkToUtf8(CompletionCaption(c.count, c.start, c.end)), c.expected) << c.end;
+}
+
+} // namespace
+} // namespace app

@@ -1,0 +1,57 @@
+#include "app/UrlParts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace app {
+namespace {
+
+TEST(UrlParts, Host) {
+    struct Case {
+        const char* url;
+        const char* host;
+        const char* hostWithPort;
+    };
+    const Case cases[] = {
+        {"HTTP://Ab.CD:8080/a?b", "ab.cd", "ab.cd:8080"},
+        {"ab.cd", "ab.cd", "ab.cd"},
+        {"https://a.b/", "a.b", "a.b"},
+        {"HTTPS://A.B:444", "a.b", "a.b:444"},
+        {"http://host?x=1", "host?x=1", "host?x=1"},
+        {"see http://x.y/z", "x.y", "x.y"},
+        {"http://127.0.0.1:7878/query?type=sim1", "127.0.0.1", "127.0.0.1:7878"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UrlHost(c.url).str(), c.host) << c.url;
+        EXPECT_EQ(UrlHost(c.url, true).str(), c.hostWithPort) << c.url;
+    }
+}
+
+TEST(UrlParts, Port) {
+    const std::pair<const char*, int32_t> cases[] = {
+        {"https://a.b/", 443}, {"http://a.b/", 80}, {"http://a.b:8080/", 8080},   {"a.b:x/", 0},
+        {"HTTPS://a.b", 443},  {"a.b", 80},         {"https://a.b:8443/p", 8443},
+    };
+    for (const auto& [url, port] : cases)
+        EXPECT_EQ(UrlPort(url), port) << url;
+}
+
+TEST(UrlParts, Path) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://a.b", "/"},
+        {"http://a.b:81/p/q?r=1", "/p/q?r=1"},
+        {"HTTP://A.B/x", "/x"},
+        {"a.b/c#f", "/c#f"},
+        {"http://127.0.0.1:7878/autonumber/autoComNum?text=123", "/autonumber/autoComNum?text=123"},
+        // Hosts that also spell part of the scheme are looked for after it.
+        {"http://t/x", "/x"},
+        {"https://s/p?q", "/p?q"},
+        {"http://http/y", "/y"},
+    };
+    for (const auto& [url, path] : cases)
+        EXPECT_EQ(UrlPath(url).str(), path) << url;
+}
+
+} // namespace
+} // namespace app

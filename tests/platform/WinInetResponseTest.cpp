@@ -1,0 +1,275 @@
+// What the wininet stand-in hands back: the raw header block, the body in reads of
+// at most the requested size, redirects, and failures of the peer.
+
+#include "WinInetApi.h"
+#include "support/RawHttpPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace wininet_test {
+namespace {
+
+using testing_support::RawHttpPeer;
+
+// Sends a plain GET to the peer and leaves the request open for reading.
+void SendGet(const RawHttpPeer& peer, RequestHandles& handles, DWORD flags = INTERNET_FLAG_RELOAD,
+             bool expectSent = true) {
+    RequestOptions options;
+    options.port = peer.port();
+    options.flags = flags;
+    OpenRequest(options, handles);
+    ASSERT_NE(handles.request, nullptr);
+    EXPECT_EQ(Api().HttpSendRequestA(handles.request, "", 0, nullptr, 0) != 0, expectSent);
+}
+
+// A body whose every 1024-byte chunk differs, so order and completeness both show.
+std::string PatternBody(size_t size) {
+    std::string body(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        body[i] = static_cast<char>('a' + (i / 1024 + i) % 26);
+    return body;
+}
+
+// --- Raw header block ---------------------------------------------------------------------
+
+struct RawHeadersCase {
+    const char* name;
+    std::string replyHead;
+    std::string expected;
+};
+
+// Test names carry the case name; the parameter prints as that name too.
+void PrintTo(const RawHeadersCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RawHeaderBlock : public ::testing::TestWithParam<RawHeadersCase> {};
+
+TEST_P(RawHeaderBlock, HasCrlfLinesAndAnEmptyLineAndIsNulTerminated) {
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
+    RawHttpPeer peer;
+    peer.Enqueue({GetParam().replyHead + "body"});
+    RequestHandles handles;
+    SendGet(peer, handles);
+
+    char buffer[512];
+    std::fill(std::begin(buffer), std::end(buffer), '#');
+    DWORD length = sizeof buffer;
+    ASSERT_TRUE(Api().HttpQueryInfoA(handles.request, HTTP_QUERY_RAW_HEADERS_CRLF, buffer, &length, nullptr));
+    EXPECT_EQ(std::string(buffer, length), GetParam().expected);
+    EXPECT_EQ(buffer[length], '\0');
+    EXPECT_EQ(ReadAll(handles.request).body, "body");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WinInet, RawHeaderBlock,
+    ::testing::Values(RawHeadersCase{"CrlfLines", "HTTP/1.1 200 OK\r\nA: 1\r\nContent-Length: 4\r\n\r\n",
+                                     "HTTP/1.1 200 OK\r\nA: 1\r\nContent-Length: 4\r\n\r\n"},
+                      RawHeadersCase{"BareLineFeeds",
+                                     "HTTP/1.1 201 Created\nSet-Cookie: a=1; Path=/\nContent-Length: 4\n\n",
+                                     "HTTP/1.1 201 Created\r\nSet-Cookie: a=1; Path=/\r\nContent-Length: 4\r\n\r\n"},
+                      RawHeadersCase{"InterimResponseIsNotTheFinalOne",
+                                     "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n",
+                                     "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WinInetQueryInfo, TooSmallBufferFailsWritingNothingAndGivesTheSize) {
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+    RawHttpPeer peer;
+    peer.Enqueue({head});
+    RequestHandles handles;
+    SendGet(peer, handles);
+
+    std::string buffer(head.size(), '#'); // no room for the terminating NUL
+    DWORD length = static_cast<DWORD>(buffer.size());
+    EXPECT_FALSE(Api().HttpQueryInfoA(handles.request, HTTP_QUERY_RAW_HEADERS_CRLF, buffer.data(), &length, nullptr));
+    EXPECT_EQ(LastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(length, head.size() + 1);
+    EXPECT_EQ(buffer, std::string(head.size(), '#'));
+
+    buffer.assign(length, '#');
+    EXPECT_TRUE(Api().HttpQueryInfoA(handles.request, HTTP_QUERY_RAW_HEADERS_CRLF, buffer.data(), &length, nullptr));
+    EXPECT_EQ(length, head.size());
+    EXPECT_EQ(buffer, head + '\0');
+}
+
+TEST(WinInetQueryInfo, SixThousandByteHeaderBlockDoesNotFitFiveThousand) {
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
+    const std::string head = "HTTP/1.1 200 OK\r\nX-Pad: " + std::string(5960, 'p') + "\r\nContent-Length: 2\r\n\r\n";
+    ASSERT_GE(head.size(), 6000u);
+    RawHttpPeer peer;
+    peer.Enqueue({head + "ok"});
+    RequestHandles handles;
+    SendGet(peer, handles);
+
+    std::string buffer(5000, ' ');
+    DWORD length = 5000;
+    EXPECT_FALSE(Api().HttpQueryInfoA(handles.request, HTTP_QUERY_RAW_HEADERS_CRLF, buffer.data(), &length, nullptr));
+    EXPECT_EQ(length, head.size() + 1);
+    EXPECT_EQ(buffer, std::string(5000, ' '));
+    EXPECT_EQ(RawHeaders(handles.request), head);
+    EXPECT_EQ(ReadAll(handles.request).body, "ok");
+}
+
+TEST(WinInetQueryInfo, StatusCodeAsTextAndAsNumber) {
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
+    RawHttpPeer peer;
+    peer.Enqueue({"HTTP/1.1 404 Not Found\r\nContent-Length: 7\r\n\r\nmissing"});
+    RequestHandles handles;
+    SendGet(peer, handles);
+
+    char text[8] = {};
+    DWORD length = sizeof text;
+    EXPECT_TRUE(Api().HttpQueryInfoA(handles.request, HTTP_QUERY_STATUS_CODE, text, &length, nullptr));
+    EXPECT_STREQ(text, "404");
+    DWORD code = 0;
+    length = sizeof code;
+    EXPECT_TRUE(Api().HttpQueryInfoA(handles.request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code, &length,
+                                     nullptr));
+    EXPECT_EQ(code, 404u);
+    // An error status still has its body read like any other.
+    EXPECT_EQ(ReadAll(handles.request).body, "missing");
+}
+
+// --- Body ---------------------------------------------------------------------------------
+
+TEST(WinInetRead, LargeBodyComesWholeInOrderInChunksOfAtMostTheRequestedSize) {
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
+    const std::string body = PatternBody(200 * 1024 + 17);
+    RawHttpPeer peer;
+    peer.Enqueue({RawHttpPeer::OkReply(body)});
+    RequestHandles handles;
+    SendGet(peer, handles);
+
+    ReadResult read = ReadAll(handles.request);
+    EXPECT_TRUE(read.chunksWithinSize);
+    EXPECT_TRUE(read.lastReadOk);
+    EXPECT_TRUE(read.body == body) << "got " << read.body.size() << " bytes";
+    // The end stays the end.
+    char buffer[16];
+    DWORD count = 99;
+    EXPECT_TRUE(Api().InternetReadFile(handles.request, buffer, sizeof buffer, &count));
+    EXPECT_EQ(count, 0u);
+}
+
+TEST(WinInetRead, ChunkedBodyAndEmptyBody) {
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
+    RawHttpPeer peer;
+    peer.Enqueue({"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n"});
+    peer.Enqueue({RawHttpPeer::OkReply("")});
+    {
+        RequestHandles handles;
+        SendGet(peer, handles);
+        EXPECT_EQ(ReadAll(handles.request, 3).body, "hello world");
+    }
+    RequestHandles handles;
+    SendGet(peer, handles);
+    char buffer[16];
+    DWORD count = 99;
+    EXPECT_TRUE(Api().InternetReadFile(handles.request, buffer, sizeof buffer, &count));
+    EXPECT_EQ(count, 0u);
+}
+
+// --- Redirects ---------------------------------------------------------------------------
+
+struct RedirectCase {
+    const char* name;
+    DWORD flags;
+    std::string finalStatusLine;
+    std::string body;
+    size_t requests;
+};
+
+// Test names carry the case name; the parameter prints as that name too.
+void PrintTo(const RedirectCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Redirect : public ::testing::TestWithParam<RedirectCase> {};
+
+TEST_P(Redirect, IsFollowedUnlessForbidden) {
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
+    const auto& c = GetParam();
+    RawHttpPeer peer;
+    peer.Enqueue({"HTTP/1.1 302 Found\r\nLocation: /next\r\nContent-Length: 5\r\n\r\nmoved"});
+    peer.Enqueue({RawHttpPeer::OkReply("final")});
+    RequestHandles handles;
+    SendGet(peer, handles, c.flags);
+
+    std::string headers = RawHeaders(handles.request);
+    EXPECT_EQ(headers.substr(0, headers.find("\r\n")), c.finalStatusLine);
+    EXPECT_EQ(ReadAll(handles.request).body, c.body);
+    auto requests = peer.Requests();
+    ASSERT_EQ(requests.size(), c.requests);
+    if (c.requests == 2) {
+        EXPECT_EQ(requests[1].substr(0, requests[1].find("\r\n")), "GET /next HTTP/1.1");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WinInet, Redirect,
+    ::testing::Values(RedirectCase{"Followed", INTERNET_FLAG_RELOAD, "HTTP/1.1 200 OK", "final", 2},
+                      RedirectCase{"Forbidden", INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_AUTO_REDIRECT,
+                                   "HTTP/1.1 302 Found", "moved", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Failures -------------------------------------------------------------------------------
+
+TEST(WinInetFailure, UnreachableHostFailsTheSendAndReadsNothing) {
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
+    // A port that was free a moment ago and has no listener.
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(probe);
+
+    RequestOptions options;
+    options.port = ntohs(address.sin_port);
+    RequestHandles handles;
+    OpenRequest(options, handles);
+    ASSERT_NE(handles.request, nullptr);
+    EXPECT_FALSE(Api().HttpSendRequestA(handles.request, "", 0, nullptr, 0));
+    EXPECT_EQ(LastError(), ERROR_INTERNET_CANNOT_CONNECT);
+    char buffer[1024];
+    DWORD count = 99;
+    EXPECT_FALSE(Api().InternetReadFile(handles.request, buffer, sizeof buffer, &count));
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(RawHeaders(handles.request), "<failed>");
+    EXPECT_EQ(LastError(), ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+}
+
+TEST(WinInetFailure, ConnectionClosedMidReplyEndsTheBodyWithAnError) {
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
+    const std::string part = PatternBody(30000);
+    RawHttpPeer peer;
+    peer.Enqueue({"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + part, true});
+    RequestHandles handles;
+    SendGet(peer, handles);
+
+    ReadResult read = ReadAll(handles.request);
+    EXPECT_FALSE(read.lastReadOk);
+    EXPECT_EQ(LastError(), ERROR_INTERNET_CONNECTION_RESET);
+    EXPECT_TRUE(read.body == part) << "got " << read.body.size() << " bytes";
+}
+
+TEST(WinInetFailure, ConnectionClosedWithoutReplyFailsTheSend) {
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
+    RawHttpPeer peer;
+    peer.Enqueue({"", true});
+    RequestHandles handles;
+    SendGet(peer, handles, INTERNET_FLAG_RELOAD, false);
+    EXPECT_EQ(LastError(), ERROR_HTTP_INVALID_SERVER_RESPONSE);
+    EXPECT_EQ(ReadAll(handles.request).body, "");
+}
+
+} // namespace
+} // namespace wininet_test

@@ -1,0 +1,106 @@
+// The stand-in service's replies as functions of the decoded query values.
+
+#include "TrackingReplies.h"
+
+#include <gtest/gtest.h>
+
+namespace tracking_sim {
+namespace {
+
+TEST(TrackingReplies, CompanyCodeIsTheByteSumModuloFive) {
+    struct Case {
+        std::string number;
+        std::string code;
+    };
+    for (const auto& c : std::vector<Case>{{"", "sim0"},
+                                           {"A", "sim0"},        // 65
+                                           {"123", "sim0"},      // 150
+                                           {"1234", "sim2"},     // 202
+                                           {"\xC4\xE3", "sim3"}, // 196 + 227 = 423
+                                           {"N9", "sim0"}})      // 78 + 57 = 135
+        EXPECT_EQ(CompanyCode(c.number), c.code) << c.number;
+}
+
+TEST(TrackingReplies, QueryValuesAreDecodedFromPercentEscapesOnly) {
+    struct Case {
+        std::string query;
+        std::string key;
+        std::string value;
+    };
+    for (const auto& c : std::vector<Case>{{"text=12%2B3+4", "text", "12+3+4"},
+                                           {"type=sim1&postid=%e4%b8%ad%20x&id=1", "postid", "\xE4\xB8\xAD x"},
+                                           {"type=&postid=1", "type", ""},
+                                           {"postid=1", "type", ""},
+                                           {"text=50%&x=%4", "text", "50%"},
+                                           {"text=%zz%4", "text", "%zz%4"},
+                                           {"typex=1&type=2", "type", "2"}})
+        EXPECT_EQ(QueryValue(c.query, c.key), c.value) << c.query;
+}
+
+TEST(TrackingReplies, EscapeWritesBytesFromHex80AndPercentAsEscapes) {
+    EXPECT_EQ(EscapeReply("a%\"\xE3\x80\x90\x7F"), "a%25\"%E3%80%90\x7F");
+}
+
+TEST(TrackingReplies, RecognitionListsTheCompanyUnlessTheNumberBeginsWithN) {
+    EXPECT_EQ(RecognitionReply("1234"),
+              "{\"comCode\":\"\",\"num\":\"1234\",\"auto\":[{\"comCode\":\"sim2\",\"id\":\"\","
+              "\"noCount\":1,\"noPre\":\"\",\"startTime\":\"\"}]}");
+    EXPECT_EQ(RecognitionReply("N1"), "{\"comCode\":\"\",\"num\":\"N1\",\"auto\":[]}");
+    // 97 + 34 + 98 = 229: company sim4; the quote is escaped in the JSON.
+    EXPECT_EQ(RecognitionReply("a\"b"), "{\"comCode\":\"\",\"num\":\"a\\\"b\",\"auto\":[{\"comCode\":\"sim4\",\"id\":"
+                                        "\"\",\"noCount\":1,\"noPre\":\"\",\"startTime\":\"\"}]}");
+}
+
+std::string Escaped(const std::string& utf8) {
+    return EscapeReply(utf8);
+}
+
+TEST(TrackingReplies, TraceOfANormalNumberHasThreeEntriesNewestFirst) {
+    // "1234" sums to 202: minute 202 % 60 = 22.
+    std::string expected =
+        "{\"message\":\"ok\",\"nu\":\"1234\",\"ischeck\":\"1\",\"com\":\"sim2\",\"status\":\"200\",\"data\":["
+        "{\"time\":\"2026-12-01 08:22:00\",\"ftime\":\"2026-12-01 08:22:00\",\"context\":\"" +
+        Escaped("【sim2】快件已签收，签收人：本人 1234") +
+        "\",\"location\":\"\"},"
+        "{\"time\":\"2026-11-30 21:22:00\",\"ftime\":\"2026-11-30 21:22:00\",\"context\":\"" +
+        Escaped("【sim2】快件已到达派送网点，正在派送") +
+        "\",\"location\":\"\"},"
+        "{\"time\":\"2026-11-30 09:22:00\",\"ftime\":\"2026-11-30 09:22:00\",\"context\":\"" +
+        Escaped("【sim2】快件已揽收") + "\",\"location\":\"\"}]}";
+    EXPECT_EQ(TraceReply("sim2", "1234"), expected);
+}
+
+TEST(TrackingReplies, TraceCasesByCodeAndLeadingLetter) {
+    const std::string failure = "{\"message\":\"" + Escaped("快递公司参数异常：单号不存在或者已经过期") +
+                                "\",\"nu\":\"%NUMBER%\",\"ischeck\":\"0\",\"status\":\"201\"}";
+    auto failureFor = [&](const std::string& number) {
+        std::string text = failure;
+        return text.replace(text.find("%NUMBER%"), 8, number);
+    };
+    EXPECT_EQ(TraceReply("", "1234"), failureFor("1234"));
+    EXPECT_EQ(TraceReply("sim1", "M55"), failureFor("M55"));
+    EXPECT_EQ(TraceReply("sim1", "U7").rfind("{\"message\":\"OK\",\"nu\":\"U7\"", 0), 0u);
+    EXPECT_EQ(TraceReply("sim1", "D7").rfind("{\"message\":\"ok\",\"nu\":\"D7\"", 0), 0u);
+
+    std::string big = TraceReply("sim1", "B7");
+    EXPECT_EQ(big.size(), kBigReplySize);
+    EXPECT_EQ(big.rfind("{\"message\":\"ok\",\"nu\":\"B7\"", 0), 0u);
+    // The padding sits in the last entry's context, after its text.
+    size_t lastContext = big.rfind("\"context\":\"");
+    EXPECT_EQ(big.compare(lastContext + 11, Escaped("【sim1】快件已揽收").size() + 10,
+                          Escaped("【sim1】快件已揽收") + "0123456789"),
+              0);
+    const std::string end = "\",\"location\":\"\"}]}";
+    EXPECT_EQ(big.substr(big.size() - end.size()), end);
+}
+
+TEST(TrackingReplies, BehaviourFollowsTheLeadingLetter) {
+    EXPECT_EQ(BehaviourOf("D1"), Behaviour::Delayed);
+    EXPECT_EQ(BehaviourOf("C1"), Behaviour::Dropped);
+    EXPECT_EQ(BehaviourOf("B1"), Behaviour::Big);
+    EXPECT_EQ(BehaviourOf("d1"), Behaviour::Normal);
+    EXPECT_EQ(BehaviourOf(""), Behaviour::Normal);
+}
+
+} // namespace
+} // namespace tracking_sim

@@ -1,0 +1,138 @@
+// The stand-in courier-tracking service: answers the recognition and trace requests
+// on 127.0.0.1 with deterministic replies per number (see README.md).
+
+#include "ConnectionDrop.h"
+#include "TrackingReplies.h"
+
+#include <httplib.h>
+
+#include <sys/socket.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace tracking_sim {
+namespace {
+
+constexpr const char* kHost = "127.0.0.1";
+constexpr const char* kContentType = "application/json;charset=UTF-8";
+constexpr size_t kWorkerThreads = 64;
+constexpr size_t kMaxRequestsPerConnection = 1'000'000'000;
+
+struct Options {
+    int port = -1;
+    long delayMs = 0;
+};
+
+void PrintUsage() {
+    std::fputs("usage: tracking-sim --port P [--delay-ms D]\n", stderr);
+}
+
+bool ParseNumber(const char* text, long low, long high, long& value) {
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && value >= low && value <= high;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        long value = 0;
+        if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc && ParseNumber(argv[i + 1], 0, 65535, value)) {
+            options.port = static_cast<int>(value);
+            ++i;
+        } else if (std::strcmp(argv[i], "--delay-ms") == 0 && i + 1 < argc &&
+                   ParseNumber(argv[i + 1], 0, 3'600'000, value)) {
+            options.delayMs = value;
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return options.port >= 0;
+}
+
+// The raw query of the request target; the server library's own decoding would also turn "+" into a space.
+std::string_view RawQuery(const httplib::Request& request) {
+    std::string_view target = request.target;
+    size_t question = target.find('?');
+    return question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+}
+
+// Waits out the reply's delay; false when there is to be no reply (the connection is dropped).
+bool Prepare(const httplib::Request& request, httplib::Response& response, std::string_view number, long delayMs) {
+    Behaviour behaviour = BehaviourOf(number);
+    if (behaviour == Behaviour::Dropped) {
+        if (!DropConnection(request.local_port, request.remote_port))
+            response.status = 500;
+        return false;
+    }
+    auto delay = behaviour == Behaviour::Delayed ? kDelayedReplyTime : std::chrono::milliseconds(delayMs);
+    if (delay.count() > 0)
+        std::this_thread::sleep_for(delay);
+    return true;
+}
+
+void Serve(httplib::Server& server, const Options& options) {
+    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    server.set_tcp_nodelay(true);
+    // Address reuse only: the library's default also shares the port, so a second service
+    // could bind a port that is already taken.
+    server.set_socket_options([](int socket) {
+        int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    // Clients keep one connection for a whole batch.
+    server.set_keep_alive_max_count(kMaxRequestsPerConnection);
+    server.set_keep_alive_timeout(60);
+    server.set_default_headers({{"Set-Cookie", "sim=1; Path=/"}});
+
+    // Taking the body through a reader lets a POST without Content-Length through (the
+    // library refuses it otherwise); a body, if any, is read and dropped.
+    server.Post("/autonumber/autoComNum", [&options](const httplib::Request& request, httplib::Response& response,
+                                                     const httplib::ContentReader& body) {
+        if (request.has_header("Content-Length") || request.has_header("Transfer-Encoding"))
+            body([](const char*, size_t) { return true; });
+        std::string number = QueryValue(RawQuery(request), "text");
+        if (Prepare(request, response, number, options.delayMs))
+            response.set_content(RecognitionReply(number), kContentType);
+    });
+    server.Get("/query", [&options](const httplib::Request& request, httplib::Response& response) {
+        std::string_view query = RawQuery(request);
+        std::string number = QueryValue(query, "postid");
+        if (Prepare(request, response, number, options.delayMs))
+            response.set_content(TraceReply(QueryValue(query, "type"), number), kContentType);
+    });
+}
+
+} // namespace
+} // namespace tracking_sim
+
+int main(int argc, char** argv) {
+    using namespace tracking_sim;
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        PrintUsage();
+        return 2;
+    }
+    // A client that goes away mid-reply must not end the service.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    httplib::Server server;
+    Serve(server, options);
+    int port = options.port;
+    if (port == 0)
+        port = server.bind_to_any_port(kHost);
+    else if (!server.bind_to_port(kHost, port))
+        port = -1;
+    if (port <= 0) {
+        std::fprintf(stderr, "tracking-sim: cannot listen on %s:%d\n", kHost, options.port);
+        return 1;
+    }
+    std::printf("listening on %s:%d\n", kHost, port);
+    std::fflush(stdout);
+    return server.listen_after_bind() ? 0 : 1;
+}
