@@ -143,7 +143,7 @@ TEST_F(Batch, ClosingTheWindowDuringABatchEndsItCleanly) {
     ClickButton(kStartButton);
     ASSERT_TRUE(app::BatchRunning());
     Window()->close();
-    EXPECT_TRUE(Pump([] { return rt::FindUnit(kWindow, 0) == nullptr; }));
+    EXPECT_TRUE(Pump([&] { return !WindowLoaded(); }));
     EXPECT_FALSE(app::BatchRunning());
 }
 

@@ -7,6 +7,7 @@
 #include "units/ListBoxLibrary.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -64,8 +65,10 @@ TEST_F(MainWindow, MatchesItsDesign) {
 TEST_F(MainWindow, EscClosesTheWindow) {
     QWidget* window = Window();
     ASSERT_NE(window, nullptr);
-    QTest::keyClick(window, Qt::Key_Escape);
-    EXPECT_TRUE(Pump([] { return rt::FindUnit(kWindow, 0) == nullptr; }));
+    QApplication::setActiveWindow(window);
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(target, Qt::Key_Escape);
+    EXPECT_TRUE(Pump([&] { return !WindowLoaded(); }));
 }
 
 } // namespace

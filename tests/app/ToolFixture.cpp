@@ -7,6 +7,7 @@
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/MainThreadCalls.h"
+#include "runtime/window/LoadedWindow.h"
 #include "runtime/window/UnitType.h"
 #include "units/ListBoxLibrary.h"
 
@@ -125,9 +126,11 @@ bool ToolFixture::StartDisabled() {
 }
 
 QWidget* ToolFixture::Window() {
-    rt::UnitObject* window = rt::FindUnit(app::ids::kWindow, 0);
-    return window ? window->widget() : nullptr;
+    rt::LoadedWindow* live = system_->windows().loaded(app::ids::kWindow);
+    return live ? live->topLevel() : nullptr;
 }
+
+bool ToolFixture::WindowLoaded() { return system_->windows().loaded(app::ids::kWindow) != nullptr; }
 
 // The stand-in's contract: CODE is "sim" + (sum of the number's bytes mod 5); the first
 // trace entry's time is "2026-12-01 08:" + two digits of (sum mod 60) + ":00" and its
@@ -144,7 +147,7 @@ int ByteSum(const std::string& number) {
 std::string SimCompany(const std::string& number) { return "sim" + std::to_string(ByteSum(number) % 5); }
 
 std::string SimTraceCell(const std::string& number) {
-    char minute[3];
+    char minute[12];
     std::snprintf(minute, sizeof minute, "%02d", ByteSum(number) % 60);
     std::string code = SimCompany(number);
     return std::string("2026-12-01 08:") + minute + ":00" + "  " + "【" + code + "】快件已签收，签收人：本人 " + number;

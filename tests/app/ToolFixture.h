@@ -43,7 +43,9 @@ protected:
     std::string CellUtf8(int32_t row, int32_t column);
     int32_t RowCount();
     bool StartDisabled();
+    // The window's top-level widget, or null once it is gone.
     QWidget* Window();
+    bool WindowLoaded();
 
     static std::unique_ptr<testing_support::TrackingSim> sim_;
     std::unique_ptr<rt::QtWindowSystem> system_;

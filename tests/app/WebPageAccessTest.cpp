@@ -170,7 +170,7 @@ TEST_F(WebPageRequest, SubmittedCookiesGoInOneCookieLine) {
 }
 
 TEST_F(WebPageRequest, ProxyCarriesPlainAndSecureRequests) {
-    std::string proxy = "127.0.0.1:" + std::to_string(peer_.port());
+    std::string proxy = std::string(app_testing::kPeerAddress) + ":" + std::to_string(peer_.port());
     // Plain HTTP goes to the proxy in absolute form.
     peer_.Enqueue({testing_support::RawHttpPeer::OkReply("via proxy")});
     rt::ByteSet body = AccessWebPage("http://tracking.test/q?x=1", kMethodGet, {}, nullptr, nullptr, nullptr, nullptr,

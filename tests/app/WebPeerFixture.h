@@ -53,10 +53,14 @@ struct SentRequest {
     }
 };
 
+// The peer listens on a loopback address of its own: the process keeps one cookie store,
+// and other tests' servers on 127.0.0.1 set cookies there.
+inline constexpr const char kPeerAddress[] = "127.0.0.5";
+
 class WebPeerFixture : public ProgramFixture {
 protected:
     std::string Url(std::string_view path) const {
-        return "http://127.0.0.1:" + std::to_string(peer_.port()) + std::string(path);
+        return std::string("http://") + kPeerAddress + ":" + std::to_string(peer_.port()) + std::string(path);
     }
 
     // The request the peer received `index`-th (0-based).
@@ -66,7 +70,7 @@ protected:
         return index < requests.size() ? SentRequest::Parse(requests[index]) : SentRequest();
     }
 
-    testing_support::RawHttpPeer peer_;
+    testing_support::RawHttpPeer peer_{kPeerAddress};
 };
 
 } // namespace app_testing
