@@ -143,6 +143,11 @@ int ProgramEntry(int argc, char** argv) {
             std::fprintf(stderr, "parcelq: %s\n", problem.c_str());
             return 1;
         }
+        // The runtime makes the program directory current: paths given relative to the
+        // caller's directory are fixed first.
+        for (std::string* path : {&options.batchFile, &options.textPath, &options.spreadsheetPath})
+            if (!path->empty())
+                *path = std::filesystem::absolute(*path).string();
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     } else if (!DisplayAvailable()) {
         std::fputs("parcelq: no display available. Run it on a desktop, or use the headless mode:\n"
