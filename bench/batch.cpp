@@ -1,0 +1,76 @@
+// The whole tool (headless: same window, units, handlers and worker, offscreen, so
+// repaints count) over 2,000 numbers against the stand-in service, side by side with
+// a plain libcurl loop making the same 4,000 requests on one kept-alive connection.
+
+#include "ToolProcess.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kNumbers = 2000;
+constexpr int kRounds = 3;
+
+size_t Discard(char*, size_t size, size_t n, void*) { return size * n; }
+
+double CurlLoop(int port) {
+    auto start = std::chrono::steady_clock::now();
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
+    char number[32];
+    for (int i = 0; i < kNumbers; ++i) {
+        std::snprintf(number, sizeof number, "P%08d", i);
+        std::string base = "http://127.0.0.1:" + std::to_string(port);
+        std::string recognition = base + "/autonumber/autoComNum?text=" + number;
+        curl_easy_setopt(curl, CURLOPT_URL, recognition.c_str());
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
+        curl_easy_perform(curl);
+        std::string trace = base + "/query?type=sim1&postid=" + number + "&id=1&valicode=&temp=0.7630582647398114";
+        curl_easy_setopt(curl, CURLOPT_URL, trace.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        curl_easy_perform(curl);
+    }
+    curl_easy_cleanup(curl);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main() {
+    bench_tool::PinToCoreZero();
+    bench_tool::Service service;
+    if (service.port() == 0) {
+        std::fprintf(stderr, "batch: the stand-in service did not start\n");
+        return 1;
+    }
+    std::string address = "127.0.0.1:" + std::to_string(service.port());
+    std::string file = bench_tool::WriteNumbers(kNumbers, "P");
+    std::string records = file + ".records";
+    std::vector<double> tool, reference;
+    for (int round = 0; round < kRounds; ++round) {
+        auto run = bench_tool::RunTool({"--batch", file, "--txt", records}, address);
+        if (run.exitCode != 0) {
+            std::fprintf(stderr, "batch: parcelq exited with %d\n", run.exitCode);
+            return 1;
+        }
+        tool.push_back(run.seconds);
+        reference.push_back(CurlLoop(service.port()));
+        std::printf("round %d: tool %.3f s, libcurl %.3f s\n", round + 1, tool.back(), reference.back());
+    }
+    std::remove(file.c_str());
+    std::remove(records.c_str());
+    std::printf("batch: ratio %.2f (target 1.5)\n", Median(tool) / Median(reference));
+    return 0;
+}

@@ -1,0 +1,25 @@
+// Peak memory of the tool after loading a 100,000-number file and running it through
+// the batch against a service that refuses every connection (each request fails at
+// once, so the run measures the list and the runtime, not the network).
+
+#include "ToolProcess.h"
+
+#include <cstdio>
+#include <string>
+
+int main() {
+    bench_tool::PinToCoreZero();
+    std::string file = bench_tool::WriteNumbers(100000, "P");
+    std::string records = file + ".records";
+    // Port 9 on loopback (discard) has no listener here: connections are refused.
+    auto run = bench_tool::RunTool({"--batch", file, "--txt", records}, "127.0.0.1:9");
+    std::remove(file.c_str());
+    std::remove(records.c_str());
+    if (run.exitCode != 0) {
+        std::fprintf(stderr, "load_100k: parcelq exited with %d\n", run.exitCode);
+        return 1;
+    }
+    std::printf("whole run %.1f s\n", run.seconds);
+    std::printf("load_100k: %.1f MB (target 150)\n", run.peakKilobytes / 1024.0);
+    return 0;
+}
