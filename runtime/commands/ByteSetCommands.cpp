@@ -13,26 +13,6 @@ namespace {
 // Scalars are handed out as they sit in the value field, which is their little-endian image.
 static_assert(std::endian::native == std::endian::little);
 
-// The byte count of a scalar's image; 0 for types that have none.
-size_t ScalarSize(uint32_t type) {
-    switch (type) {
-    case kTypeByte:
-        return 1;
-    case kTypeShort:
-        return 2;
-    case kTypeInteger:
-    case kTypeFloat:
-    case kTypeBool:
-        return 4;
-    case kTypeLong:
-    case kTypeDouble:
-    case kTypeDateTime:
-        return 8;
-    default:
-        return 0;
-    }
-}
-
 bool IsNumberType(uint32_t type) {
     return type == kTypeByte || type == kTypeShort || type == kTypeInteger || type == kTypeLong || type == kTypeFloat ||
            type == kTypeDouble;
@@ -80,7 +60,9 @@ void ToByteSet(Triplet* result, int32_t count, const Triplet* args) {
         return ReturnByteSet(result, ByteSetData(value.pointer()), static_cast<size_t>(ByteSetSize(value.pointer())));
     if (IsArrayType(value.type))
         return ReturnArrayBytes(result, value.pointer(), ElementType(value.type));
-    ReturnByteSet(result, &value.value, ScalarSize(value.type)); // other types: empty
+    // Numbers, booleans and date-times give their machine image; other types: empty.
+    bool scalar = IsNumberType(value.type) || value.type == kTypeBool || value.type == kTypeDateTime;
+    ReturnByteSet(result, &value.value, scalar ? static_cast<size_t>(ElementSize(value.type)) : 0);
 }
 
 } // namespace rt::core
