@@ -5,7 +5,11 @@
 
 #include <cstdlib>
 
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:detect_leaks=1"; }
+// The leak checker's dynamic-TLS tracking misreads the blocks of modules loaded at
+// run time and crashes its tracer at exit; static TLS is still scanned.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1:detect_leaks=1:intercept_tls_get_addr=0";
+}
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 // The font configuration library keeps caches for the life of the process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
