@@ -9,8 +9,13 @@
 #include <QApplication>
 #include <QClipboard>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace app_testing {
@@ -25,19 +30,48 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
+// The record file has one place, the program directory, which every test process shares:
+// the tests that write it hold an exclusive lock on a file beside it.
+class RecordFileLock {
+public:
+    RecordFileLock() : fd_(::open((app::RecordFilePath() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        if (fd_ >= 0)
+            ::flock(fd_, LOCK_EX);
+    }
+    ~RecordFileLock() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    RecordFileLock(const RecordFileLock&) = delete;
+    RecordFileLock& operator=(const RecordFileLock&) = delete;
+
+private:
+    int fd_;
+};
+
 class Export : public ToolFixture {
 protected:
+    void SetUp() override {
+        ToolFixture::SetUp();
+        lock_ = std::make_unique<RecordFileLock>();
+        RemoveRecordFiles();
+    }
+    void RemoveRecordFiles() {
+        std::error_code ec;
+        std::filesystem::remove(app::RecordFilePath(), ec);
+        std::filesystem::remove_all(app::RecordFilePath() + ".tmp", ec);
+    }
     // Two rows: a number the service knows, and one whose connection it drops (empty trace).
     void FillTwoRows() {
         Drop(WriteFile("two.txt", "P1\r\nC2\r\n"));
         RunBatch();
     }
     void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove(app::RecordFilePath(), ec);
-        std::filesystem::remove_all(app::RecordFilePath() + ".tmp", ec);
+        RemoveRecordFiles();
+        lock_.reset();
         ToolFixture::TearDown();
     }
+    std::unique_ptr<RecordFileLock> lock_;
 };
 
 TEST_F(Export, TextRecordsAreFourGbkLinesPerRowAndReplaceTheOldFile) {
