@@ -23,6 +23,7 @@
 #include "units/ListBoxLibrary.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,7 @@ struct ToolState {
     std::shared_ptr<BatchRun> running;
     // Workers whose routine has not returned yet, stopped ones included.
     std::atomic<int32_t> liveWorkers{0};
+    std::function<void()> batchEnded;
 };
 
 ToolState& Tool() {
@@ -107,15 +109,25 @@ template <class F> void ChangeUnits(BatchRun& run, F&& change) {
     });
 }
 
+// Writes a cell of the batch's list on the main thread without waiting for it, unless the
+// batch was stopped by then. The worker goes on to its next request meanwhile; the batch's
+// last carried call comes after every such write.
+void PostCellText(const std::shared_ptr<BatchRun>& run, int32_t row, int32_t column, std::string text) {
+    rt::PostToMainThread([run, row, column, text = std::move(text)] {
+        if (!run->stopped)
+            units::call::SetCellText(ids::ListRef(), row, column, text.c_str());
+    });
+}
+
 rt::Text DecodedReply(const rt::ByteSet& body) {
     rt::Text text = rt::call::ToText(rt::Triplet::ByteSet(body.get()));
     return UrlDecode(text, true);
 }
 
-void QueryNumber(BatchRun& run, const std::string& number, int32_t row) {
+void QueryNumber(const std::shared_ptr<BatchRun>& shared, const std::string& number, int32_t row) {
+    BatchRun& run = *shared;
     const std::string host = Text(ToolText::HttpScheme) + run.serviceAddress;
     const std::string escapedNumber = EscapeUrlValue(number);
-    const auto list = ids::ListRef();
 
     std::string recognitionUrl = host + Text(ToolText::RecognitionPath) + escapedNumber;
     rt::ByteSet recognitionBody = AccessWebPage(recognitionUrl, kMethodPost);
@@ -124,7 +136,7 @@ void QueryNumber(BatchRun& run, const std::string& number, int32_t row) {
     rt::Text recognition = DecodedReply(recognitionBody);
     rt::Text company =
         TextBetween(recognition, Text(ToolText::CompanyKey), Text(ToolText::CompanyTerminator), 0, false);
-    ChangeUnits(run, [&] { units::call::SetCellText(list, row, 3, company.c_str()); });
+    PostCellText(shared, row, 3, company.str());
 
     std::string traceUrl = host + Text(ToolText::TracePath) + EscapeUrlValue(company.view()) +
                            Text(ToolText::TraceNumberKey) + escapedNumber + Text(ToolText::TraceTail);
@@ -139,10 +151,9 @@ void QueryNumber(BatchRun& run, const std::string& number, int32_t row) {
         rt::Text time = TextBetween(trace, Text(ToolText::TimeKey), Text(ToolText::ValueTerminator), 0, false);
         rt::Text description =
             TextBetween(trace, Text(ToolText::DescriptionKey), Text(ToolText::ValueTerminator), 0, false);
-        std::string cell = time.str() + Text(ToolText::Separator) + description.str();
-        ChangeUnits(run, [&] { units::call::SetCellText(list, row, 2, cell.c_str()); });
+        PostCellText(shared, row, 2, time.str() + Text(ToolText::Separator) + description.str());
     } else {
-        ChangeUnits(run, [&] { units::call::SetCellText(list, row, 2, message.c_str()); });
+        PostCellText(shared, row, 2, message.str());
     }
 }
 
@@ -158,7 +169,7 @@ DWORD BatchRoutine(void* parameter) {
 
     const auto count = static_cast<int32_t>(run.numbers.size());
     for (int32_t i = 1; i <= count && !StopRequested(run); ++i)
-        QueryNumber(run, run.numbers[static_cast<size_t>(i - 1)], i - 1);
+        QueryNumber(*owned, run.numbers[static_cast<size_t>(i - 1)], i - 1);
 
     int32_t endTick = rt::call::TickCount();
     std::string caption = CompletionCaption(count, startTick, endTick);
@@ -167,6 +178,8 @@ DWORD BatchRoutine(void* parameter) {
         if (!run.stopped) {
             SetCaption(caption.c_str());
             SetStartDisabled(false);
+            if (tool.batchEnded)
+                tool.batchEnded();
         }
         if (tool.running.get() == &run)
             tool.running.reset();
@@ -221,6 +234,8 @@ void LoadNumbers(const char* fileNameGbk) {
 }
 
 bool BatchRunning() { return Tool().running != nullptr; }
+
+void SetBatchEndedHook(std::function<void()> ended) { Tool().batchEnded = std::move(ended); }
 
 bool WaitForWorkers(std::chrono::milliseconds timeout) {
     return rt::WaitServingCalls([] { return Tool().liveWorkers.load() == 0; }, timeout);

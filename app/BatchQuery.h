@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -35,6 +36,10 @@ void InitialiseNumbers();
 void LoadNumbers(const char* fileNameGbk);
 // True while a started batch has not ended or been stopped.
 bool BatchRunning();
+// Main thread: `ended` runs on the main thread each time a batch that was not stopped has
+// written its completion caption (an empty function removes it). It must not end the
+// program itself: the worker is still waiting for that call to return.
+void SetBatchEndedHook(std::function<void()> ended);
 // The handle of the most recently started worker while it runs (null otherwise).
 const void* WorkerHandle();
 // Main thread: waits (serving the workers' carried calls) until every worker, stopped

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace app {
 namespace {
@@ -83,13 +84,23 @@ std::string ExportTextRecords(const std::string& pathUtf8) {
 
     const auto list = ids::ListRef();
     const int32_t rows = units::call::GetRowCount(list);
+    // Each record is one line value; a write takes many at once, so that a long list costs
+    // few system calls. The file holds the same bytes as with one write per record.
+    constexpr int32_t kRecordsPerWrite = 256;
+    std::vector<std::string> records;
+    std::vector<rt::Triplet> values;
     bool written = true;
-    for (int32_t r = 0; r < rows && written; ++r) {
-        std::string record = Text(ToolText::RecordNumberLabel) + Cell(r, 1) + Text(ToolText::RecordTraceLabel) +
-                             Cell(r, 2) + Text(ToolText::RecordCompanyLabel) + Cell(r, 3) +
-                             Text(ToolText::LineBreak);
+    for (int32_t first = 0; first < rows && written; first += kRecordsPerWrite) {
+        records.clear();
+        for (int32_t r = first; r < rows && r < first + kRecordsPerWrite; ++r)
+            records.push_back(Text(ToolText::RecordNumberLabel) + Cell(r, 1) + Text(ToolText::RecordTraceLabel) +
+                              Cell(r, 2) + Text(ToolText::RecordCompanyLabel) + Cell(r, 3) +
+                              Text(ToolText::LineBreak));
+        values.clear();
+        for (const std::string& record : records)
+            values.push_back(rt::Triplet::Text(record.c_str()));
         errno = 0;
-        written = rt::call::FileWriteLines(file, {rt::Triplet::Text(record.c_str())});
+        written = rt::call::FileWriteLines(file, values);
     }
     int error = errno ? errno : EIO;
     rt::call::FileClose(file);

@@ -85,17 +85,13 @@ std::string CheckBatchFile(const std::string& pathUtf8) {
 
 void ScheduleHeadlessBatch(const Options& options) {
     QTimer::singleShot(0, [options] {
+        // The end is taken from the batch itself; Finish runs from the loop, after the
+        // worker's last call has returned.
+        SetBatchEndedHook([options] { QTimer::singleShot(0, [options] { Finish(options); }); });
         LoadNumbers(rt::Utf8ToGbk(options.batchFile).c_str());
         ClickStart();
-        auto* poll = new QTimer;
-        poll->setInterval(2);
-        QObject::connect(poll, &QTimer::timeout, [poll, options] {
-            if (BatchRunning())
-                return;
-            poll->stop();
+        if (!BatchRunning())
             Finish(options);
-        });
-        poll->start();
     });
 }
 

@@ -31,6 +31,7 @@ public:
         int fds[2];
         if (pipe(fds) != 0)
             return;
+        std::fflush(nullptr); // the child must not repeat what is buffered
         pid_ = fork();
         if (pid_ == 0) {
             PinToCoreZero();
@@ -72,6 +73,7 @@ struct RunResult {
 // Runs parcelq with the arguments and the service address; its output is discarded.
 inline RunResult RunTool(const std::vector<std::string>& args, const std::string& serviceAddress) {
     auto start = std::chrono::steady_clock::now();
+    std::fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
         PinToCoreZero();

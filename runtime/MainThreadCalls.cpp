@@ -22,34 +22,52 @@ bool MainThreadCalls::OnMainThread() {
     return !app.mainThreadRecorded || std::this_thread::get_id() == app.mainThread;
 }
 
+bool MainThreadCalls::enqueue(const Entry& entry) {
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_)
+            return false;
+        queue_.push_back(entry);
+        // The wake routine posts to the main thread's loop; it is called under the lock so
+        // that Close() and the window layer's teardown cannot pass it by. A posted call
+        // needs no wake while any wake is on its way.
+        bool posted = entry.waiter == nullptr;
+        if (wake_ && !wakePosted_ && !(posted && delayedWakePosted_)) {
+            (posted ? delayedWakePosted_ : wakePosted_) = true;
+            wake_(posted ? kPostedCallDelayMs : 0);
+        }
+        // A waiting main thread takes posted calls at its next recheck.
+        if (posted)
+            return true;
+    }
+    mainWake_.notify_all();
+    return true;
+}
+
 bool MainThreadCalls::Run(void (*fn)(void*), void* context) {
     if (OnMainThread()) {
         fn(context);
         return true;
     }
     Call call{fn, context};
-    {
-        std::lock_guard lock(mutex_);
-        if (closed_)
-            return false;
-        queue_.push_back(&call);
-        // The wake routine posts to the main thread's loop; it is called under the lock so
-        // that Close() and the window layer's teardown cannot pass it by.
-        if (wake_ && !wakePosted_) {
-            wakePosted_ = true;
-            wake_();
-        }
-    }
-    mainWake_.notify_all();
+    if (!enqueue({fn, context, nullptr, &call}))
+        return false;
     std::unique_lock lock(mutex_);
     callDone_.wait(lock, [&] { return call.done.load(std::memory_order_relaxed); });
     return call.ran;
 }
 
-int32_t MainThreadCalls::ServeAfterWake() {
+bool MainThreadCalls::Post(void (*fn)(void*), void* context, void (*release)(void*)) {
+    if (enqueue({fn, context, release, nullptr}))
+        return true;
+    release(context);
+    return false;
+}
+
+int32_t MainThreadCalls::ServeAfterWake(bool delayed) {
     {
         std::lock_guard lock(mutex_);
-        wakePosted_ = false;
+        (delayed ? delayedWakePosted_ : wakePosted_) = false;
     }
     return ServePending();
 }
@@ -59,22 +77,24 @@ int32_t MainThreadCalls::ServePending() {
         return 0;
     int32_t served = 0;
     while (true) {
-        Call* call;
+        Entry entry;
         {
             std::lock_guard lock(mutex_);
             if (queue_.empty())
                 return served;
-            call = queue_.front();
+            entry = queue_.front();
             queue_.pop_front();
         }
-        call->fn(call->context);
+        entry.fn(entry.context);
         ++served;
-        {
-            std::lock_guard lock(mutex_);
-            call->ran = true;
-            call->done.store(true, std::memory_order_release); // the worker may return at once: call is gone
-            callDone_.notify_all();
+        if (!entry.waiter) {
+            entry.release(entry.context);
+            continue;
         }
+        std::lock_guard lock(mutex_);
+        entry.waiter->ran = true;
+        entry.waiter->done.store(true, std::memory_order_release); // the worker may return at once: call is gone
+        callDone_.notify_all();
     }
 }
 
@@ -100,18 +120,26 @@ void MainThreadCalls::WakeWaiters() {
 void MainThreadCalls::SetWakeRoutine(Wake wake) {
     std::lock_guard lock(mutex_);
     wake_ = wake;
-    wakePosted_ = false; // a wake posted to an earlier mailbox may never arrive
+    // A wake posted to an earlier mailbox may never arrive.
+    wakePosted_ = false;
+    delayedWakePosted_ = false;
 }
 
 void MainThreadCalls::Close() {
+    std::deque<Entry> dropped;
     {
         std::lock_guard lock(mutex_);
         closed_ = true;
-        for (Call* call : queue_)
-            call->done.store(true, std::memory_order_release);
-        queue_.clear();
+        dropped.swap(queue_);
+        for (const Entry& entry : dropped)
+            if (entry.waiter)
+                entry.waiter->done.store(true, std::memory_order_release);
     }
     callDone_.notify_all();
+    // Released outside the lock: what a posted call owns may take locks of its own as it goes.
+    for (const Entry& entry : dropped)
+        if (!entry.waiter)
+            entry.release(entry.context);
 }
 
 void MainThreadCalls::Reopen() {

@@ -11,6 +11,9 @@
 //   - while it waits in WaitServingCalls, the one wait primitive the main thread
 //     may use for anything a worker has to finish (a worker that is itself blocked
 //     in a carried call would otherwise never finish).
+// A worker that needs no answer may post a call instead and go on at once, as a
+// posted window message would; posted and carried calls run in the order they
+// were queued, so a carried call also finds every earlier posted call done.
 // Before a main thread is recorded, and on the main thread itself, calls run at
 // once. Once the shutdown has begun, calls from workers are dropped (the worker
 // gets a default value back) because the windows they address are gone.
@@ -28,7 +31,11 @@ namespace rt {
 
 class MainThreadCalls {
 public:
-    using Wake = void (*)();
+    // Makes the main thread's loop call ServeAfterWake(delayed) after delayMs milliseconds.
+    using Wake = void (*)(int delayMs);
+    // Posted calls wait up to a frame for company, so that the main thread wakes, and the
+    // list repaints, once for many of them.
+    static constexpr int kPostedCallDelayMs = 16;
 
     // True on the recorded main thread, and when none is recorded yet.
     static bool OnMainThread();
@@ -36,11 +43,14 @@ public:
     // Runs fn(context) on the main thread and returns after it ran (or was dropped:
     // false). Must not be called with a lock held that the main thread may take.
     bool Run(void (*fn)(void*), void* context);
+    // Queues fn(context) for the main thread and returns at once. release(context) follows
+    // the call, or replaces it when the call is dropped (shutdown). False when dropped.
+    bool Post(void (*fn)(void*), void* context, void (*release)(void*));
 
     // Main thread: runs every queued call; answers how many ran.
     int32_t ServePending();
-    // Main thread: the wake routine's event arrived; serves the queue.
-    int32_t ServeAfterWake();
+    // Main thread: the wake routine's event arrived (after its delay when delayed); serves the queue.
+    int32_t ServeAfterWake(bool delayed = false);
     // Main thread: blocks until ready() holds or the timeout passes, running carried calls
     // meanwhile. A thread that makes ready() true calls WakeWaiters(). Answers ready().
     template <class Ready> bool WaitServing(Ready ready, std::chrono::milliseconds timeout);
@@ -55,20 +65,31 @@ public:
     void Reopen();
 
 private:
+    // A carried call, waited for by its worker.
     struct Call {
         void (*fn)(void*);
         void* context;
         std::atomic<bool> done{false};
         bool ran = false;
     };
+    // One queue entry: a carried call (release null) or a posted one (waiter null).
+    struct Entry {
+        void (*fn)(void*);
+        void* context;
+        void (*release)(void*);
+        Call* waiter;
+    };
+    // Queues the entry and wakes the main thread; false when closed. Takes the lock.
+    bool enqueue(const Entry& entry);
     bool waitStep(std::chrono::steady_clock::time_point deadline);
 
     std::mutex mutex_;
     std::condition_variable mainWake_; // the main thread's waits
     std::condition_variable callDone_; // workers waiting for their call
-    std::deque<Call*> queue_;
+    std::deque<Entry> queue_;
     Wake wake_ = nullptr;
-    bool wakePosted_ = false; // one wake event at a time is enough
+    bool wakePosted_ = false;        // one wake event at a time is enough
+    bool delayedWakePosted_ = false; // and one delayed wake
     bool closed_ = false;
     uint64_t wakeCount_ = 0;
 };
@@ -107,6 +128,19 @@ template <class F> auto RunOnMainThread(F&& f) -> std::invoke_result_t<F&> {
             &slot);
         return std::move(slot.result);
     }
+}
+
+// Runs f on the main thread later, in order with other carried and posted calls, and
+// returns at once; on the main thread f runs now. f must own what it uses.
+template <class F> void PostToMainThread(F&& f) {
+    using Fn = std::decay_t<F>;
+    if (MainThreadCalls::OnMainThread()) {
+        f();
+        return;
+    }
+    auto* owned = new Fn(std::forward<F>(f));
+    MainCalls().Post([](void* p) { (*static_cast<Fn*>(p))(); }, owned,
+                     [](void* p) { delete static_cast<Fn*>(p); });
 }
 
 // Main thread: waits for ready() while serving carried calls; answers ready().

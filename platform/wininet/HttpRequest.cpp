@@ -49,8 +49,10 @@ HttpRequest::~HttpRequest() {
 }
 
 void HttpRequest::Cancel() {
-    cancelled_.store(true, std::memory_order_release);
-    curl_multi_wakeup(transfer_->multi());
+    cancelled_.store(true);
+    // A wake with no drive to end would stay in the pooled transfer's wake channel.
+    if (driving_.load())
+        curl_multi_wakeup(transfer_->multi());
 }
 
 DWORD HttpRequest::Configure(const std::vector<std::string>& headerLines) {
@@ -227,6 +229,11 @@ BOOL HttpRequest::QueryInfo(DWORD level, void* buffer, DWORD& length) {
 
 void HttpRequest::Drive(Readiness ready) {
     CURLM* multi = transfer_->multi();
+    driving_.store(true);
+    struct DriveEnd {
+        std::atomic<bool>& driving;
+        ~DriveEnd() { driving.store(false); }
+    } end{driving_};
     while (!(this->*ready)() && !cancelled()) {
         int running = 0;
         if (curl_multi_perform(multi, &running) != CURLM_OK) {

@@ -57,7 +57,7 @@ private:
     void CollectResult();
     void FinishHeaders();
     void HeaderLine(std::string_view line);
-    bool cancelled() const { return cancelled_.load(std::memory_order_acquire); }
+    bool cancelled() const { return cancelled_.load(); }
 
     static size_t OnHeader(char* data, size_t size, size_t count, void* self);
     static size_t OnBody(char* data, size_t size, size_t count, void* self);
@@ -67,6 +67,9 @@ private:
     TransferPool& pool_;
     std::unique_ptr<Transfer> transfer_;
     std::atomic<bool> cancelled_{false};
+    // Set while Drive runs: only then has a close a poll to wake. Both flags are sequentially
+    // consistent, so either Drive sees the close or the close sees the drive.
+    std::atomic<bool> driving_{false};
 
     // Everything below belongs to the one call running on the handle.
     std::mutex operation_;

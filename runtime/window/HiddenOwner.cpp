@@ -4,6 +4,7 @@
 #include "runtime/MainThreadCalls.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace rt {
 
@@ -19,13 +20,27 @@ QEvent::Type HiddenOwner::WakeType() {
     return type;
 }
 
-void HiddenOwner::WakeForCalls() {
-    QCoreApplication::postEvent(this, new QEvent(WakeType()));
+namespace {
+
+class WakeEvent : public QEvent {
+public:
+    WakeEvent(QEvent::Type type, int delayMs) : QEvent(type), delayMs(delayMs) {}
+    const int delayMs;
+};
+
+} // namespace
+
+void HiddenOwner::WakeForCalls(int delayMs) {
+    QCoreApplication::postEvent(this, new WakeEvent(WakeType(), delayMs));
 }
 
 bool HiddenOwner::event(QEvent* event) {
     if (event->type() == WakeType()) {
-        MainCalls().ServeAfterWake();
+        int delayMs = static_cast<WakeEvent*>(event)->delayMs;
+        if (delayMs > 0)
+            QTimer::singleShot(delayMs, this, [] { MainCalls().ServeAfterWake(true); });
+        else
+            MainCalls().ServeAfterWake();
         return true;
     }
     if (event->type() == EventType(PrivateMessage::ForwardedShutdown)) {

@@ -27,8 +27,8 @@ private:
 class HiddenOwner : public QWidget {
 public:
     HiddenOwner();
-    // Posts the wake-up event (any thread).
-    void WakeForCalls();
+    // Posts the wake-up event (any thread); with a delay, the calls are served that much later.
+    void WakeForCalls(int delayMs);
 
 protected:
     bool event(QEvent* event) override;

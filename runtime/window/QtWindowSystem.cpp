@@ -81,9 +81,9 @@ QtWindowSystem& QtWindowSystem::Get() {
 
 void QtWindowSystem::CreateHiddenOwner() {
     hiddenOwner_ = std::make_unique<HiddenOwner>();
-    RuntimeApp::Instance().mainCalls->SetWakeRoutine([] {
+    RuntimeApp::Instance().mainCalls->SetWakeRoutine([](int delayMs) {
         if (auto* owner = static_cast<HiddenOwner*>(QtWindowSystem::Get().hiddenOwner()))
-            owner->WakeForCalls();
+            owner->WakeForCalls(delayMs);
     });
 }
 

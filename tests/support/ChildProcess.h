@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace testing_support {
 
@@ -14,5 +16,16 @@ struct ChildResult {
 };
 
 ChildResult RunInChild(const std::function<void()>& body);
+
+struct ProgramResult {
+    int exitCode = -1; // 0-255 when it exited, -1 when it was killed or could not start
+    std::string stdoutText;
+    std::string stderrText;
+};
+
+// Runs a program to its end with the arguments and extra environment variables, its
+// standard input empty; what it writes is captured.
+ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& arguments,
+                         const std::vector<std::pair<std::string, std::string>>& environment = {});
 
 } // namespace testing_support

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 namespace window_tests {
 namespace {
@@ -100,6 +101,62 @@ TEST(WorkerCalls, APropertyWrittenOnAWorkerIsInPlaceWhenTheCallReturns) {
     worker.join();
     EXPECT_EQ(p.probe(kWindow, Unit(1))->number, 142);
     EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+// Posted calls return at once and run on the main thread in the order they were queued,
+// before any call carried after them; without a carried call they are still served, from
+// the loop, a little later.
+TEST(WorkerCalls, PostedCallsRunInQueueOrderOnTheMainThread) {
+    WindowTestProgram p;
+    p.Start({LoopWindow()});
+    ASSERT_TRUE(rt::LoadWindow(kWindow));
+    std::vector<int> order;
+    std::atomic<bool> allMain{true};
+    std::atomic<bool> done{false};
+    const auto mainThread = std::this_thread::get_id();
+    std::thread worker([&] {
+        for (int i = 0; i < 50; ++i)
+            rt::PostToMainThread([&, i] {
+                allMain = allMain && std::this_thread::get_id() == mainThread;
+                order.push_back(i);
+            });
+        size_t seenByCarriedCall = rt::RunOnMainThread([&] { return order.size(); });
+        EXPECT_EQ(seenByCarriedCall, 50u);
+        rt::PostToMainThread([&] { order.push_back(50); });
+        done = true;
+    });
+    ASSERT_TRUE(Pump([&] { return done.load() && order.size() == 51; }));
+    worker.join();
+    EXPECT_TRUE(allMain);
+    std::vector<int> expected(51);
+    for (int i = 0; i < 51; ++i)
+        expected[static_cast<size_t>(i)] = i;
+    EXPECT_EQ(order, expected);
+}
+
+// At shutdown a posted call that has not run is released without running: what it owns
+// goes, and the worker that posted it is never held up.
+TEST(WorkerCalls, PostedCallsLeftAtShutdownAreReleasedUnrun) {
+    rt::MainThreadCalls calls;
+    struct Counts {
+        std::atomic<int> ran{0};
+        std::atomic<int> released{0};
+    } counts;
+    auto run = [](void* p) { ++static_cast<Counts*>(p)->ran; };
+    auto release = [](void* p) { ++static_cast<Counts*>(p)->released; };
+    std::thread worker([&] {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(calls.Post(run, &counts, release));
+    });
+    worker.join();
+    calls.Close();
+    EXPECT_EQ(counts.ran.load(), 0);
+    EXPECT_EQ(counts.released.load(), 3);
+    // Once closed, a post is released at once and reported dropped.
+    std::thread late([&] { EXPECT_FALSE(calls.Post(run, &counts, release)); });
+    late.join();
+    EXPECT_EQ(counts.ran.load(), 0);
+    EXPECT_EQ(counts.released.load(), 4);
 }
 
 TEST(WorkerCalls, AShutdownRequestedOnAWorkerRunsOnTheMainThread) {

@@ -1,0 +1,144 @@
+// The program run for scripts: parcelq --batch FILE against the stand-in service, as a
+// separate process, with its printed rows, its record file and its exit code.
+
+#include "ToolFixture.h"
+
+#include "runtime/Gbk.h"
+#include "support/ChildProcess.h"
+#include "support/TrackingSim.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace app_testing {
+namespace {
+
+using testing_support::ProgramResult;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Headless : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("parcelq-headless-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+    std::string Write(const std::string& name, const std::string& bytes) {
+        std::ofstream(folder_ / name, std::ios::binary) << bytes;
+        return (folder_ / name).string();
+    }
+    ProgramResult Run(const std::vector<std::string>& arguments, const std::string& service) {
+        return testing_support::RunProgram(testing_support::ProgramDirectory() + "/parcelq", arguments,
+                                           {{"PARCEL_SERVICE", service}, {"QT_QPA_PLATFORM", "offscreen"}});
+    }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(Headless, BatchPrintsEveryRowAndWritesTheExportsAskedFor) {
+    testing_support::TrackingSim sim;
+    ASSERT_TRUE(sim.running()) << sim.error();
+    // More rows than one write of the record file takes, so that its writes join up.
+    std::string numbers;
+    std::vector<std::string> expectedRows;
+    for (int i = 1; i <= 300; ++i) {
+        std::string number = "H" + std::to_string(1000 + i);
+        numbers += number + "\r\n";
+        expectedRows.push_back(std::to_string(i) + "\t" + number + "\t" + SimTraceCell(number) + "\t" +
+                               SimCompany(number));
+    }
+    std::string txt = (folder_ / "records.txt").string();
+    std::string xlsx = (folder_ / "rows.xlsx").string();
+    ProgramResult result = Run({"--batch", Write("numbers.txt", numbers), "--txt", txt, "--xlsx", xlsx}, sim.address());
+
+    ASSERT_EQ(result.exitCode, 0) << result.stderrText;
+    std::vector<std::string> lines = Lines(result.stdoutText);
+    ASSERT_EQ(lines.size(), expectedRows.size() + 1) << result.stdoutText;
+    EXPECT_EQ(lines[0].rfind("查询完毕", 0), 0u) << lines[0];
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), expectedRows);
+
+    std::string records = rt::GbkToUtf8(ReadFile(txt));
+    EXPECT_EQ(records.substr(0, records.find("\r\n\r\n")),
+              "快递单号：H1001\r\n信息：" + SimTraceCell("H1001") + "\r\n快递公司：" + SimCompany("H1001"));
+    EXPECT_EQ(records.substr(records.rfind("快递单号：")),
+              "快递单号：H1300\r\n信息：" + SimTraceCell("H1300") + "\r\n快递公司：" + SimCompany("H1300") + "\r\n\r\n");
+    size_t recordCount = 0;
+    for (size_t at = records.find("快递单号："); at != std::string::npos; at = records.find("快递单号：", at + 1))
+        ++recordCount;
+    EXPECT_EQ(recordCount, 300u);
+    EXPECT_GT(std::filesystem::file_size(xlsx), 0u);
+}
+
+TEST_F(Headless, AnUnreachableServiceLeavesTheCellsEmptyAndStillEnds) {
+    // A port nothing listens on: the stand-in is started and stopped to find one.
+    std::string address;
+    {
+        testing_support::TrackingSim sim;
+        ASSERT_TRUE(sim.running()) << sim.error();
+        address = sim.address();
+    }
+    ProgramResult result = Run({"--batch", Write("two.txt", "A1\nB2\n"), "--txt", (folder_ / "r.txt").string()}, address);
+    ASSERT_EQ(result.exitCode, 0) << result.stderrText;
+    std::vector<std::string> lines = Lines(result.stdoutText);
+    ASSERT_EQ(lines.size(), 3u) << result.stdoutText;
+    EXPECT_EQ(lines[1], "1\tA1\t\t");
+    EXPECT_EQ(lines[2], "2\tB2\t\t");
+}
+
+TEST_F(Headless, AnEmptyFileEndsAtOnceWithoutARecordFile) {
+    testing_support::TrackingSim sim;
+    ASSERT_TRUE(sim.running()) << sim.error();
+    std::string txt = (folder_ / "none.txt").string();
+    ProgramResult result = Run({"--batch", Write("empty.txt", ""), "--txt", txt}, sim.address());
+    ASSERT_EQ(result.exitCode, 0) << result.stderrText;
+    EXPECT_EQ(Lines(result.stdoutText).size(), 1u) << result.stdoutText;
+    EXPECT_FALSE(std::filesystem::exists(txt));
+}
+
+TEST_F(Headless, CommandLineAndFileErrorsEndWithAMessage) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--batch", (folder_ / "missing.txt").string()}, 1, "cannot read"},
+        {{"--batch", folder_.string()}, 1, "is a directory"},
+        {{"--txt", "x.txt"}, 2, "need --batch"},
+        {{"--batch"}, 2, "needs a value"},
+        {{"--colour"}, 2, "unknown argument"},
+    };
+    for (const Case& c : cases) {
+        ProgramResult result = Run(c.arguments, "127.0.0.1:1");
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.message;
+        EXPECT_NE(result.stderrText.find(c.message), std::string::npos) << result.stderrText;
+    }
+}
+
+} // namespace
+} // namespace app_testing
