@@ -26,13 +26,22 @@ std::string CellUtf8(int32_t row, int32_t column) {
     return rt::GbkToUtf8(units::call::GetCellText(ids::ListRef(), row, column).view());
 }
 
+// The caption, then one line per row; tabs and line breaks are the same bytes in GBK,
+// so the whole text is converted once.
 void PrintResults() {
     rt::Text caption = rt::Text::Adopt(reinterpret_cast<char*>(static_cast<uintptr_t>(
         rt::GetUnitProperty(ids::kWindow, ids::kWindowRecord, ids::kPropertyTitle, -1))));
-    std::string out = rt::GbkToUtf8(caption.view()) + "\n";
-    const int32_t rows = units::call::GetRowCount(ids::ListRef());
-    for (int32_t r = 0; r < rows; ++r)
-        out += CellUtf8(r, 0) + "\t" + CellUtf8(r, 1) + "\t" + CellUtf8(r, 2) + "\t" + CellUtf8(r, 3) + "\n";
+    std::string gbk(caption.view());
+    gbk += '\n';
+    const auto list = ids::ListRef();
+    const int32_t rows = units::call::GetRowCount(list);
+    for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t c = 0; c < 4; ++c) {
+            gbk += units::call::GetCellText(list, r, c).view();
+            gbk += c < 3 ? '\t' : '\n';
+        }
+    }
+    std::string out = rt::GbkToUtf8(gbk);
     std::fwrite(out.data(), 1, out.size(), stdout);
 }
 

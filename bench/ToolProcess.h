@@ -100,7 +100,7 @@ inline RunResult RunTool(const std::vector<std::string>& args, const std::string
 }
 
 inline std::string WriteNumbers(int count, const char* prefix) {
-    std::string path = "/tmp/parcelq-bench-" + std::to_string(getpid()) + ".txt";
+    std::string path = "/tmp/parcelq-bench-" + std::to_string(getpid()) + "-" + std::to_string(count) + ".txt";
     FILE* f = std::fopen(path.c_str(), "wb");
     for (int i = 0; i < count; ++i)
         std::fprintf(f, "%s%08d\r\n", prefix, i);

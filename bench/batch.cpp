@@ -58,8 +58,17 @@ int main() {
     std::string address = "127.0.0.1:" + std::to_string(service.port());
     std::string file = bench_tool::WriteNumbers(kNumbers, "P");
     std::string records = file + ".records";
-    std::vector<double> tool, reference;
+    // A one-number run gives the tool's fixed cost (start-up, first connection, shutdown),
+    // which the libcurl loop, already loaded and started, does not pay.
+    std::string single = bench_tool::WriteNumbers(1, "P");
+    std::vector<double> tool, reference, fixed;
     for (int round = 0; round < kRounds; ++round) {
+        auto once = bench_tool::RunTool({"--batch", single, "--txt", records}, address);
+        if (once.exitCode != 0) {
+            std::fprintf(stderr, "batch: parcelq exited with %d\n", once.exitCode);
+            return 1;
+        }
+        fixed.push_back(once.seconds);
         auto run = bench_tool::RunTool({"--batch", file, "--txt", records}, address);
         if (run.exitCode != 0) {
             std::fprintf(stderr, "batch: parcelq exited with %d\n", run.exitCode);
@@ -70,7 +79,13 @@ int main() {
         std::printf("round %d: tool %.3f s, libcurl %.3f s\n", round + 1, tool.back(), reference.back());
     }
     std::remove(file.c_str());
+    std::remove(single.c_str());
     std::remove(records.c_str());
+    double perNumberTool = (Median(tool) - Median(fixed)) / (kNumbers - 1);
+    double perNumberReference = Median(reference) / kNumbers;
+    std::printf("tool fixed cost (one-number run): %.3f s; per further number: tool %.1f us, libcurl %.1f us "
+                "(ratio %.2f)\n",
+                Median(fixed), perNumberTool * 1e6, perNumberReference * 1e6, perNumberTool / perNumberReference);
     std::printf("batch: ratio %.2f (target 1.5)\n", Median(tool) / Median(reference));
     return 0;
 }
