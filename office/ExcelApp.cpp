@@ -52,27 +52,6 @@ const AppProperty* Find(int32_t typeProperty) {
     return &kAppProperties[static_cast<size_t>(typeProperty)];
 }
 
-rt::UnitObject* Create(const rt::UnitCreateInfo& info) {
-    return new ExcelApp(info);
-}
-int32_t PropertyChanged(rt::UnitObject& unit, int32_t typeProperty, const rt::PropertyValue& value) {
-    return static_cast<ExcelApp&>(unit).changeProperty(typeProperty, value);
-}
-// The unit keeps no design-time data: everything lives in the application.
-std::vector<std::byte> AllData(const rt::UnitObject&) {
-    return {};
-}
-rt::PropertyValue GetProperty(rt::UnitObject& unit, int32_t typeProperty) {
-    return static_cast<const ExcelApp&>(unit).property(typeProperty);
-}
-
-const rt::OperationEntry kOperations[] = {
-    {rt::op::kCreate, rt::AsOperation(static_cast<rt::op::Create>(&Create))},
-    {rt::op::kPropertyChanged, rt::AsOperation(static_cast<rt::op::PropertyChanged>(&PropertyChanged))},
-    {rt::op::kGetAllData, rt::AsOperation(static_cast<rt::op::GetAllData>(&AllData))},
-    {rt::op::kGetProperty, rt::AsOperation(static_cast<rt::op::GetProperty>(&GetProperty))},
-};
-
 } // namespace
 
 const rt::DataTypeDescriptor& ExcelAppDescriptor() {
@@ -83,7 +62,7 @@ const rt::DataTypeDescriptor& ExcelAppDescriptor() {
         d.flags = rt::typeflag::kWindowUnit | rt::typeflag::kFunctionUnit | rt::typeflag::kBuiltIn;
         d.propertyCount = kExcelAppPropertyCount;
         d.properties = kPropertyDescriptors.data();
-        d.interfaceEntry = &rt::InterfaceEntryOf<kOperations>;
+        d.interfaceEntry = &rt::InterfaceEntryOf<rt::StandardOperations<ExcelApp>::kTable>;
         return d;
     }();
     return descriptor;

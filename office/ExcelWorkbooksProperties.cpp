@@ -92,27 +92,6 @@ rt::PropertyValue Text(std::string_view gbk) {
     return {0, std::string(gbk)};
 }
 
-rt::UnitObject* Create(const rt::UnitCreateInfo& info) {
-    return new ExcelWorkbooks(info);
-}
-int32_t PropertyChanged(rt::UnitObject& unit, int32_t typeProperty, const rt::PropertyValue& value) {
-    return static_cast<ExcelWorkbooks&>(unit).changeProperty(typeProperty, value);
-}
-// The unit keeps no design-time data: everything lives in the workbook.
-std::vector<std::byte> AllData(const rt::UnitObject&) {
-    return {};
-}
-rt::PropertyValue GetProperty(rt::UnitObject& unit, int32_t typeProperty) {
-    return static_cast<const ExcelWorkbooks&>(unit).property(typeProperty);
-}
-
-const rt::OperationEntry kOperations[] = {
-    {rt::op::kCreate, rt::AsOperation(static_cast<rt::op::Create>(&Create))},
-    {rt::op::kPropertyChanged, rt::AsOperation(static_cast<rt::op::PropertyChanged>(&PropertyChanged))},
-    {rt::op::kGetAllData, rt::AsOperation(static_cast<rt::op::GetAllData>(&AllData))},
-    {rt::op::kGetProperty, rt::AsOperation(static_cast<rt::op::GetProperty>(&GetProperty))},
-};
-
 } // namespace
 
 const rt::DataTypeDescriptor& ExcelWorkbooksDescriptor() {
@@ -123,7 +102,7 @@ const rt::DataTypeDescriptor& ExcelWorkbooksDescriptor() {
         d.flags = rt::typeflag::kWindowUnit | rt::typeflag::kFunctionUnit | rt::typeflag::kBuiltIn;
         d.propertyCount = kExcelWorkbooksPropertyCount;
         d.properties = kPropertyDescriptors.data();
-        d.interfaceEntry = &rt::InterfaceEntryOf<kOperations>;
+        d.interfaceEntry = &rt::InterfaceEntryOf<rt::StandardOperations<ExcelWorkbooks>::kTable>;
         return d;
     }();
     return descriptor;

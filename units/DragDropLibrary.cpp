@@ -26,26 +26,6 @@ constexpr rt::PropertyDescriptor kProperties[kDropTargetPropertyCount] = {
     Prop(k::kBool), // AcceptFiles
 };
 
-rt::UnitObject* CreateDropTarget(const rt::UnitCreateInfo& info) {
-    return DropTarget::Create(info).release();
-}
-int32_t DropTargetPropertyChanged(rt::UnitObject& unit, int32_t property, const rt::PropertyValue& value) {
-    return static_cast<DropTarget&>(unit).changeProperty(property, value);
-}
-std::vector<std::byte> DropTargetAllData(const rt::UnitObject& unit) {
-    return static_cast<const DropTarget&>(unit).allData();
-}
-rt::PropertyValue DropTargetGetProperty(rt::UnitObject& unit, int32_t property) {
-    return static_cast<DropTarget&>(unit).property(property);
-}
-
-const rt::OperationEntry kOperations[] = {
-    {rt::op::kCreate, rt::AsOperation(static_cast<rt::op::Create>(&CreateDropTarget))},
-    {rt::op::kPropertyChanged, rt::AsOperation(static_cast<rt::op::PropertyChanged>(&DropTargetPropertyChanged))},
-    {rt::op::kGetAllData, rt::AsOperation(static_cast<rt::op::GetAllData>(&DropTargetAllData))},
-    {rt::op::kGetProperty, rt::AsOperation(static_cast<rt::op::GetProperty>(&DropTargetGetProperty))},
-};
-
 constexpr rt::DataTypeDescriptor DropTargetDescriptor() {
     rt::DataTypeDescriptor d;
     d.name = "\xCD\xCF\xB7\xC5\xB6\xD4\xCF\xF3"; // 拖放对象
@@ -53,7 +33,7 @@ constexpr rt::DataTypeDescriptor DropTargetDescriptor() {
     d.flags = rt::typeflag::kWindowUnit | rt::typeflag::kFunctionUnit;
     d.propertyCount = kDropTargetPropertyCount;
     d.properties = kProperties;
-    d.interfaceEntry = &rt::InterfaceEntryOf<kOperations>;
+    d.interfaceEntry = &rt::InterfaceEntryOf<rt::StandardOperations<DropTarget>::kTable>;
     return d;
 }
 

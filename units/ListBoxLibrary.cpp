@@ -63,26 +63,6 @@ constexpr rt::PropertyDescriptor kProperties[kListViewPropertyCount] = {
     Prop(k::kText),       // EditedText
 };
 
-rt::UnitObject* CreateListView(const rt::UnitCreateInfo& info) {
-    return ListView::Create(info).release();
-}
-int32_t ListViewPropertyChanged(rt::UnitObject& unit, int32_t property, const rt::PropertyValue& value) {
-    return static_cast<ListView&>(unit).changeProperty(property, value);
-}
-std::vector<std::byte> ListViewAllData(const rt::UnitObject& unit) {
-    return static_cast<const ListView&>(unit).allData();
-}
-rt::PropertyValue ListViewGetProperty(rt::UnitObject& unit, int32_t property) {
-    return static_cast<ListView&>(unit).property(property);
-}
-
-const rt::OperationEntry kOperations[] = {
-    {rt::op::kCreate, rt::AsOperation(static_cast<rt::op::Create>(&CreateListView))},
-    {rt::op::kPropertyChanged, rt::AsOperation(static_cast<rt::op::PropertyChanged>(&ListViewPropertyChanged))},
-    {rt::op::kGetAllData, rt::AsOperation(static_cast<rt::op::GetAllData>(&ListViewAllData))},
-    {rt::op::kGetProperty, rt::AsOperation(static_cast<rt::op::GetProperty>(&ListViewGetProperty))},
-};
-
 constexpr int32_t kTypeSlots = 5;
 
 constexpr rt::DataTypeDescriptor ListViewDescriptor() {
@@ -92,7 +72,7 @@ constexpr rt::DataTypeDescriptor ListViewDescriptor() {
     d.flags = rt::typeflag::kWindowUnit;
     d.propertyCount = kListViewPropertyCount;
     d.properties = kProperties;
-    d.interfaceEntry = &rt::InterfaceEntryOf<kOperations>;
+    d.interfaceEntry = &rt::InterfaceEntryOf<rt::StandardOperations<ListView>::kTable>;
     return d;
 }
 

@@ -166,6 +166,37 @@ template <const auto& table> UnitOperation InterfaceEntryOf(int32_t number) {
     return nullptr;
 }
 
+// The four operations of a unit type that answers nothing more, over its class: a static
+// Create(info) answering an owning pointer (or a constructor from the create info),
+// changeProperty, property and, for types with design-time data, allData.
+//   .interfaceEntry = &InterfaceEntryOf<StandardOperations<MyUnit>::kTable>
+template <class Unit> struct StandardOperations {
+    static UnitObject* Create(const UnitCreateInfo& info) {
+        if constexpr (requires { Unit::Create(info); })
+            return Unit::Create(info).release();
+        else
+            return new Unit(info);
+    }
+    static int32_t PropertyChanged(UnitObject& unit, int32_t typeProperty, const PropertyValue& value) {
+        return static_cast<Unit&>(unit).changeProperty(typeProperty, value);
+    }
+    static std::vector<std::byte> AllData(const UnitObject& unit) {
+        if constexpr (requires(const Unit& u) { u.allData(); })
+            return static_cast<const Unit&>(unit).allData();
+        else
+            return {};
+    }
+    static PropertyValue GetProperty(UnitObject& unit, int32_t typeProperty) {
+        return static_cast<const Unit&>(unit).property(typeProperty);
+    }
+    static inline const OperationEntry kTable[] = {
+        {op::kCreate, AsOperation(static_cast<op::Create>(&Create))},
+        {op::kPropertyChanged, AsOperation(static_cast<op::PropertyChanged>(&PropertyChanged))},
+        {op::kGetAllData, AsOperation(static_cast<op::GetAllData>(&AllData))},
+        {op::kGetProperty, AsOperation(static_cast<op::GetProperty>(&GetProperty))},
+    };
+};
+
 // Operation `number` of a descriptor with its own signature, or null.
 template <class Fn> Fn FindOperation(const DataTypeDescriptor* descriptor, int32_t number) {
     if (!descriptor || !descriptor->interfaceEntry)
