@@ -15,8 +15,7 @@ std::optional<ButtonData> ReadButtonData(std::span<const std::byte> data) {
     if (data.empty())
         return d;
     BlockReader in(data);
-    int32_t version = in.word();
-    if (!in.ok() || version > kCoreBlockVersion)
+    if (!in.version())
         return std::nullopt;
     d.buttonType = ClampChoice(in.word(), ButtonData::kMaxButtonType);
     d.horizontalAlign = ClampChoice(in.word(), ButtonData::kMaxAlign);
@@ -31,7 +30,7 @@ std::optional<ButtonData> ReadButtonData(std::span<const std::byte> data) {
 
 std::vector<std::byte> WriteButtonData(const ButtonData& data) {
     BlockWriter out;
-    out.word(kCoreBlockVersion);
+    out.version();
     out.word(data.buttonType);
     out.word(data.horizontalAlign);
     out.word(data.verticalAlign);

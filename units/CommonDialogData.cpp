@@ -97,8 +97,7 @@ std::optional<CommonDialogData> ReadCommonDialogData(std::span<const std::byte> 
     if (data.empty())
         return d;
     BlockReader in(data);
-    int32_t version = in.word();
-    if (!in.ok() || version > kCoreBlockVersion)
+    if (!in.version())
         return std::nullopt;
     for (const WordField& field : kWordFields)
         d.*field.member = Normalised(field, in.word());
@@ -111,7 +110,7 @@ std::optional<CommonDialogData> ReadCommonDialogData(std::span<const std::byte> 
 
 std::vector<std::byte> WriteCommonDialogData(const CommonDialogData& data) {
     BlockWriter out;
-    out.word(kCoreBlockVersion);
+    out.version();
     for (const WordField& field : kWordFields)
         out.word(data.*field.member);
     for (const TextField& field : kTextFields)

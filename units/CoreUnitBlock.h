@@ -24,6 +24,11 @@ class BlockReader {
 public:
     explicit BlockReader(std::span<const std::byte> data) : data_(data) {}
 
+    // Reads the leading version word; false when it is missing or newer than kCoreBlockVersion.
+    bool version() {
+        int32_t v = word();
+        return ok_ && v <= kCoreBlockVersion;
+    }
     int32_t word();
     std::string block();
     std::string text();
@@ -41,6 +46,7 @@ private:
 
 class BlockWriter {
 public:
+    void version() { word(kCoreBlockVersion); }
     void word(int32_t value);
     void block(std::string_view bytes);
     // A NUL inside the text ends it: the stored form cannot hold one.

@@ -10,8 +10,7 @@ std::optional<HyperLinkerData> ReadHyperLinkerData(std::span<const std::byte> da
     if (data.empty())
         return d;
     BlockReader in(data);
-    int32_t version = in.word();
-    if (!in.ok() || version > kCoreBlockVersion)
+    if (!in.version())
         return std::nullopt;
     d.kind = ClampChoice(in.word(), HyperLinkerData::Web);
     d.linkColor = static_cast<uint32_t>(in.word());
@@ -30,7 +29,7 @@ std::optional<HyperLinkerData> ReadHyperLinkerData(std::span<const std::byte> da
 
 std::vector<std::byte> WriteHyperLinkerData(const HyperLinkerData& data) {
     BlockWriter out;
-    out.word(kCoreBlockVersion);
+    out.version();
     out.word(data.kind);
     out.word(static_cast<int32_t>(data.linkColor));
     out.word(static_cast<int32_t>(data.visitedColor));
