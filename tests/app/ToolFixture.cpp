@@ -48,8 +48,7 @@ void ToolFixture::TearDownTestSuite() {
 
 void ToolFixture::SetUp() {
     Application();
-    rt::RuntimeApp::Instance().Reset();
-    system_ = std::make_unique<rt::QtWindowSystem>();
+    runtime_ = std::make_unique<testing_support::WindowRuntime>();
     rt::InitRuntime(app::Program());
     app::InitialiseNumbers();
     rt::LoadStartupWindow(app::ids::kWindow);
@@ -63,9 +62,7 @@ void ToolFixture::TearDown() {
     // A batch still running is stopped the way closing the window stops it.
     app::OnWindowDestroyed({});
     EXPECT_TRUE(app::WaitForWorkers(std::chrono::seconds(10)));
-    rt::RunShutdown(0);
-    system_.reset();
-    rt::RuntimeApp::Instance().Reset();
+    runtime_.reset();
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
 }
@@ -110,8 +107,8 @@ void ToolFixture::RunBatch() {
 }
 
 std::string ToolFixture::CaptionUtf8() {
-    rt::Text caption = rt::Text::Adopt(reinterpret_cast<char*>(static_cast<uintptr_t>(rt::GetUnitProperty(
-        app::ids::kWindow, app::ids::kWindowRecord, app::ids::kPropertyTitle, -1))));
+    rt::Text caption = rt::Text::Adopt(reinterpret_cast<char*>(static_cast<uintptr_t>(
+        rt::GetUnitProperty(app::ids::kWindow, app::ids::kWindowRecord, app::ids::kPropertyTitle, -1))));
     return rt::GbkToUtf8(caption.view());
 }
 
@@ -119,18 +116,22 @@ std::string ToolFixture::CellUtf8(int32_t row, int32_t column) {
     return rt::GbkToUtf8(units::call::GetCellText(app::ids::ListRef(), row, column).view());
 }
 
-int32_t ToolFixture::RowCount() { return units::call::GetRowCount(app::ids::ListRef()); }
+int32_t ToolFixture::RowCount() {
+    return units::call::GetRowCount(app::ids::ListRef());
+}
 
 bool ToolFixture::StartDisabled() {
     return rt::GetUnitProperty(app::ids::kWindow, app::ids::kStartButton, app::ids::kPropertyDisabled, -1) != 0;
 }
 
 QWidget* ToolFixture::Window() {
-    rt::LoadedWindow* live = system_->windows().loaded(app::ids::kWindow);
+    rt::LoadedWindow* live = runtime_->system().windows().loaded(app::ids::kWindow);
     return live ? live->topLevel() : nullptr;
 }
 
-bool ToolFixture::WindowLoaded() { return system_->windows().loaded(app::ids::kWindow) != nullptr; }
+bool ToolFixture::WindowLoaded() {
+    return runtime_->system().windows().loaded(app::ids::kWindow) != nullptr;
+}
 
 // The stand-in's contract: CODE is "sim" + (sum of the number's bytes mod 5); the first
 // trace entry's time is "2026-12-01 08:" + two digits of (sum mod 60) + ":00" and its
@@ -144,7 +145,9 @@ int ByteSum(const std::string& number) {
 }
 } // namespace
 
-std::string SimCompany(const std::string& number) { return "sim" + std::to_string(ByteSum(number) % 5); }
+std::string SimCompany(const std::string& number) {
+    return "sim" + std::to_string(ByteSum(number) % 5);
+}
 
 std::string SimTraceCell(const std::string& number) {
     char minute[12];

@@ -6,12 +6,12 @@
 #include "runtime/Memory.h"
 #include "runtime/RuntimeApp.h"
 #include "runtime/template/TemplateWriter.h"
-#include "runtime/window/MenuBuilder.h"
 #include "runtime/window/WindowLoader.h"
 #include "runtime/window/WindowUnit.h"
 
 #include <QApplication>
 
+#include <array>
 #include <bit>
 #include <cassert>
 #include <utility>
@@ -40,17 +40,6 @@ template <size_t... I> constexpr std::array<rt::EventHandler, sizeof...(I)> Hand
     return {&Handler<I>...};
 }
 constexpr auto kHandlers = Handlers(std::make_index_sequence<kEventCount>());
-
-const rt::LibraryRecord& CoreLibrary() {
-    static const std::array<rt::DataTypeDescriptor, 51> types = [] {
-        std::array<rt::DataTypeDescriptor, 51> t{};
-        t[0] = rt::kWindowDescriptor;
-        t[2] = rt::kMenuDescriptor;
-        return t;
-    }();
-    static const rt::LibraryRecord record = rt::MakeLibraryRecord(rt::kLibraryInfo[0], types.data(), nullptr, nullptr);
-    return record;
-}
 
 rt::TemplateRecord WindowRecord() {
     rt::UnitRecord r;
@@ -102,11 +91,10 @@ void SetBook(ExcelWorkbooksProperty property, const std::string& gbk) {
 
 ExcelProgram::ExcelProgram() {
     EnsureApplication();
-    rt::RuntimeApp::Instance().Reset();
-    system_ = std::make_unique<rt::QtWindowSystem>();
+    runtime_ = std::make_unique<testing_support::WindowRuntime>();
     g_current = this;
     template_ = Template();
-    libraries_ = {&CoreLibrary(), nullptr, nullptr, nullptr, &ExcelLibrary()};
+    libraries_ = {&testing_support::WindowAndMenuLibrary(), nullptr, nullptr, nullptr, &ExcelLibrary()};
     program_.handlers = kHandlers.data();
     program_.handlerCount = kEventCount;
     program_.templateData = template_.data();
@@ -120,11 +108,7 @@ ExcelProgram::ExcelProgram() {
 }
 
 ExcelProgram::~ExcelProgram() {
-    auto& app = rt::RuntimeApp::Instance();
-    if (app.program)
-        rt::RunShutdown(0);
-    system_.reset();
-    app.Reset();
+    runtime_.reset();
     g_current = nullptr;
 }
 
@@ -140,10 +124,10 @@ rt::Triplet ExcelProgram::books() const {
 }
 
 ExcelApp* ExcelProgram::appUnit() {
-    return dynamic_cast<ExcelApp*>(system_->FindUnitObject(kWindow, kAppUnit));
+    return dynamic_cast<ExcelApp*>(runtime_->system().FindUnitObject(kWindow, kAppUnit));
 }
 ExcelWorkbooks* ExcelProgram::booksUnit() {
-    return dynamic_cast<ExcelWorkbooks*>(system_->FindUnitObject(kWindow, kBooksUnit));
+    return dynamic_cast<ExcelWorkbooks*>(runtime_->system().FindUnitObject(kWindow, kBooksUnit));
 }
 
 void ExcelProgram::destroyWindow() {

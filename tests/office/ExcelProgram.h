@@ -16,7 +16,7 @@
 #include "office/ExcelWorkbooks.h"
 #include "runtime/ProgramDescription.h"
 #include "runtime/Value.h"
-#include "runtime/window/QtWindowSystem.h"
+#include "support/window/WindowRuntime.h"
 
 #include <array>
 #include <cstdint>
@@ -81,7 +81,7 @@ public:
     static ExcelProgram& Current();
 
 private:
-    std::unique_ptr<rt::QtWindowSystem> system_;
+    std::unique_ptr<testing_support::WindowRuntime> runtime_;
     std::vector<std::byte> template_;
     rt::ProgramDescription program_;
     std::array<const rt::LibraryRecord*, 5> libraries_{};

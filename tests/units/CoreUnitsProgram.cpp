@@ -126,17 +126,12 @@ rt::TemplateWindow ToolWindow(std::vector<std::byte> hyperLinkerData) {
 
 CoreUnitsProgram::CoreUnitsProgram() {
     environment->app();
-    rt::RuntimeApp::Instance().Reset();
-    system_ = std::make_unique<rt::QtWindowSystem>();
+    runtime_ = std::make_unique<testing_support::WindowRuntime>();
     current = this;
 }
 
 CoreUnitsProgram::~CoreUnitsProgram() {
-    auto& app = rt::RuntimeApp::Instance();
-    if (app.program)
-        rt::RunShutdown(0);
-    system_.reset();
-    app.Reset();
+    runtime_.reset();
     current = nullptr;
 }
 
@@ -167,7 +162,7 @@ void CoreUnitsProgram::Load() {
 }
 
 QWidget* CoreUnitsProgram::topLevel() {
-    rt::LoadedWindow* live = system_->windows().loaded(kWindow);
+    rt::LoadedWindow* live = runtime_->system().windows().loaded(kWindow);
     return live ? live->topLevel() : nullptr;
 }
 

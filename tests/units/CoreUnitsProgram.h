@@ -13,9 +13,9 @@
 
 #include "runtime/ProgramDescription.h"
 #include "runtime/template/WindowTemplate.h"
-#include "runtime/window/QtWindowSystem.h"
 #include "runtime/window/UnitType.h"
 #include "support/SpinUntil.h"
+#include "support/window/WindowRuntime.h"
 
 #include <QApplication>
 
@@ -69,7 +69,7 @@ public:
     // Loads the startup window and waits until it is shown and active.
     void Load();
 
-    rt::UnitObject* unit(uint32_t unitId) { return system_->FindUnitObject(kWindow, unitId); }
+    rt::UnitObject* unit(uint32_t unitId) { return runtime_->system().FindUnitObject(kWindow, unitId); }
     template <class T> T& unitAs(uint32_t unitId) { return dynamic_cast<T&>(*unit(unitId)); }
     QWidget* topLevel();
 
@@ -79,7 +79,7 @@ public:
     static CoreUnitsProgram& Current();
 
 private:
-    std::unique_ptr<rt::QtWindowSystem> system_;
+    std::unique_ptr<testing_support::WindowRuntime> runtime_;
     std::vector<std::byte> bytes_;
     rt::ProgramDescription program_;
     std::vector<const rt::LibraryRecord*> libraries_;

@@ -12,6 +12,7 @@
 #include "runtime/window/QtWindowSystem.h"
 #include "runtime/window/WindowCommands.h"
 #include "runtime/window/WindowUnit.h"
+#include "support/window/WindowRuntime.h"
 #include "units/DragDropLibrary.h"
 #include "units/ListBoxLibrary.h"
 
@@ -63,17 +64,6 @@ std::optional<int64_t> OnListEvent(std::span<const uint64_t> args) {
 
 constexpr std::array<rt::EventHandler, 3> kHandlers = {&OnLoaded, &OnFilesDropped, &OnListEvent};
 
-const rt::LibraryRecord& CoreTypesOnly() {
-    static const std::array<rt::DataTypeDescriptor, 51> types = [] {
-        std::array<rt::DataTypeDescriptor, 51> t{};
-        t[0] = rt::kWindowDescriptor;
-        t[2] = rt::kMenuDescriptor;
-        return t;
-    }();
-    static const rt::LibraryRecord record = rt::MakeLibraryRecord(rt::kLibraryInfo[0], types.data(), nullptr, nullptr);
-    return record;
-}
-
 rt::WindowTemplate ToolWindowWithBindings() {
     rt::TemplateWindow window;
     window.id = kWindowId;
@@ -102,9 +92,8 @@ class ListViewRuntime : public ::testing::Test {
 protected:
     void SetUp() override {
         units_test::Application();
-        rt::RuntimeApp::Instance().Reset();
         g_observed = &observed;
-        system = std::make_unique<rt::QtWindowSystem>();
+        runtime = std::make_unique<testing_support::WindowRuntime>();
         bytes = rt::WriteWindowTemplate(ToolWindowWithBindings());
         program.handlers = kHandlers.data();
         program.handlerCount = static_cast<uint32_t>(kHandlers.size());
@@ -117,18 +106,18 @@ protected:
     }
 
     void TearDown() override {
-        rt::RunShutdown(0);
-        system.reset();
-        rt::RuntimeApp::Instance().Reset();
+        runtime.reset();
         g_observed = nullptr;
     }
 
-    QWidget* listWidget() { return system->FindUnitObject(kWindowId, kListId)->widget(); }
+    rt::QtWindowSystem& system() { return runtime->system(); }
+    QWidget* listWidget() { return system().FindUnitObject(kWindowId, kListId)->widget(); }
 
     Observed observed;
-    std::unique_ptr<rt::QtWindowSystem> system;
+    std::unique_ptr<testing_support::WindowRuntime> runtime;
     std::vector<std::byte> bytes;
-    std::array<const rt::LibraryRecord*, 3> libraries = {&CoreTypesOnly(), &ListBoxLibrary(), &DragDropLibrary()};
+    std::array<const rt::LibraryRecord*, 3> libraries = {&testing_support::WindowAndMenuLibrary(), &ListBoxLibrary(),
+                                                         &DragDropLibrary()};
     rt::ProgramDescription program;
 };
 
@@ -151,12 +140,12 @@ TEST_F(ListViewRuntime, AViewTypeWrittenThroughTheGateKeepsTheRowsAndTheRegistra
     rt::Triplet list = call::ListBoxRef(kWindowId, kListId);
     for (const char* number : {"A1", "B2", "C3"})
         call::SetCellText(list, call::InsertRow(list), 1, number);
-    rt::UnitObject* before = system->FindUnitObject(kWindowId, kListId);
+    rt::UnitObject* before = system().FindUnitObject(kWindowId, kListId);
     rt::SetUnitProperty(kWindowId, kListId, static_cast<int32_t>(ListViewProperty::ViewType), -1,
                         static_cast<uint64_t>(ListViewType::SmallIcons));
     rt::SetUnitProperty(kWindowId, kListId, static_cast<int32_t>(ListViewProperty::ViewType), -1,
                         static_cast<uint64_t>(ListViewType::Report));
-    EXPECT_EQ(system->FindUnitObject(kWindowId, kListId), before);
+    EXPECT_EQ(system().FindUnitObject(kWindowId, kListId), before);
     EXPECT_EQ(call::GetRowCount(list), 3);
     EXPECT_EQ(call::GetCellText(list, 2, 1).view(), "C3");
     EXPECT_EQ(rt::GetUnitProperty(kWindowId, kListId, static_cast<int32_t>(ListViewProperty::CurrentSelection), -1),
@@ -174,7 +163,7 @@ TEST_F(ListViewRuntime, AViewTypeWrittenThroughTheGateKeepsTheRowsAndTheRegistra
 TEST_F(ListViewRuntime, TheListsCommonEventsReachTheirHandlersOnce) {
     rt::Triplet list = call::ListBoxRef(kWindowId, kListId);
     call::InsertRow(list, {}, "1");
-    auto& unit = static_cast<ListView&>(*system->FindUnitObject(kWindowId, kListId));
+    auto& unit = static_cast<ListView&>(*system().FindUnitObject(kWindowId, kListId));
     unit.model().flushUpdates();
     QWidget* top = listWidget()->window();
     QApplication::setActiveWindow(top);

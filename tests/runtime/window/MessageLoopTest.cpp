@@ -251,7 +251,7 @@ TEST(CoreCommands, WindowHandlesAreSmallStableIntegersThatLeadBackToTheUnit) {
     EXPECT_EQ(rt::RuntimeNotify(rt::notify::kFindUnitObject, kWindow, Unit(9)), 0);
     EXPECT_EQ(reinterpret_cast<const rt::DataTypeDescriptor*>(
                   rt::RuntimeNotify(rt::notify::kDataTypeDescriptor, rt::kTypeWindow, 0)),
-              &CoreLibrary().dataTypes[0]);
+              &testing_support::WindowAndMenuLibrary().dataTypes[0]);
     EXPECT_EQ(rt::RuntimeNotify(rt::notify::kWindowList, 0, 0), reinterpret_cast<intptr_t>(&p.system().windows()));
 
     rt::DestroyWindow(kWindow);

@@ -156,13 +156,6 @@ const std::array<DataTypeDescriptor, 7> kProbeTypes = {
     Descriptor(typeflag::kWindowUnit | typeflag::kOptionButton, &InterfaceEntryOf<kOperations>),
 };
 
-std::array<DataTypeDescriptor, 51> CoreTypes() {
-    std::array<DataTypeDescriptor, 51> types{};
-    types[0] = kWindowDescriptor;
-    types[2] = kMenuDescriptor;
-    return types;
-}
-
 const LibraryInfo kProbeInfo = {"probe", "probe", 1, 0, 0, 0, static_cast<int32_t>(kProbeTypes.size()), 0};
 
 } // namespace
@@ -201,12 +194,6 @@ void ProbeUnit::OnPrivateMessage(PrivateMessage message) {
 
 const LibraryRecord& ProbeLibrary() {
     static const LibraryRecord record = MakeLibraryRecord(kProbeInfo, kProbeTypes.data(), nullptr, nullptr);
-    return record;
-}
-
-const LibraryRecord& CoreLibrary() {
-    static const std::array<DataTypeDescriptor, 51> types = CoreTypes();
-    static const LibraryRecord record = MakeLibraryRecord(kLibraryInfo[0], types.data(), nullptr, nullptr);
     return record;
 }
 

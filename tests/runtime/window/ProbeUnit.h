@@ -74,10 +74,8 @@ public:
     int32_t offered = 0; // events offered through operation 11
 };
 
-// The test library's record (library 2) and the core library's (library 1: the
-// window and the menu in their slots).
+// The test library's record (library 2); library 1 is testing_support::WindowAndMenuLibrary().
 const rt::LibraryRecord& ProbeLibrary();
-const rt::LibraryRecord& CoreLibrary();
 
 // Every probe created since the last Reset, in creation order: (unit id, control id).
 struct Creation {

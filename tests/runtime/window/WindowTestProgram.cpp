@@ -88,18 +88,13 @@ rt::TemplateWindow Window(uint32_t id, std::vector<rt::TemplateRecord> records) 
 
 WindowTestProgram::WindowTestProgram() {
     Application();
-    rt::RuntimeApp::Instance().Reset();
     Creations().clear();
-    system_ = std::make_unique<rt::QtWindowSystem>();
+    runtime_ = std::make_unique<testing_support::WindowRuntime>();
     g_current = this;
 }
 
 WindowTestProgram::~WindowTestProgram() {
-    auto& app = rt::RuntimeApp::Instance();
-    if (app.program)
-        rt::RunShutdown(0);
-    system_.reset();
-    app.Reset();
+    runtime_.reset();
     g_current = nullptr;
 }
 
@@ -116,7 +111,7 @@ void WindowTestProgram::Start(std::vector<rt::TemplateWindow> windows) {
 void WindowTestProgram::StartWithBytes(std::vector<std::byte> bytes) {
     bytes_ = std::move(bytes);
     // Library 3 is listed but missing: its units become placeholders.
-    libraries_ = {&CoreLibrary(), &ProbeLibrary(), nullptr};
+    libraries_ = {&testing_support::WindowAndMenuLibrary(), &ProbeLibrary(), nullptr};
     program_.handlers = kHandlers.data();
     program_.handlerCount = kHandlerCount;
     program_.templateData = bytes_.data();
@@ -127,13 +122,13 @@ void WindowTestProgram::StartWithBytes(std::vector<std::byte> bytes) {
 }
 
 QWidget* WindowTestProgram::topLevel(uint32_t windowId) {
-    rt::LoadedWindow* live = system_->windows().loaded(windowId);
+    rt::LoadedWindow* live = system().windows().loaded(windowId);
     return live ? live->topLevel() : nullptr;
 }
 
 void WindowTestProgram::Record(int32_t handler, std::span<const uint64_t> args) {
     std::lock_guard lock(mutex_);
-    calls_.push_back({handler, system_->events().sourceWindow(), system_->events().sourceUnit(),
+    calls_.push_back({handler, system().events().sourceWindow(), system().events().sourceUnit(),
                       std::vector<uint64_t>(args.begin(), args.end())});
 }
 

@@ -15,6 +15,7 @@
 #include "runtime/ProgramDescription.h"
 #include "runtime/template/WindowTemplate.h"
 #include "runtime/window/QtWindowSystem.h"
+#include "support/window/WindowRuntime.h"
 
 #include <array>
 #include <cstdint>
@@ -73,12 +74,12 @@ public:
     // InitRuntime with raw template bytes.
     void StartWithBytes(std::vector<std::byte> bytes);
 
-    rt::QtWindowSystem& system() { return *system_; }
+    rt::QtWindowSystem& system() { return runtime_->system(); }
     // The live unit object of a unit of a loaded window, or null.
-    rt::UnitObject* unit(uint32_t windowId, uint32_t unitId) { return system_->FindUnitObject(windowId, unitId); }
+    rt::UnitObject* unit(uint32_t windowId, uint32_t unitId) { return system().FindUnitObject(windowId, unitId); }
     ProbeUnit* probe(uint32_t windowId, uint32_t unitId) { return dynamic_cast<ProbeUnit*>(unit(windowId, unitId)); }
     QWidget* topLevel(uint32_t windowId);
-    bool loaded(uint32_t windowId) { return system_->windows().loaded(windowId) != nullptr; }
+    bool loaded(uint32_t windowId) { return system().windows().loaded(windowId) != nullptr; }
 
     // Handler calls so far (any thread), and the indices alone.
     std::vector<HandlerCall> calls();
@@ -91,7 +92,7 @@ public:
     void Record(int32_t handler, std::span<const uint64_t> args);
 
 private:
-    std::unique_ptr<rt::QtWindowSystem> system_;
+    std::unique_ptr<testing_support::WindowRuntime> runtime_;
     std::vector<std::byte> bytes_;
     rt::ProgramDescription program_;
     std::array<const rt::LibraryRecord*, 3> libraries_{};
