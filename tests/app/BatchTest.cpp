@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
+
 namespace app_testing {
 namespace {
 
@@ -96,6 +100,27 @@ TEST_F(Batch, StopDuringASlowNumberLeavesLaterRowsUntouched) {
     EXPECT_EQ(CellUtf8(1, 2), "");
     EXPECT_EQ(CellUtf8(2, 2), "");
     EXPECT_EQ(CellUtf8(2, 3), "");
+    EXPECT_EQ(CaptionUtf8(), "已停止查询");
+}
+
+// The worker's cell writes wait for the main thread; while it is busy they queue up. A stop
+// that comes first drops every one of them, however many the worker had queued.
+TEST_F(Batch, CellWritesQueuedBeforeAStopNeverReachTheList) {
+    std::string numbers;
+    for (int i = 0; i < 50; ++i)
+        numbers += "P" + std::to_string(100 + i) + "\r\n";
+    Drop(WriteFile("many.txt", numbers));
+    ClickButton(kStartButton);
+    ASSERT_TRUE(Pump([&] { return StartDisabled(); }));
+    // The main thread serves nothing meanwhile: the worker's answers pile up as queued writes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ClickButton(kStopButton);
+    Pump([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_FALSE(app::BatchRunning());
+    for (int32_t r = 0; r < 50; ++r) {
+        EXPECT_EQ(CellUtf8(r, 2), "") << r;
+        EXPECT_EQ(CellUtf8(r, 3), "") << r;
+    }
     EXPECT_EQ(CaptionUtf8(), "已停止查询");
 }
 
