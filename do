@@ -75,10 +75,6 @@ build)
     ;;
 test)
     build_tests
-    # The tool processes that tests start are sanitized too: the leak checker's dynamic-TLS
-    # tracking misreads the blocks of modules loaded at run time and crashes its tracer at
-    # exit, so it stays off there as in the test executables.
-    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0"
     # A test that failed is run once more, so only a failure that repeats fails the run.
     ctest --test-dir build-test --output-on-failure -j2 --timeout 600 --repeat until-pass:2
     ;;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 // The leak checker's dynamic-TLS tracking misreads the blocks of modules loaded at
 // run time and crashes its tracer at exit; static TLS is still scanned.
@@ -16,6 +17,11 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The programs that tests start (the tool, the stand-in service) are sanitized too and
+    // take their options from the environment: the same TLS setting goes to them.
+    const char* inherited = std::getenv("ASAN_OPTIONS");
+    std::string asan = inherited && *inherited ? std::string(inherited) + ":" : std::string();
+    ::setenv("ASAN_OPTIONS", (asan + "intercept_tls_get_addr=0").c_str(), 1);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
