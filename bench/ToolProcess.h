@@ -1,10 +1,8 @@
 #pragma once
 
-// Running the built program and the stand-in service as processes for whole-tool
-// benchmarks: both pinned to core 0, the service on a free loopback port.
+// Running the built program as a process for whole-tool benchmarks; it inherits the
+// core its caller pinned itself to.
 
-#include <sched.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,53 +14,6 @@
 #include <vector>
 
 namespace bench_tool {
-
-inline void PinToCoreZero() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(0, &set);
-    sched_setaffinity(0, sizeof set, &set);
-}
-
-// The stand-in service on a free port; stopped on destruction.
-class Service {
-public:
-    Service() {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        std::fflush(nullptr); // the child must not repeat what is buffered
-        pid_ = fork();
-        if (pid_ == 0) {
-            PinToCoreZero();
-            dup2(fds[1], STDOUT_FILENO);
-            close(fds[0]);
-            std::string exe = std::string(PARCEL_PROGRAM_DIR) + "/tracking-sim";
-            execl(exe.c_str(), exe.c_str(), "--port", "0", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string line;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            line += c;
-        close(fds[0]);
-        auto colon = line.rfind(':');
-        if (colon != std::string::npos)
-            port_ = std::atoi(line.c_str() + colon + 1);
-    }
-    ~Service() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    int port() const { return port_; }
-
-private:
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
 
 struct RunResult {
     double seconds = 0;
@@ -76,7 +27,6 @@ inline RunResult RunTool(const std::vector<std::string>& args, const std::string
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-        PinToCoreZero();
         setenv("PARCEL_SERVICE", serviceAddress.c_str(), 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         if (FILE* null = std::freopen("/dev/null", "w", stdout))

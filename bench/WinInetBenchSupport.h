@@ -1,17 +1,13 @@
 #pragma once
 
 // Shared pieces of the wininet benchmarks: the module loaded from the program
-// directory, the process pinned to one core, medians of rounds.
+// directory, medians of rounds.
+
+#include "BenchBasics.h"
 
 #include "platform/wininet/WinInet.h"
 #include "runtime/DynamicLibrary.h"
 
-#include <sched.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
-#include <climits>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -20,23 +16,6 @@
 namespace wininet_bench {
 
 using namespace wininet;
-
-// build/bin beside build/bench.
-inline std::string ProgramDirectory() {
-    char path[PATH_MAX];
-    ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    std::string file(path, length > 0 ? static_cast<size_t>(length) : 0);
-    std::string benchDirectory = file.substr(0, file.rfind('/'));
-    return benchDirectory.substr(0, benchDirectory.rfind('/')) + "/bin";
-}
-
-// Client and server on one core: across cores loopback timing is slower and far noisier.
-inline void PinToOneCore() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(0, &set);
-    ::sched_setaffinity(0, sizeof set, &set);
-}
 
 struct Api {
     decltype(&::InternetOpenA) InternetOpenA = nullptr;
@@ -48,7 +27,7 @@ struct Api {
     decltype(&::InternetCloseHandle) InternetCloseHandle = nullptr;
 
     bool Load() {
-        auto module = rt::LoadModule(ProgramDirectory() + "/wininet.dll");
+        auto module = rt::LoadModule(std::string(PARCEL_PROGRAM_DIR) + "/wininet.dll");
         if (!module.module) {
             std::fprintf(stderr, "%s\n", module.error.c_str());
             return false;
@@ -96,18 +75,11 @@ struct Api {
 inline std::pair<double, double> MedianSeconds(int rounds, const std::function<void()>& measured,
                                                const std::function<void()>& reference) {
     std::vector<double> a, b;
-    auto time = [](const std::function<void()>& run) {
-        auto start = std::chrono::steady_clock::now();
-        run();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
     for (int i = 0; i < rounds; ++i) {
-        a.push_back(time(measured));
-        b.push_back(time(reference));
+        a.push_back(bench::SecondsOf(measured));
+        b.push_back(bench::SecondsOf(reference));
     }
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    return {a[a.size() / 2], b[b.size() / 2]};
+    return {bench::Median(a), bench::Median(b)};
 }
 
 } // namespace wininet_bench

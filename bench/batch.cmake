@@ -1,5 +1,4 @@
 parcel_benchmark(batch SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/batch.cpp LIBS CURL::libcurl)
-target_compile_definitions(batch PRIVATE PARCEL_PROGRAM_DIR="${PARCEL_PROGRAM_DIR}")
 foreach(needed parcelq kernel32 ole32 wininet tracking-sim)
     if(TARGET ${needed})
         add_dependencies(batch ${needed})

@@ -2,11 +2,11 @@
 // repaints count) over 2,000 numbers against the stand-in service, side by side with
 // a plain libcurl loop making the same 4,000 requests on one kept-alive connection.
 
+#include "BenchBasics.h"
 #include "ToolProcess.h"
 
 #include <curl/curl.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -41,21 +41,16 @@ double CurlLoop(int port) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main() {
-    bench_tool::PinToCoreZero();
-    bench_tool::Service service;
+    bench::PinToOneCore();
+    bench::StandInService service;
     if (service.port() == 0) {
         std::fprintf(stderr, "batch: the stand-in service did not start\n");
         return 1;
     }
-    std::string address = "127.0.0.1:" + std::to_string(service.port());
+    const std::string& address = service.address();
     std::string file = bench_tool::WriteNumbers(kNumbers, "P");
     std::string records = file + ".records";
     // A one-number run gives the tool's fixed cost (start-up, first connection, shutdown),
@@ -81,11 +76,11 @@ int main() {
     std::remove(file.c_str());
     std::remove(single.c_str());
     std::remove(records.c_str());
-    double perNumberTool = (Median(tool) - Median(fixed)) / (kNumbers - 1);
-    double perNumberReference = Median(reference) / kNumbers;
+    double perNumberTool = (bench::Median(tool) - bench::Median(fixed)) / (kNumbers - 1);
+    double perNumberReference = bench::Median(reference) / kNumbers;
     std::printf("tool fixed cost (one-number run): %.3f s; per further number: tool %.1f us, libcurl %.1f us "
                 "(ratio %.2f)\n",
-                Median(fixed), perNumberTool * 1e6, perNumberReference * 1e6, perNumberTool / perNumberReference);
-    std::printf("batch: ratio %.2f (target 1.5)\n", Median(tool) / Median(reference));
+                bench::Median(fixed), perNumberTool * 1e6, perNumberReference * 1e6, perNumberTool / perNumberReference);
+    std::printf("batch: ratio %.2f (target 1.5)\n", bench::Median(tool) / bench::Median(reference));
     return 0;
 }

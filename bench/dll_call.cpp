@@ -2,6 +2,8 @@
 // plain function pointer. Once bound, a DLL command should cost one table read on
 // top of the indirect call, so the two should be close.
 
+#include "BenchBasics.h"
+
 #include "runtime/DynamicLibrary.h"
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
@@ -25,10 +27,7 @@ template <class Body> double Seconds(Body body) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::Median;
 
 } // namespace
 

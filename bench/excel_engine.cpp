@@ -5,6 +5,8 @@
 // and the medians are compared. The .xls figure (the format holds 65,536 rows)
 // and the engine's memory for the filled sheet are reported alongside.
 
+#include "BenchBasics.h"
+
 #include "office/engine/Application.h"
 #include "office/engine/Range.h"
 #include "office/engine/Workbook.h"
@@ -37,10 +39,7 @@ double Since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::Median;
 
 double ResidentMegabytes() {
     std::ifstream statm("/proc/self/statm");

@@ -20,6 +20,8 @@
 // for the disk, such as the save's flush) is printed beside it. Target: the
 // ".xlsx" case within 2x of the reference.
 
+#include "BenchBasics.h"
+
 #include "office/ExcelWorkbooks.h"
 #include "runtime/Gbk.h"
 #include "tests/office/ExcelProgram.h"
@@ -112,10 +114,7 @@ Timing Measure(const std::function<void()>& run) {
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), CpuSeconds() - cpuStart};
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::Median;
 
 struct Times {
     std::vector<double> wall, cpu;

@@ -11,6 +11,8 @@
 // count. Several rounds each, alternating; the medians are compared. The list's
 // heap use per row beyond its cell texts is reported too.
 
+#include "BenchBasics.h"
+
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/RuntimeApp.h"
@@ -245,10 +247,7 @@ ListRun FillBare(QWidget& window, const std::vector<RowTexts>& texts) {
     return run;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::Median;
 
 } // namespace
 

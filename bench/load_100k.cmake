@@ -1,5 +1,4 @@
 parcel_benchmark(load_100k SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/load_100k.cpp LIBS)
-target_compile_definitions(load_100k PRIVATE PARCEL_PROGRAM_DIR="${PARCEL_PROGRAM_DIR}")
 foreach(needed parcelq kernel32 ole32 wininet tracking-sim)
     if(TARGET ${needed})
         add_dependencies(load_100k ${needed})

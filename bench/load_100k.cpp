@@ -2,13 +2,14 @@
 // the batch against a service that refuses every connection (each request fails at
 // once, so the run measures the list and the runtime, not the network).
 
+#include "BenchBasics.h"
 #include "ToolProcess.h"
 
 #include <cstdio>
 #include <string>
 
 int main() {
-    bench_tool::PinToCoreZero();
+    bench::PinToOneCore();
     std::string file = bench_tool::WriteNumbers(100000, "P");
     std::string records = file + ".records";
     // Port 9 on loopback (discard) has no listener here: connections are refused.

@@ -18,6 +18,8 @@
 // thread's processor time. Targets:
 // within 1.5x of the reference for ASCII-only text, within 3x for mixed text.
 
+#include "BenchBasics.h"
+
 #include "runtime/Gbk.h"
 #include "runtime/commands/CoreCalls.h"
 
@@ -146,10 +148,7 @@ double Seconds(const std::function<void()>& work) {
     return ThreadSeconds() - start;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
 
 struct Comparison {
     std::string name;

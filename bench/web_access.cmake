@@ -1,5 +1,4 @@
 parcel_benchmark(web_access SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/web_access.cpp LIBS parcel_app CURL::libcurl)
-target_compile_definitions(web_access PRIVATE PARCEL_PROGRAM_DIR="${PARCEL_PROGRAM_DIR}")
 foreach(needed kernel32 wininet tracking-sim)
     if(TARGET ${needed})
         add_dependencies(web_access ${needed})

@@ -12,20 +12,12 @@
 #include "app/WebPageAccess.h"
 
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -35,49 +27,6 @@ constexpr int kRounds = 5;
 // Fresh connections leave one socket in TIME_WAIT each, so that side runs fewer numbers.
 constexpr int kFreshNumbers = 500;
 constexpr double kTarget = 1.3;
-
-// The stand-in service as a child process on a free loopback port.
-class Service {
-public:
-    Service() {
-        std::string program = std::string(PARCEL_PROGRAM_DIR) + "/tracking-sim";
-        char* argv[] = {program.data(), const_cast<char*>("--port"), const_cast<char*>("0"), nullptr};
-        int output[2];
-        if (::pipe2(output, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-        if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(output[1]);
-        std::string line;
-        pollfd ready{output[0], POLLIN, 0};
-        char buffer[128];
-        while (pid_ > 0 && line.find('\n') == std::string::npos && ::poll(&ready, 1, 20000) > 0) {
-            ssize_t n = ::read(output[0], buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            line.append(buffer, static_cast<size_t>(n));
-        }
-        ::close(output[0]);
-        constexpr std::string_view kReady = "listening on ";
-        if (line.rfind(kReady, 0) == 0)
-            address_ = line.substr(kReady.size(), line.find('\n') - kReady.size());
-    }
-    ~Service() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& address() const { return address_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string address_;
-};
 
 struct NumberRequests {
     std::string recognition; // POST
@@ -205,7 +154,7 @@ int main(int argc, char** argv) {
     rt::ProgramDescription program = bench::DllProgram();
     bench::StartRuntime(program, PARCEL_PROGRAM_DIR);
 
-    Service service;
+    bench::StandInService service;
     if (service.address().empty()) {
         std::fprintf(stderr, "tracking-sim did not start from %s\n", PARCEL_PROGRAM_DIR);
         return 1;

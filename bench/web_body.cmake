@@ -1,5 +1,4 @@
 parcel_benchmark(web_body SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/web_body.cpp LIBS parcel_app CURL::libcurl Threads::Threads)
-target_compile_definitions(web_body PRIVATE PARCEL_PROGRAM_DIR="${PARCEL_PROGRAM_DIR}")
 foreach(needed kernel32 wininet)
     if(TARGET ${needed})
         add_dependencies(web_body ${needed})

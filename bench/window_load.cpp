@@ -2,6 +2,8 @@
 // and, as a side figure, the cost of a property write carried from a worker to the
 // main thread next to the same write made on the main thread.
 
+#include "BenchBasics.h"
+
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/MainThreadCalls.h"
@@ -94,10 +96,7 @@ std::vector<std::byte> Template() {
     return rt::WriteWindowTemplate(model);
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using bench::Median;
 
 double Millis(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();

@@ -23,7 +23,7 @@ size_t Append(char* data, size_t size, size_t count, void* body) {
 } // namespace
 
 int main() {
-    PinToOneCore();
+    bench::PinToOneCore();
     Api api;
     if (!api.Load())
         return 1;

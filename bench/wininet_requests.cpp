@@ -6,13 +6,7 @@
 
 #include <curl/curl.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cstring>
-
-extern char** environ;
+#include <string>
 
 namespace {
 
@@ -20,39 +14,6 @@ using namespace wininet_bench;
 
 constexpr int kNumbers = 2000;
 constexpr int kRounds = 5;
-
-struct Service {
-    pid_t pid = -1;
-    int port = 0;
-
-    bool Start() {
-        std::string program = ProgramDirectory() + "/tracking-sim";
-        int output[2];
-        if (::pipe(output) != 0)
-            return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, output[0]);
-        char* argv[] = {program.data(), const_cast<char*>("--port"), const_cast<char*>("0"), nullptr};
-        int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(output[1]);
-        char line[128] = {};
-        ssize_t n = spawned == 0 ? ::read(output[0], line, sizeof line - 1) : -1;
-        ::close(output[0]);
-        const char* prefix = "listening on 127.0.0.1:";
-        if (n > 0 && std::strncmp(line, prefix, std::strlen(prefix)) == 0)
-            port = std::atoi(line + std::strlen(prefix));
-        return port > 0;
-    }
-    ~Service() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-};
 
 std::string Number(int i) {
     return std::to_string(7'700'000'000 + i);
@@ -72,14 +33,14 @@ size_t Append(char* data, size_t size, size_t count, void* body) {
 } // namespace
 
 int main() {
-    PinToOneCore();
-    Service service;
+    bench::PinToOneCore();
+    bench::StandInService service;
     Api api;
-    if (!service.Start() || !api.Load()) {
+    if (service.port() == 0 || !api.Load()) {
         std::fprintf(stderr, "wininet_requests: cannot start the service or load the module\n");
         return 1;
     }
-    const std::string base = "http://127.0.0.1:" + std::to_string(service.port);
+    const std::string base = "http://127.0.0.1:" + std::to_string(service.port());
     const std::string tracePrefix = "/query?type=sim1&postid=";
     const std::string traceTail = "&id=1&valicode=&temp=0.7630582647398114";
     size_t moduleBytes = 0, curlBytes = 0;
@@ -89,8 +50,8 @@ int main() {
             std::string recognition = "/autonumber/autoComNum?text=" + Number(i);
             std::string trace = tracePrefix + Number(i) + traceTail;
             moduleBytes +=
-                api.Exchange("127.0.0.1", service.port, "POST", recognition, Headers(base + recognition)).size();
-            moduleBytes += api.Exchange("127.0.0.1", service.port, "GET", trace, Headers(base + trace)).size();
+                api.Exchange("127.0.0.1", service.port(), "POST", recognition, Headers(base + recognition)).size();
+            moduleBytes += api.Exchange("127.0.0.1", service.port(), "GET", trace, Headers(base + trace)).size();
         }
     };
 
