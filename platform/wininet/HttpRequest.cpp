@@ -45,7 +45,9 @@ HttpRequest::HttpRequest(std::shared_ptr<const InternetConnection> connection, R
       transfer_(std::move(transfer)) {}
 
 HttpRequest::~HttpRequest() {
-    pool_.Release(std::move(transfer_));
+    // A transfer left paused holds libcurl's undelivered bytes; it is not lent out again.
+    if (!paused_)
+        pool_.Release(std::move(transfer_));
 }
 
 void HttpRequest::Cancel() {
@@ -148,7 +150,16 @@ BOOL HttpRequest::Send(std::string_view headerBlock, std::string_view body) {
     if (!headerLines)
         return Fail(ERROR_INVALID_PARAMETER);
 
-    // A request may be sent again; the earlier exchange is dropped.
+    // A request may be sent again; the earlier exchange is dropped. A transfer left paused
+    // is not started again: a fresh one takes its place (no drive runs now, so a close
+    // from another thread does not look at the one replaced).
+    if (paused_) {
+        auto fresh = pool_.Acquire(transfer_->cookies());
+        if (!fresh)
+            return Fail(ERROR_INTERNET_INTERNAL_ERROR);
+        transfer_ = std::move(fresh);
+        paused_ = false;
+    }
     transfer_->Stop();
     started_ = done_ = headersFinal_ = pendingLocation_ = false;
     result_ = CURLE_OK;
@@ -182,6 +193,11 @@ BOOL HttpRequest::Read(void* buffer, DWORD size, DWORD& bytesRead) {
     if (readOffset_ == received_.size()) {
         received_.clear();
         readOffset_ = 0;
+        if (paused_) {
+            paused_ = false;
+            // Unpausing may hand over the held bytes at once, through OnBody.
+            curl_easy_pause(transfer_->easy(), CURLPAUSE_CONT);
+        }
     }
     Drive(&HttpRequest::BodyReady);
     if (cancelled())
@@ -306,6 +322,10 @@ size_t HttpRequest::OnBody(char* data, size_t size, size_t count, void* self) {
     auto* request = static_cast<HttpRequest*>(self);
     if (!request->headersFinal_)
         request->FinishHeaders();
+    if (request->received_.size() - request->readOffset_ >= kHeldBodyLimit) {
+        request->paused_ = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
     request->received_.append(data, size * count);
     return size * count;
 }

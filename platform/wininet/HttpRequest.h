@@ -5,8 +5,9 @@
 // HttpSendRequestA starts the transfer and drives it on the calling thread until the
 // final response's headers are in (redirects that are followed and interim 1xx
 // responses pass by). InternetReadFile drives it on until body bytes are buffered or
-// it has ended, and hands out what is there, so the body streams through a buffer of
-// at most one drive's worth. Only a close may come from another thread: it raises
+// it has ended, and hands out what is there; past kHeldBodyLimit bytes not yet read the
+// transfer pauses, so the body streams through a small buffer whatever its size. Only
+// a close may come from another thread: it raises
 // the cancel flag and wakes the multi handle, so a drive blocked on the network
 // returns at once.
 
@@ -89,6 +90,10 @@ private:
     bool headersFinal_ = false;
     std::string received_; // body bytes not yet handed out start at readOffset_
     size_t readOffset_ = 0;
+    // The body is taken from libcurl only as fast as it is read: past this many bytes
+    // held, the transfer pauses until the reader has emptied them.
+    static constexpr size_t kHeldBodyLimit = 256 * 1024;
+    bool paused_ = false;
 };
 
 } // namespace wininet

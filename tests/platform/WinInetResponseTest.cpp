@@ -140,7 +140,8 @@ TEST(WinInetQueryInfo, StatusCodeAsTextAndAsNumber) {
 
 TEST(WinInetRead, LargeBodyComesWholeInOrderInChunksOfAtMostTheRequestedSize) {
     ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
-    const std::string body = PatternBody(200 * 1024 + 17);
+    // Several times what the module holds before it pauses the transfer for the reader.
+    const std::string body = PatternBody(3 * 1024 * 1024 + 17);
     RawHttpPeer peer;
     peer.Enqueue({RawHttpPeer::OkReply(body)});
     RequestHandles handles;
@@ -155,6 +156,41 @@ TEST(WinInetRead, LargeBodyComesWholeInOrderInChunksOfAtMostTheRequestedSize) {
     DWORD count = 99;
     EXPECT_TRUE(Api().InternetReadFile(handles.request, buffer, sizeof buffer, &count));
     EXPECT_EQ(count, 0u);
+}
+
+// A big body read only in part leaves its transfer waiting for the reader; sending the
+// request again, or closing it and opening another, still gives whole bodies.
+TEST(WinInetRead, BigBodyReadInPartThenSentAgainOrClosedLeavesLaterRequestsWhole) {
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
+    const std::string body = PatternBody(2 * 1024 * 1024 + 5);
+    RawHttpPeer peer;
+    peer.SetFallback({RawHttpPeer::OkReply(body)});
+    auto readSome = [](HINTERNET request) {
+        char buffer[1024];
+        DWORD count = 0;
+        EXPECT_TRUE(Api().InternetReadFile(request, buffer, sizeof buffer, &count));
+        EXPECT_EQ(std::string(buffer, count), std::string(PatternBody(1024)));
+    };
+    {
+        RequestHandles handles;
+        SendGet(peer, handles);
+        readSome(handles.request);
+        ASSERT_TRUE(Api().HttpSendRequestA(handles.request, "", 0, nullptr, 0));
+        ReadResult again = ReadAll(handles.request);
+        EXPECT_TRUE(again.lastReadOk);
+        EXPECT_TRUE(again.body == body) << "got " << again.body.size() << " bytes";
+    }
+    {
+        RequestHandles handles;
+        SendGet(peer, handles);
+        readSome(handles.request);
+    } // closed with most of the body unread
+    for (int i = 0; i < 3; ++i) {
+        RequestHandles handles;
+        SendGet(peer, handles);
+        ReadResult read = ReadAll(handles.request);
+        EXPECT_TRUE(read.body == body) << i << ": got " << read.body.size() << " bytes";
+    }
 }
 
 TEST(WinInetRead, ChunkedBodyAndEmptyBody) {
