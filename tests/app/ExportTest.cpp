@@ -16,19 +16,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 namespace app_testing {
 namespace {
 
 using namespace app::ids;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The record file has one place, the program directory, which every test process shares:
 // the tests that write it hold an exclusive lock on a file beside it.
@@ -81,12 +73,12 @@ TEST_F(Export, TextRecordsAreFourGbkLinesPerRowAndReplaceTheOldFile) {
     EXPECT_EQ(CaptionUtf8(), "保存记录完毕！！！在软件目录的【快递查询记录.txt】");
     std::string expected = "快递单号：P1\r\n信息：" + SimTraceCell("P1") + "\r\n快递公司：" + SimCompany("P1") +
                            "\r\n\r\n快递单号：C2\r\n信息：\r\n快递公司：\r\n\r\n";
-    EXPECT_EQ(ReadFile(app::RecordFilePath()), rt::Utf8ToGbk(expected));
+    EXPECT_EQ(ReadFileBytes(app::RecordFilePath()), rt::Utf8ToGbk(expected));
 
     Drop(WriteFile("one.txt", "P9\r\n"));
     RunBatch();
     ClickButton(kExportTextButton);
-    EXPECT_EQ(rt::GbkToUtf8(ReadFile(app::RecordFilePath())).find("P1"), std::string::npos);
+    EXPECT_EQ(rt::GbkToUtf8(ReadFileBytes(app::RecordFilePath())).find("P1"), std::string::npos);
 }
 
 TEST_F(Export, AnEmptyListWritesNothing) {
@@ -103,7 +95,7 @@ TEST_F(Export, AFailedTextExportSaysSoAndLeavesTheOldFileWhole) {
     ClickButton(kExportTextButton);
     EXPECT_EQ(CaptionUtf8().rfind("保存记录失败：", 0), 0u) << CaptionUtf8();
     EXPECT_GT(CaptionUtf8().size(), std::string("保存记录失败：").size());
-    EXPECT_EQ(ReadFile(app::RecordFilePath()), "older records");
+    EXPECT_EQ(ReadFileBytes(app::RecordFilePath()), "older records");
 }
 
 TEST_F(Export, CopyCommandsPutTheSelectedRowsCellsOnTheClipboard) {

@@ -28,13 +28,6 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class Headless : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -82,7 +75,7 @@ TEST_F(Headless, BatchPrintsEveryRowAndWritesTheExportsAskedFor) {
     EXPECT_EQ(lines[0].rfind("查询完毕", 0), 0u) << lines[0];
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), expectedRows);
 
-    std::string records = rt::GbkToUtf8(ReadFile(txt));
+    std::string records = rt::GbkToUtf8(ReadFileBytes(txt));
     EXPECT_EQ(records.substr(0, records.find("\r\n\r\n")),
               "快递单号：H1001\r\n信息：" + SimTraceCell("H1001") + "\r\n快递公司：" + SimCompany("H1001"));
     EXPECT_EQ(records.substr(records.rfind("快递单号：")),

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace app_testing {
@@ -144,6 +145,13 @@ int ByteSum(const std::string& number) {
     return sum;
 }
 } // namespace
+
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 std::string SimCompany(const std::string& number) {
     return "sim" + std::to_string(ByteSum(number) % 5);

@@ -56,4 +56,7 @@ protected:
 std::string SimCompany(const std::string& number);
 std::string SimTraceCell(const std::string& number);
 
+// The bytes of a file, empty when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+
 } // namespace app_testing
