@@ -80,7 +80,9 @@ void SetCaption(const char* textGbk) {
                         reinterpret_cast<uintptr_t>(textGbk));
 }
 
+// Start stays refused while the service address is one the tool cannot use.
 void SetStartDisabled(bool disabled) {
+    disabled = disabled || !ServiceAddressFromEnvironment(nullptr);
     rt::SetUnitProperty(ids::kWindow, ids::kStartButton, ids::kPropertyDisabled, -1, disabled ? 1 : 0);
 }
 
@@ -258,6 +260,12 @@ std::optional<int64_t> OnWindowLoaded(std::span<const uint64_t>) {
     rt::Triplet list = ids::ListRef();
     rt::Triplet handle = rt::CallCoreCommand(rt::core::GetUnitWindowHandle, 1, &list);
     units::call::RegisterWindow(ids::DropTargetRef(), handle.asInt());
+    // A bad service address is said at once, not after the first Start.
+    std::string error;
+    if (!ServiceAddressFromEnvironment(&error)) {
+        SetCaption(rt::Utf8ToGbk(error).c_str());
+        SetStartDisabled(true);
+    }
     return std::nullopt;
 }
 

@@ -110,7 +110,7 @@ std::string ExportSpreadsheet(const std::string& pathUtf8) {
     if (g_exporting)
         return rt::Gbk("另一个导出正在进行");
     ExportScope scope;
-    return WriteWorkbook(rt::Utf8ToGbk(pathUtf8));
+    return WriteWorkbook(rt::PathFromSystem(pathUtf8));
 }
 
 std::optional<int64_t> OnExportExcel(std::span<const uint64_t>) {

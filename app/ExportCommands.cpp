@@ -69,14 +69,14 @@ std::optional<int64_t> Copy(std::initializer_list<int32_t> columns, ToolText cap
 } // namespace
 
 std::string RecordFilePath() {
-    return rt::GbkToUtf8(rt::call::GetRunDirectory().str()) + "/" + rt::GbkToUtf8(Text(ToolText::RecordFileName));
+    return rt::PathToSystem(rt::call::GetRunDirectory().str()) + "/" + rt::GbkToUtf8(Text(ToolText::RecordFileName));
 }
 
 std::string ExportTextRecords(const std::string& pathUtf8) {
     // The records go to a temporary file beside the old one, which is replaced only when
     // every line is written: a failed export leaves the older file whole.
     const std::string temporary = pathUtf8 + ".tmp";
-    const std::string temporaryGbk = rt::Utf8ToGbk(temporary);
+    const std::string temporaryGbk = rt::PathFromSystem(temporary);
     errno = 0;
     int32_t file = rt::call::FileOpen(temporaryGbk, 4, 1);
     if (file == 0)

@@ -97,7 +97,7 @@ void ScheduleHeadlessBatch(const Options& options) {
         // The end is taken from the batch itself; Finish runs from the loop, after the
         // worker's last call has returned.
         SetBatchEndedHook([options] { QTimer::singleShot(0, [options] { Finish(options); }); });
-        LoadNumbers(rt::Utf8ToGbk(options.batchFile).c_str());
+        LoadNumbers(rt::PathFromSystem(options.batchFile).c_str());
         ClickStart();
         if (!BatchRunning())
             Finish(options);

@@ -3,6 +3,8 @@
 #include "CommonDialogData.h"
 #include "CoreUnitProperties.h"
 
+#include "runtime/Gbk.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -54,7 +56,7 @@ CommonDialogFileDialog::CommonDialogFileDialog(QWidget* parent, const CommonDial
     if (!data.dialogTitle.empty())
         setWindowTitle(FromGbk(data.dialogTitle));
     if (!data.initialDirectory.empty())
-        setDirectory(FromGbk(data.initialDirectory));
+        setDirectory(QString::fromStdString(rt::PathToSystem(data.initialDirectory)));
     if (!data.defaultExtension.empty()) {
         QString extension = FromGbk(data.defaultExtension);
         if (extension.startsWith(u'.'))
@@ -62,7 +64,7 @@ CommonDialogFileDialog::CommonDialogFileDialog(QWidget* parent, const CommonDial
         setDefaultSuffix(extension);
     }
     if (!data.fileName.empty())
-        selectFile(FromGbk(data.fileName));
+        selectFile(QString::fromStdString(rt::PathToSystem(data.fileName)));
 }
 
 QString CommonDialogFileDialog::chosenPath() const {

@@ -77,6 +77,9 @@ public:
     // How many times the view has been built (re-creations + 1).
     int32_t viewGeneration() const { return viewGeneration_; }
 
+    // The window's filter offers each event of the window here first (operation 11).
+    bool offerMessage(QObject* target, QEvent* event);
+
     std::optional<int32_t> raise(ListViewEvent event, std::initializer_list<int32_t> args = {}) const {
         return RaiseEvent(static_cast<int32_t>(event), args);
     }

@@ -24,7 +24,7 @@ public:
         bool hold = false;  // after writing them, keep the connection open and silent until the peer ends
     };
 
-    // Listens on a free port of the given loopback address.
+    // Listens on a free port of the given loopback address (IPv4, or IPv6 such as "::1").
     explicit RawHttpPeer(std::string address = "127.0.0.1");
     ~RawHttpPeer();
     RawHttpPeer(const RawHttpPeer&) = delete;
