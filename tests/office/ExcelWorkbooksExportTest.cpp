@@ -117,7 +117,7 @@ TEST_P(ExcelExport, AFailedSaveKeepsItsReasonForTheCaller) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ExcelExport, ::testing::Values("xlsx", "xls"),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& test) { return test.param; });
 
 } // namespace
 } // namespace office::testing
