@@ -26,16 +26,21 @@ ensure_packages() {
     fi
 }
 
+# The optimised build in build/: everything, or only the targets given.
 build_release() {
     ensure_packages "${PACKAGES[@]}"
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPARCEL_TESTS=OFF >/dev/null
-    cmake --build build
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPARCEL_TESTS=OFF
+    if [ $# -gt 0 ]; then
+        cmake --build build --target "$@"
+    else
+        cmake --build build
+    fi
 }
 
 build_tests() {
     ensure_packages "${PACKAGES[@]}"
     cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPARCEL_SANITIZE=ON -DPARCEL_TESTS=ON \
-        -DPARCEL_BENCH=OFF >/dev/null
+        -DPARCEL_BENCH=OFF -DPARCEL_WERROR=ON
     cmake --build build-test
 }
 
@@ -61,7 +66,7 @@ start_service() {
 case "${1:-}" in
 run)
     ensure_packages "${FONT_PACKAGES[@]}"
-    build_release
+    build_release parcelq-run
     shift
     if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${1:-}" != "--batch" ]; then
         echo "No display available. Use the headless mode: build/bin/parcelq --batch FILE (see --help)." >&2
@@ -75,8 +80,7 @@ build)
     ;;
 test)
     build_tests
-    # A test that failed is run once more, so only a failure that repeats fails the run.
-    ctest --test-dir build-test --output-on-failure -j2 --timeout 600 --repeat until-pass:2
+    ctest --test-dir build-test --output-on-failure -j2 --timeout 600
     ;;
 *)
     echo "usage: ./do run | build | test" >&2
