@@ -3,11 +3,13 @@
 #include "app/BatchQuery.h"
 #include "app/MainWindowIds.h"
 
+#include "runtime/MainThreadCalls.h"
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 namespace app_testing {
 namespace {
@@ -94,8 +96,8 @@ TEST_F(Batch, StopDuringASlowNumberLeavesLaterRowsUntouched) {
     EXPECT_EQ(CaptionUtf8(), "已停止查询");
     EXPECT_FALSE(StartDisabled());
     ASSERT_TRUE(Pump([] { return !app::BatchRunning(); }));
-    // Let the stopped worker wind down; nothing it does may reach the list any more.
-    Pump([] { return false; }, std::chrono::milliseconds(300));
+    // The stopped worker winds down; nothing it does may reach the list any more.
+    ASSERT_TRUE(SettleWorkers());
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "the slow request was not cut";
     EXPECT_EQ(CellUtf8(1, 2), "");
     EXPECT_EQ(CellUtf8(2, 2), "");
@@ -112,10 +114,12 @@ TEST_F(Batch, CellWritesQueuedBeforeAStopNeverReachTheList) {
     Drop(WriteFile("many.txt", numbers));
     ClickButton(kStartButton);
     ASSERT_TRUE(Pump([&] { return StartDisabled(); }));
-    // The main thread serves nothing meanwhile: the worker's answers pile up as queued writes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The main thread serves nothing meanwhile: the worker's answers pile up as queued
+    // writes, two per number.
+    ASSERT_TRUE(testing_support::WaitUntil([] { return rt::MainCalls().QueuedCount() >= 20; }))
+        << rt::MainCalls().QueuedCount() << " calls queued";
     ClickButton(kStopButton);
-    Pump([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_TRUE(SettleWorkers());
     EXPECT_FALSE(app::BatchRunning());
     for (int32_t r = 0; r < 50; ++r) {
         EXPECT_EQ(CellUtf8(r, 2), "") << r;
@@ -153,7 +157,7 @@ TEST_F(Batch, ADropDuringABatchStopsItAndFillsTheNewList) {
     Drop(WriteFile("new.txt", "X1\r\nX2\r\nX3\r\n"));
     EXPECT_FALSE(app::BatchRunning());
     EXPECT_EQ(CaptionUtf8(), "已停止查询");
-    Pump([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_TRUE(SettleWorkers());
     ASSERT_EQ(RowCount(), 3);
     for (int32_t r = 0; r < 3; ++r) {
         EXPECT_EQ(CellUtf8(r, 2), "") << r;

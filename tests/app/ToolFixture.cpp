@@ -107,6 +107,13 @@ void ToolFixture::RunBatch() {
     ASSERT_TRUE(Pump([] { return !app::BatchRunning(); })) << "the batch did not end";
 }
 
+bool ToolFixture::SettleWorkers() {
+    bool returned = app::WaitForWorkers(std::chrono::seconds(10));
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    rt::MainCalls().ServePending();
+    return returned;
+}
+
 std::string ToolFixture::CaptionUtf8() {
     rt::Text caption = rt::Text::Adopt(reinterpret_cast<char*>(static_cast<uintptr_t>(
         rt::GetUnitProperty(app::ids::kWindow, app::ids::kWindowRecord, app::ids::kPropertyTitle, -1))));

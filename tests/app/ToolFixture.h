@@ -38,6 +38,9 @@ protected:
     void ClickButton(uint32_t unitId);
     // Runs a batch over the loaded numbers and waits for its end.
     void RunBatch();
+    // Waits until every worker has returned, stopped ones included, then serves what they
+    // left queued for the main thread; false when a worker outlived the deadline.
+    static bool SettleWorkers();
 
     std::string CaptionUtf8();
     std::string CellUtf8(int32_t row, int32_t column);
