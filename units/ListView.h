@@ -100,7 +100,6 @@ private:
     void fitRowHeight();
     void applyCurrentSelection();
     void fillInitialRows();
-    void setProperty(ListViewProperty property, const rt::PropertyValue& value);
 
     ListViewProperties props_;
     std::unique_ptr<ListViewModel> model_;
