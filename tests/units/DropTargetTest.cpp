@@ -271,9 +271,9 @@ TEST_F(DropTargetTest, UrlsComeFromTheMozillaFormatOrAUriListThatIsNotFiles) {
     QString entry = "https://example.com/track?n=1\nTracking";
     mozilla.setData("text/x-moz-url", QByteArray(reinterpret_cast<const char*>(entry.utf16()), entry.size() * 2));
     drag(mozilla);
-    QMimeData list;
-    list.setUrls({QUrl("http://example.org/a")});
-    drag(list);
+    QMimeData uriList;
+    uriList.setUrls({QUrl("http://example.org/a")});
+    drag(uriList);
     drag(*Files({"/tmp/a"})); // a file is not a URL
     EXPECT_EQ(raised(), (Raised{{2, "https://example.com/track?n=1"}, {2, "http://example.org/a"}}));
 }
