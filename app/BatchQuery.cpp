@@ -11,6 +11,7 @@
 #include "UrlDecode.h"
 #include "UrlEscape.h"
 #include "WebPageAccess.h"
+#include "WindowCaption.h"
 
 #include "runtime/DllCommands.h"
 #include "runtime/Gates.h"
@@ -30,6 +31,8 @@
 
 namespace app {
 namespace {
+
+using ids::Column;
 
 using rt::call::TextArg;
 
@@ -73,11 +76,6 @@ const char* NumberAt(int32_t i) {
         rt::RaiseRuntimeError(1);
     auto* text = static_cast<const char*>(rt::ArrayPointerAt(array, i - 1));
     return text ? text : "";
-}
-
-void SetCaption(const char* textGbk) {
-    rt::SetUnitProperty(ids::kWindow, ids::kWindowRecord, ids::kPropertyTitle, -1,
-                        reinterpret_cast<uintptr_t>(textGbk));
 }
 
 void SetStartDisabled(bool disabled) {
@@ -136,7 +134,7 @@ void QueryNumber(const std::shared_ptr<BatchRun>& shared, const std::string& num
     rt::Text recognition = DecodedReply(recognitionBody);
     rt::Text company =
         TextBetween(recognition, Text(ToolText::CompanyKey), Text(ToolText::CompanyTerminator), 0, false);
-    PostCellText(shared, row, 3, company.str());
+    PostCellText(shared, row, Column::Company, company.str());
 
     std::string traceUrl = host + Text(ToolText::TracePath) + EscapeUrlValue(company.view()) +
                            Text(ToolText::TraceNumberKey) + escapedNumber + Text(ToolText::TraceTail);
@@ -151,9 +149,9 @@ void QueryNumber(const std::shared_ptr<BatchRun>& shared, const std::string& num
         rt::Text time = TextBetween(trace, Text(ToolText::TimeKey), Text(ToolText::ValueTerminator), 0, false);
         rt::Text description =
             TextBetween(trace, Text(ToolText::DescriptionKey), Text(ToolText::ValueTerminator), 0, false);
-        PostCellText(shared, row, 2, time.str() + Text(ToolText::Separator) + description.str());
+        PostCellText(shared, row, Column::Trace, time.str() + Text(ToolText::Separator) + description.str());
     } else {
-        PostCellText(shared, row, 2, message.str());
+        PostCellText(shared, row, Column::Trace, message.str());
     }
 }
 
@@ -176,7 +174,7 @@ DWORD BatchRoutine(void* parameter) {
     rt::RunOnMainThread([&] {
         ToolState& tool = Tool();
         if (!run.stopped) {
-            SetCaption(caption.c_str());
+            SetCaption(caption);
             SetStartDisabled(false);
             if (tool.batchEnded)
                 tool.batchEnded();
@@ -228,8 +226,8 @@ void LoadNumbers(const char* fileNameGbk) {
     for (int32_t i = 1; i <= tool.numberCount; ++i) {
         int32_t row = units::call::InsertRow(list);
         std::string sequence = std::to_string(i);
-        units::call::SetCellText(list, row, 0, sequence.c_str());
-        units::call::SetCellText(list, row, 1, NumberAt(i));
+        units::call::SetCellText(list, row, Column::Sequence, sequence.c_str());
+        units::call::SetCellText(list, row, Column::Number, NumberAt(i));
     }
 }
 
@@ -268,7 +266,7 @@ std::optional<int64_t> OnStartClicked(std::span<const uint64_t>) {
     std::string error;
     auto address = ServiceAddressFromEnvironment(&error);
     if (!address) {
-        SetCaption(rt::Utf8ToGbk(error).c_str());
+        SetCaption(rt::Utf8ToGbk(error));
         return std::nullopt;
     }
 

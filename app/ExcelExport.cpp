@@ -4,6 +4,7 @@
 #include "ExportCommands.h"
 #include "MainWindowIds.h"
 #include "ToolTexts.h"
+#include "WindowCaption.h"
 
 #include "office/ExcelLibrary.h"
 #include "office/ExcelWorkbooks.h"
@@ -49,8 +50,6 @@ void SetText(uint32_t unit, int32_t property, const char* textGbk) {
 void SetWorkbookText(Property property, const std::string& textGbk) {
     SetText(ids::kExcelWorkbooks, static_cast<int32_t>(property), textGbk.c_str());
 }
-
-void SetCaption(const std::string& textGbk) { SetText(ids::kWindowRecord, ids::kPropertyTitle, textGbk.c_str()); }
 
 // Handles pending window messages; false when the window went away meanwhile.
 bool ProcessEventsAndCheck() {

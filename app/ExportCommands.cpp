@@ -2,6 +2,7 @@
 
 #include "MainWindowIds.h"
 #include "ToolTexts.h"
+#include "WindowCaption.h"
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
@@ -18,10 +19,7 @@
 namespace app {
 namespace {
 
-void SetCaption(const std::string& textGbk) {
-    rt::SetUnitProperty(ids::kWindow, ids::kWindowRecord, ids::kPropertyTitle, -1,
-                        reinterpret_cast<uintptr_t>(textGbk.c_str()));
-}
+using ids::Column;
 
 // Why a file could not be written, in words the user reads (GBK).
 std::string FailureReason(int error) {
@@ -93,8 +91,9 @@ std::string ExportTextRecords(const std::string& pathUtf8) {
     for (int32_t first = 0; first < rows && written; first += kRecordsPerWrite) {
         records.clear();
         for (int32_t r = first; r < rows && r < first + kRecordsPerWrite; ++r)
-            records.push_back(Text(ToolText::RecordNumberLabel) + Cell(r, 1) + Text(ToolText::RecordTraceLabel) +
-                              Cell(r, 2) + Text(ToolText::RecordCompanyLabel) + Cell(r, 3) +
+            records.push_back(Text(ToolText::RecordNumberLabel) + Cell(r, Column::Number) +
+                              Text(ToolText::RecordTraceLabel) + Cell(r, Column::Trace) +
+                              Text(ToolText::RecordCompanyLabel) + Cell(r, Column::Company) +
                               Text(ToolText::LineBreak));
         values.clear();
         for (const std::string& record : records)
@@ -118,7 +117,7 @@ std::string ExportTextRecords(const std::string& pathUtf8) {
 }
 
 std::optional<int64_t> OnExportText(std::span<const uint64_t>) {
-    if (ExportInProgress() || Cell(0, 0).empty())
+    if (ExportInProgress() || Cell(0, Column::Sequence).empty())
         return std::nullopt;
     std::string failure = ExportTextRecords(RecordFilePath());
     SetCaption(failure.empty() ? std::string(Text(ToolText::CaptionTextExported))
@@ -133,12 +132,20 @@ std::optional<int64_t> OnShowMenu(std::span<const uint64_t>) {
     return std::nullopt;
 }
 
-std::optional<int64_t> OnCopyNumber(std::span<const uint64_t>) { return Copy({1}, ToolText::CaptionCopiedNumber); }
-std::optional<int64_t> OnCopyTrace(std::span<const uint64_t>) { return Copy({2}, ToolText::CaptionCopiedTrace); }
-std::optional<int64_t> OnCopyCompany(std::span<const uint64_t>) { return Copy({3}, ToolText::CaptionCopiedCompany); }
-std::optional<int64_t> OnCopyNumberAndTrace(std::span<const uint64_t>) {
-    return Copy({1, 2}, ToolText::CaptionCopiedNumberTrace);
+std::optional<int64_t> OnCopyNumber(std::span<const uint64_t>) {
+    return Copy({Column::Number}, ToolText::CaptionCopiedNumber);
 }
-std::optional<int64_t> OnCopyAll(std::span<const uint64_t>) { return Copy({1, 2, 3}, ToolText::CaptionCopiedAll); }
+std::optional<int64_t> OnCopyTrace(std::span<const uint64_t>) {
+    return Copy({Column::Trace}, ToolText::CaptionCopiedTrace);
+}
+std::optional<int64_t> OnCopyCompany(std::span<const uint64_t>) {
+    return Copy({Column::Company}, ToolText::CaptionCopiedCompany);
+}
+std::optional<int64_t> OnCopyNumberAndTrace(std::span<const uint64_t>) {
+    return Copy({Column::Number, Column::Trace}, ToolText::CaptionCopiedNumberTrace);
+}
+std::optional<int64_t> OnCopyAll(std::span<const uint64_t>) {
+    return Copy({Column::Number, Column::Trace, Column::Company}, ToolText::CaptionCopiedAll);
+}
 
 } // namespace app

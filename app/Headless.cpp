@@ -48,7 +48,7 @@ void PrintResults() {
 // The exports asked for; false (with the reason on standard error) when one failed.
 bool RunExports(const Options& options) {
     bool ok = true;
-    if (!CellUtf8(0, 0).empty()) {
+    if (!CellUtf8(0, ids::Column::Sequence).empty()) {
         const std::string path = options.textPath.empty() ? RecordFilePath() : options.textPath;
         std::string failure = ExportTextRecords(path);
         if (!failure.empty()) {

@@ -34,6 +34,14 @@ constexpr int32_t kPropertyTitle = 8;
 // The super list box's CurrentSelection.
 constexpr int32_t kPropertyCurrentSelection = 35;
 
+// The list's columns, in the order the template makes them.
+struct Column {
+    static constexpr int32_t Sequence = 0;
+    static constexpr int32_t Number = 1;
+    static constexpr int32_t Trace = 2;
+    static constexpr int32_t Company = 3;
+};
+
 inline rt::Triplet ListRef() { return rt::Triplet::Unit(kWindow, kList, rt::kTypeListView); }
 inline rt::Triplet DropTargetRef() { return rt::Triplet::Unit(kWindow, kDropTarget, rt::kTypeDropTarget); }
 
