@@ -231,8 +231,10 @@ TEST(WinInetRead, AReaderThatHoldsOffLeavesTheBodyOnTheConnection) {
     constexpr int kReady = 1024 * 1024;
     constexpr size_t kMostHeld = 384 * 1024; // the module's limit and one transfer buffer, with room
     const std::string body = PatternBody(16 * 1024 * 1024);
+    const std::string reply = RawHttpPeer::OkReply(body);
+    const size_t head = reply.size() - body.size();
     RawHttpPeer peer;
-    peer.Enqueue({RawHttpPeer::OkReply(body)});
+    peer.Enqueue({reply});
     RequestHandles handles;
     SendGet(peer, handles);
     const int fd = ClientSocketTo(peer.port());
@@ -249,18 +251,20 @@ TEST(WinInetRead, AReaderThatHoldsOffLeavesTheBodyOnTheConnection) {
     std::vector<char> buffer(64 * 1024);
     auto readSome = [&](size_t size) {
         DWORD count = 0;
-        ASSERT_TRUE(Api().InternetReadFile(handles.request, buffer.data(), static_cast<DWORD>(size), &count));
+        EXPECT_TRUE(Api().InternetReadFile(handles.request, buffer.data(), static_cast<DWORD>(size), &count));
         read.append(buffer.data(), count);
+        return count;
     };
+    auto held = [&] { return TakenOffTheSocket(fd) - head - read.size(); };
     for (int round = 0; round < 3; ++round) {
         // Empty what the module holds, so that the next read makes it take more.
-        while (TakenOffTheSocket(fd) > read.size())
-            readSome(std::min(buffer.size(), TakenOffTheSocket(fd) - read.size()));
+        while (held() > 0)
+            ASSERT_GT(readSome(std::min(buffer.size(), held())), 0u) << "the module holds bytes it does not hand out";
         int waiting = 0;
         auto megabyteWaits = [&] { return ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting >= kReady; };
         ASSERT_TRUE(testing_support::WaitUntil(megabyteWaits)) << "only " << waiting << " bytes reached the socket";
         readSome(1024);
-        EXPECT_LE(TakenOffTheSocket(fd) - read.size(), kMostHeld) << "round " << round;
+        EXPECT_LE(held(), kMostHeld) << "round " << round;
     }
     ReadResult rest = ReadAll(handles.request, 64 * 1024);
     EXPECT_TRUE(rest.lastReadOk);
