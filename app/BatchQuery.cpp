@@ -1,6 +1,7 @@
 #include "BatchQuery.h"
 
 #include "CompletionCaption.h"
+#include "DllCommands.h"
 #include "ExportCommands.h"
 #include "MainWindowIds.h"
 #include "NumberFile.h"
@@ -12,7 +13,6 @@
 #include "UrlEscape.h"
 #include "WebPageAccess.h"
 
-#include "runtime/DllCommands.h"
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/MainThreadCalls.h"
@@ -20,7 +20,7 @@
 #include "runtime/commands/CoreCalls.h"
 #include "runtime/window/WindowCommands.h"
 #include "units/DragDropLibrary.h"
-#include "units/ListBoxLibrary.h"
+#include "units/ListViewLibrary.h"
 
 #include <atomic>
 #include <functional>
@@ -94,8 +94,8 @@ void EndBatch(ToolState& tool) {
     }
     if (tool.worker) {
         DWORD exitCode = 0;
-        rt::dll::GetExitCodeThread(tool.worker, &exitCode);
-        rt::dll::TerminateThread(tool.worker, exitCode);
+        dll::GetExitCodeThread(tool.worker, &exitCode);
+        dll::TerminateThread(tool.worker, exitCode);
     }
 }
 
@@ -126,32 +126,32 @@ rt::Text DecodedReply(const rt::ByteSet& body) {
 
 void QueryNumber(const std::shared_ptr<BatchRun>& shared, const std::string& number, int32_t row) {
     BatchRun& run = *shared;
-    const std::string host = Text(ToolText::HttpScheme) + run.serviceAddress;
+    const std::string host = ToolTextGbk(ToolText::HttpScheme) + run.serviceAddress;
     const std::string escapedNumber = EscapeUrlValue(number);
 
-    std::string recognitionUrl = host + Text(ToolText::RecognitionPath) + escapedNumber;
+    std::string recognitionUrl = host + ToolTextGbk(ToolText::RecognitionPath) + escapedNumber;
     rt::ByteSet recognitionBody = AccessWebPage(recognitionUrl, kMethodPost);
     if (StopRequested(run))
         return;
     rt::Text recognition = DecodedReply(recognitionBody);
     rt::Text company =
-        TextBetween(recognition, Text(ToolText::CompanyKey), Text(ToolText::CompanyTerminator), 0, false);
+        TextBetween(recognition, ToolTextGbk(ToolText::CompanyKey), ToolTextGbk(ToolText::CompanyTerminator), 0, false);
     PostCellText(shared, row, 3, company.str());
 
-    std::string traceUrl = host + Text(ToolText::TracePath) + EscapeUrlValue(company.view()) +
-                           Text(ToolText::TraceNumberKey) + escapedNumber + Text(ToolText::TraceTail);
+    std::string traceUrl = host + ToolTextGbk(ToolText::TracePath) + EscapeUrlValue(company.view()) +
+                           ToolTextGbk(ToolText::TraceNumberKey) + escapedNumber + ToolTextGbk(ToolText::TraceTail);
     if (StopRequested(run))
         return;
     rt::ByteSet traceBody = AccessWebPage(traceUrl);
     if (StopRequested(run))
         return;
     rt::Text trace = DecodedReply(traceBody);
-    rt::Text message = TextBetween(trace, Text(ToolText::MessageKey), Text(ToolText::ValueTerminator), 0, false);
-    if (message.view() == Text(ToolText::SuccessMessage)) {
-        rt::Text time = TextBetween(trace, Text(ToolText::TimeKey), Text(ToolText::ValueTerminator), 0, false);
+    rt::Text message = TextBetween(trace, ToolTextGbk(ToolText::MessageKey), ToolTextGbk(ToolText::ValueTerminator), 0, false);
+    if (message.view() == ToolTextGbk(ToolText::SuccessMessage)) {
+        rt::Text time = TextBetween(trace, ToolTextGbk(ToolText::TimeKey), ToolTextGbk(ToolText::ValueTerminator), 0, false);
         rt::Text description =
-            TextBetween(trace, Text(ToolText::DescriptionKey), Text(ToolText::ValueTerminator), 0, false);
-        PostCellText(shared, row, 2, time.str() + Text(ToolText::Separator) + description.str());
+            TextBetween(trace, ToolTextGbk(ToolText::DescriptionKey), ToolTextGbk(ToolText::ValueTerminator), 0, false);
+        PostCellText(shared, row, 2, time.str() + ToolTextGbk(ToolText::Separator) + description.str());
     } else {
         PostCellText(shared, row, 2, message.str());
     }
@@ -162,8 +162,8 @@ DWORD BatchRoutine(void* parameter) {
     BatchRun& run = **owned;
     ScopedRequestWatch watch(&run.requests);
 
-    rt::dll::CoInitialize(nullptr);
-    ChangeUnits(run, [] { SetCaption(Text(ToolText::CaptionRunning)); });
+    dll::CoInitialize(nullptr);
+    ChangeUnits(run, [] { SetCaption(ToolTextGbk(ToolText::CaptionRunning)); });
     int32_t startTick = rt::call::TickCount();
     ChangeUnits(run, [] { SetStartDisabled(true); });
 
@@ -187,7 +187,7 @@ DWORD BatchRoutine(void* parameter) {
             tool.worker = nullptr;
         rt::CloseThreadHandle(run.thread);
     });
-    rt::dll::CoUninitialize();
+    dll::CoUninitialize();
     Tool().liveWorkers.fetch_sub(1);
     rt::MainCalls().WakeWaiters();
     return 0;
@@ -207,7 +207,7 @@ void LoadNumbers(const char* fileNameGbk) {
     ToolState& tool = Tool();
     if (tool.running) {
         EndBatch(tool);
-        SetCaption(Text(ToolText::CaptionStopped));
+        SetCaption(ToolTextGbk(ToolText::CaptionStopped));
         SetStartDisabled(false);
     }
     const auto list = ids::ListRef();
@@ -217,7 +217,7 @@ void LoadNumbers(const char* fileNameGbk) {
     std::string normalised = NormaliseNumberFile(content.view());
     rt::ByteSet normalisedBytes = rt::ByteSet::Copy(normalised);
     rt::Text text = rt::call::ToText(rt::Triplet::ByteSet(normalisedBytes.get()));
-    rt::TextArray lines = rt::call::SplitText(text, Text(ToolText::LineBreak));
+    rt::TextArray lines = rt::call::SplitText(text, ToolTextGbk(ToolText::LineBreak));
 
     rt::FreeArrayBlock(tool.numberArray, rt::kTypeText);
     tool.numberArray = lines.release();
@@ -257,7 +257,7 @@ std::optional<int64_t> OnFilesDropped(std::span<const uint64_t> args) {
 std::optional<int64_t> OnWindowLoaded(std::span<const uint64_t>) {
     rt::Triplet list = ids::ListRef();
     rt::Triplet handle = rt::CallCoreCommand(rt::core::GetUnitWindowHandle, 1, &list);
-    units::call::RegisterWindow(ids::DropTargetRef(), handle.asInt());
+    units::call::RegisterWindow(ids::DragDropObjectRef(), handle.asInt());
     return std::nullopt;
 }
 
@@ -282,7 +282,7 @@ std::optional<int64_t> OnStartClicked(std::span<const uint64_t>) {
     tool.running = run;
     auto* parameter = new std::shared_ptr<BatchRun>(run);
     tool.liveWorkers.fetch_add(1);
-    HANDLE thread = rt::dll::CreateThread(nullptr, 0, BatchRoutine, parameter, 0, &threadId);
+    HANDLE thread = dll::CreateThread(nullptr, 0, BatchRoutine, parameter, 0, &threadId);
     if (!thread) {
         delete parameter;
         tool.liveWorkers.fetch_sub(1);
@@ -296,7 +296,7 @@ std::optional<int64_t> OnStartClicked(std::span<const uint64_t>) {
 
 std::optional<int64_t> OnStopClicked(std::span<const uint64_t>) {
     EndBatch(Tool());
-    SetCaption(Text(ToolText::CaptionStopped));
+    SetCaption(ToolTextGbk(ToolText::CaptionStopped));
     SetStartDisabled(false);
     return std::nullopt;
 }

@@ -13,7 +13,8 @@
 #include "runtime/window/UnitType.h"
 #include "runtime/window/WindowCommands.h"
 #include "units/CommonDialog.h"
-#include "units/ListBoxLibrary.h"
+#include "units/CoreLibrary.h"
+#include "units/ListViewLibrary.h"
 
 #include <string>
 
@@ -62,7 +63,7 @@ bool ProcessEventsAndCheck() {
 void WriteCell(const std::string& address, const std::string& textGbk, const rt::Triplet& workbooks) {
     SetWorkbookText(Property::RangeStart, address);
     SetWorkbookText(Property::RangeEnd, address);
-    SetWorkbookText(Property::NumberFormat, Text(ToolText::TextFormat));
+    SetWorkbookText(Property::NumberFormat, ToolTextGbk(ToolText::TextFormat));
     SetWorkbookText(Property::CellValue, textGbk);
     office::call::AutoFitColumns(workbooks);
 }
@@ -121,10 +122,10 @@ std::optional<int64_t> OnExportExcel(std::span<const uint64_t>) {
     rt::Text directory = rt::call::GetRunDirectory();
     SetText(ids::kCommonDialog, kDialogInitialDirectory, directory.c_str());
     rt::SetUnitProperty(ids::kWindow, ids::kCommonDialog, kDialogType, -1, kSaveFileDialog);
-    SetText(ids::kCommonDialog, kDialogFilter, Text(ToolText::ExcelFilter));
-    SetText(ids::kCommonDialog, kDialogDefaultExtension, Text(ToolText::ExcelExtension));
+    SetText(ids::kCommonDialog, kDialogFilter, ToolTextGbk(ToolText::ExcelFilter));
+    SetText(ids::kCommonDialog, kDialogDefaultExtension, ToolTextGbk(ToolText::ExcelExtension));
 
-    const rt::Triplet dialog = rt::Triplet::Unit(ids::kWindow, ids::kCommonDialog, rt::kTypeCommonDialog);
+    const rt::Triplet dialog = rt::Triplet::Unit(ids::kWindow, ids::kCommonDialog, units::kTypeCommonDialog);
     if (!rt::CallCoreCommand(units::ShowCommonDialog, 1, &dialog).asBool())
         return std::nullopt;
     rt::Text fileName = rt::Text::Adopt(reinterpret_cast<char*>(
@@ -133,8 +134,8 @@ std::optional<int64_t> OnExportExcel(std::span<const uint64_t>) {
     std::string failure = WriteWorkbook(fileName.str());
     if (rt::FindUnit(ids::kWindow, 0) == nullptr)
         return std::nullopt;
-    SetCaption(failure.empty() ? std::string(Text(ToolText::CaptionExcelExported))
-                               : Text(ToolText::CaptionExcelExportFailed) + failure);
+    SetCaption(failure.empty() ? std::string(ToolTextGbk(ToolText::CaptionExcelExported))
+                               : ToolTextGbk(ToolText::CaptionExcelExportFailed) + failure);
     return std::nullopt;
 }
 

@@ -6,7 +6,7 @@
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/commands/CoreCalls.h"
-#include "units/ListBoxLibrary.h"
+#include "units/ListViewLibrary.h"
 #include "units/PopupMenu.h"
 
 #include <cerrno>
@@ -57,19 +57,19 @@ std::optional<int64_t> Copy(std::initializer_list<int32_t> columns, ToolText cap
     bool first = true;
     for (int32_t column : columns) {
         if (!first)
-            text += Text(ToolText::Separator);
+            text += ToolTextGbk(ToolText::Separator);
         text += Cell(row, column);
         first = false;
     }
     rt::call::SetClipboardText(text);
-    SetCaption(Text(caption));
+    SetCaption(ToolTextGbk(caption));
     return std::nullopt;
 }
 
 } // namespace
 
 std::string RecordFilePath() {
-    return rt::GbkToUtf8(rt::call::GetRunDirectory().str()) + "/" + rt::GbkToUtf8(Text(ToolText::RecordFileName));
+    return rt::GbkToUtf8(rt::call::GetRunDirectory().str()) + "/" + rt::GbkToUtf8(ToolTextGbk(ToolText::RecordFileName));
 }
 
 std::string ExportTextRecords(const std::string& pathUtf8) {
@@ -93,9 +93,9 @@ std::string ExportTextRecords(const std::string& pathUtf8) {
     for (int32_t first = 0; first < rows && written; first += kRecordsPerWrite) {
         records.clear();
         for (int32_t r = first; r < rows && r < first + kRecordsPerWrite; ++r)
-            records.push_back(Text(ToolText::RecordNumberLabel) + Cell(r, 1) + Text(ToolText::RecordTraceLabel) +
-                              Cell(r, 2) + Text(ToolText::RecordCompanyLabel) + Cell(r, 3) +
-                              Text(ToolText::LineBreak));
+            records.push_back(ToolTextGbk(ToolText::RecordNumberLabel) + Cell(r, 1) + ToolTextGbk(ToolText::RecordTraceLabel) +
+                              Cell(r, 2) + ToolTextGbk(ToolText::RecordCompanyLabel) + Cell(r, 3) +
+                              ToolTextGbk(ToolText::LineBreak));
         values.clear();
         for (const std::string& record : records)
             values.push_back(rt::Triplet::Text(record.c_str()));
@@ -121,8 +121,8 @@ std::optional<int64_t> OnExportText(std::span<const uint64_t>) {
     if (ExportInProgress() || Cell(0, 0).empty())
         return std::nullopt;
     std::string failure = ExportTextRecords(RecordFilePath());
-    SetCaption(failure.empty() ? std::string(Text(ToolText::CaptionTextExported))
-                               : Text(ToolText::CaptionTextExportFailed) + failure);
+    SetCaption(failure.empty() ? std::string(ToolTextGbk(ToolText::CaptionTextExported))
+                               : ToolTextGbk(ToolText::CaptionTextExportFailed) + failure);
     return std::nullopt;
 }
 

@@ -8,7 +8,7 @@
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/window/UnitType.h"
-#include "units/ListBoxLibrary.h"
+#include "units/ListViewLibrary.h"
 
 #include <QAbstractButton>
 #include <QTimer>

@@ -3,12 +3,16 @@
 #include "Handlers.h"
 #include "MainWindowIds.h"
 
+#include "office/ExcelLibrary.h"
 #include "runtime/Gbk.h"
 #include "runtime/template/TemplateWriter.h"
 #include "runtime/window/LogicalFont.h"
 #include "units/ButtonData.h"
-#include "units/DropTarget.h"
+#include "units/CoreLibrary.h"
+#include "units/DragDropLibrary.h"
+#include "units/DragDropObject.h"
 #include "units/HyperLinkerData.h"
+#include "units/ListViewLibrary.h"
 #include "units/ListViewProperties.h"
 #include "units/ListViewRecords.h"
 
@@ -124,7 +128,7 @@ std::vector<std::byte> HyperLinkBlock(const std::string& programDirectoryUtf8) {
 std::vector<std::byte> DropBlock() {
     units::DropAcceptance accept;
     accept.files = true;
-    return units::WriteDropTargetBlock(accept);
+    return units::WriteDragDropObjectBlock(accept);
 }
 
 } // namespace
@@ -146,10 +150,10 @@ std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirecto
         Record(ids::kWindowRecord,
                Unit(rt::kTypeWindow, "", {50, 50, 774, 457}, kVisible, WindowBlock(),
                     {Bind(0, Handler::RegisterDropTarget), Bind(2, Handler::WindowDestroyed)})),
-        Record(ids::kCommonDialog, Unit(rt::kTypeCommonDialog, "通用对话框1", {688, 304, 26, 26}, kVisible)),
-        Record(ids::kExcelApp, Unit(rt::kTypeExcelApp, "Excel程序1", {728, 264, 26, 26}, kVisible)),
-        Record(ids::kExcelWorkbooks, Unit(rt::kTypeExcelWorkbooks, "Excel工作簿1", {640, 264, 26, 26}, kVisible)),
-        Record(ids::kExportTextButton, Unit(rt::kTypeButton, "按钮1_导出txt", {464, 3, 142, 32}, kVisibleTab,
+        Record(ids::kCommonDialog, Unit(units::kTypeCommonDialog, "通用对话框1", {688, 304, 26, 26}, kVisible)),
+        Record(ids::kExcelApp, Unit(office::kTypeExcelApp, "Excel程序1", {728, 264, 26, 26}, kVisible)),
+        Record(ids::kExcelWorkbooks, Unit(office::kTypeExcelWorkbooks, "Excel工作簿1", {640, 264, 26, 26}, kVisible)),
+        Record(ids::kExportTextButton, Unit(units::kTypeButton, "按钮1_导出txt", {464, 3, 142, 32}, kVisibleTab,
                                             ButtonBlock("导出查询记录（txt）"), {Bind(0, Handler::ExportText)})),
         MenuItem(ids::kMenuParcel, "快递", 0, rt::kMenuItemHidden, "快递", kNone),
         MenuItem(ids::kMenuCopyNumber, "复制快递单号", 1, 0, "复制快递单号", HandlerOffset(Handler::CopyNumber)),
@@ -159,17 +163,17 @@ std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirecto
                  HandlerOffset(Handler::CopyNumberAndTrace)),
         MenuItem(ids::kMenuCopyAll, "复制单号信息和公司", 1, 0, "复制单号 信息 和 公司",
                  HandlerOffset(Handler::CopyAll)),
-        Record(ids::kHyperLink, Unit(rt::kTypeHyperLinker, "超级链接框1", {621, 11, 135, 15}, kVisible,
+        Record(ids::kHyperLink, Unit(units::kTypeHyperLinker, "超级链接框1", {621, 11, 135, 15}, kVisible,
                                      HyperLinkBlock(programDirectoryUtf8))),
-        Record(ids::kDropTarget, Unit(rt::kTypeDropTarget, "拖放对象1", {688, 256, 26, 26}, kVisible, DropBlock(),
+        Record(ids::kDragDropObject, Unit(units::kTypeDragDropObject, "拖放对象1", {688, 256, 26, 26}, kVisible, DropBlock(),
                                       {Bind(3, Handler::FilesDropped)})),
-        Record(ids::kExportExcelButton, Unit(rt::kTypeButton, "按钮1_导出EX", {311, 3, 142, 32}, kVisibleTab,
+        Record(ids::kExportExcelButton, Unit(units::kTypeButton, "按钮1_导出EX", {311, 3, 142, 32}, kVisibleTab,
                                              ButtonBlock("导出查询记录（excel）"), {Bind(0, Handler::ExportExcel)})),
-        Record(ids::kStopButton, Unit(rt::kTypeButton, "按钮1_停止", {158, 3, 142, 32}, kVisibleTab,
+        Record(ids::kStopButton, Unit(units::kTypeButton, "按钮1_停止", {158, 3, 142, 32}, kVisibleTab,
                                       ButtonBlock("停止查询"), {Bind(0, Handler::Stop)})),
-        Record(ids::kStartButton, Unit(rt::kTypeButton, "按钮1_开始", {6, 3, 142, 32}, kVisibleTab,
+        Record(ids::kStartButton, Unit(units::kTypeButton, "按钮1_开始", {6, 3, 142, 32}, kVisibleTab,
                                        ButtonBlock("开始查询"), {Bind(0, Handler::Start)})),
-        Record(ids::kList, Unit(rt::kTypeListView, "超级列表框1", {0, 40, 768, 384}, kVisibleTab, ListBlock(),
+        Record(ids::kList, Unit(units::kTypeListView, "超级列表框1", {0, 40, 768, 384}, kVisibleTab, ListBlock(),
                                 {Bind(-3, Handler::ShowMenu), Bind(-4, Handler::ShowMenu)})),
     };
 

@@ -1,6 +1,7 @@
 #include "Program.h"
 
 #include "BatchQuery.h"
+#include "DllCommands.h"
 #include "Handlers.h"
 #include "Headless.h"
 #include "MainWindowIds.h"
@@ -8,12 +9,11 @@
 #include "ToolTexts.h"
 
 #include "office/ExcelLibrary.h"
-#include "runtime/DllCommands.h"
 #include "runtime/Gates.h"
 #include "runtime/window/QtWindowSystem.h"
 #include "units/CoreLibrary.h"
 #include "units/DragDropLibrary.h"
-#include "units/ListBoxLibrary.h"
+#include "units/ListViewLibrary.h"
 
 #include <QApplication>
 
@@ -40,7 +40,7 @@ struct ProgramData {
     rt::ProgramDescription description;
 
     ProgramData() : windowTemplate(BuildMainWindowTemplate(ProgramDirectoryUtf8())) {
-        libraries = {&units::CoreLibrary(),    &units::ListBoxLibrary(), &units::DragDropLibrary(),
+        libraries = {&units::CoreLibrary(),    &units::ListViewLibrary(), &units::DragDropLibrary(),
                      &specialLibrary,          &office::ExcelLibrary(),  &dataLibrary};
         auto handlers = HandlerTable();
         auto constants = ConstantBlock();
@@ -52,9 +52,9 @@ struct ProgramData {
         description.templateSize = static_cast<uint32_t>(windowTemplate.size());
         description.libraryCount = static_cast<uint32_t>(libraries.size());
         description.libraries = libraries.data();
-        description.dllCommandCount = rt::kDllCommandCount;
-        description.dllLibraryNames = rt::kDllLibraryNames;
-        description.dllExportNames = rt::kDllExportNames;
+        description.dllCommandCount = kDllCommandCount;
+        description.dllLibraryNames = kDllLibraryNames;
+        description.dllExportNames = kDllExportNames;
     }
 };
 
@@ -71,7 +71,7 @@ bool DisplayAvailable() {
 
 } // namespace
 
-const rt::ProgramDescription& Program() {
+const rt::ProgramDescription& DescriptionBlock() {
     static const ProgramData data;
     return data.description;
 }
@@ -159,7 +159,7 @@ int ProgramEntry(int argc, char** argv) {
     QApplication application(argc, argv);
     rt::QtWindowSystem windowSystem;
 
-    rt::InitRuntime(Program());
+    rt::InitRuntime(DescriptionBlock());
     InitialiseNumbers();
     StartupSubroutine();
     rt::LoadStartupWindow(ids::kWindow);

@@ -10,8 +10,8 @@
 
 namespace app {
 
-// The description block, built once (the window template needs the program directory).
-const rt::ProgramDescription& Program();
+// The program's description block, built once (the window template needs the program directory).
+const rt::ProgramDescription& DescriptionBlock();
 
 // What the command line asks for.
 struct Options {

@@ -1,6 +1,6 @@
 #include "RequestWatch.h"
 
-#include "runtime/DllCommands.h"
+#include "DllCommands.h"
 
 namespace app {
 namespace {
@@ -10,7 +10,7 @@ thread_local RequestWatch* t_watch = nullptr;
 void RequestWatch::Opened(HINTERNET request) {
     std::lock_guard lock(mutex_);
     if (cancelled_) {
-        rt::dll::InternetCloseHandle(request);
+        dll::InternetCloseHandle(request);
         return;
     }
     current_ = request;
@@ -29,7 +29,7 @@ void RequestWatch::Cancel() {
     std::lock_guard lock(mutex_);
     cancelled_ = true;
     if (current_) {
-        rt::dll::InternetCloseHandle(current_);
+        dll::InternetCloseHandle(current_);
         current_ = nullptr;
     }
 }

@@ -65,7 +65,7 @@ const Block& TheBlock() {
 
 } // namespace
 
-const char* Text(ToolText id) {
+const char* ToolTextGbk(ToolText id) {
     const Block& block = TheBlock();
     return block.bytes.data() + block.offsets[static_cast<size_t>(id)];
 }

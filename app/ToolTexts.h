@@ -51,7 +51,7 @@ enum class ToolText : int32_t {
 };
 
 // The GBK text of a constant; it lives as long as the program.
-const char* Text(ToolText id);
+const char* ToolTextGbk(ToolText id);
 // The whole block, for the program description.
 std::span<const std::byte> ConstantBlock();
 

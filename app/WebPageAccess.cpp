@@ -1,13 +1,11 @@
 #include "WebPageAccess.h"
 
-#include "RequestWatch.h"
-
 #include "Cookies.h"
+#include "DllCommands.h"
 #include "GrowingByteSet.h"
+#include "RequestWatch.h"
 #include "TextBetween.h"
 #include "UrlParts.h"
-
-#include "runtime/DllCommands.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,7 +15,6 @@
 namespace app {
 
 namespace call = rt::call;
-namespace dll = rt::dll;
 
 namespace {
 
@@ -130,7 +127,7 @@ rt::ByteSet AccessWebPage(const call::TextArg& url, int32_t method, const call::
     if (std::strpbrk(urlText, "\r\n"))
         return {};
 
-    // 1, 2.
+    // 1-2.
     if (method < kMethodGet || method > kMethodHead)
         method = kMethodGet;
     const char* verb = kVerbs[method];
@@ -216,7 +213,7 @@ rt::ByteSet AccessWebPage(const call::TextArg& url, int32_t method, const call::
     connection.Close();
     internet.Close();
 
-    // 13, 14.
+    // 13-14.
     rt::Text cookies = ResponseCookies(headers);
     if (submittedCookies)
         cookies = MergeCookies(submittedCookies, &cookies);

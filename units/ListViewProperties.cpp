@@ -61,8 +61,8 @@ rt::ReadResult<ListViewProperties> ReadListViewBlock(std::span<const std::byte> 
         return p;
     BlockFields f(data);
     uint32_t version = 0;
-    if (f.reader().readU32(version, "list box version") && version > kListBlockVersion)
-        return rt::ReadResult<ListViewProperties>::Failure("list box version " + std::to_string(version) +
+    if (f.reader().readU32(version, "list view version") && version > kListBlockVersion)
+        return rt::ReadResult<ListViewProperties>::Failure("list view version " + std::to_string(version) +
                                                            " is newer than 1");
     f.word(p.border, "Border");
     f.colour(p.textColor, "TextColor");

@@ -4,7 +4,7 @@
 
 #include "runtime/Gbk.h"
 #include "runtime/window/UnitType.h"
-#include "units/ListBoxLibrary.h"
+#include "units/ListViewLibrary.h"
 
 #include <QAbstractButton>
 #include <QApplication>

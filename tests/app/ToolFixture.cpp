@@ -9,7 +9,7 @@
 #include "runtime/MainThreadCalls.h"
 #include "runtime/window/LoadedWindow.h"
 #include "runtime/window/UnitType.h"
-#include "units/ListBoxLibrary.h"
+#include "units/ListViewLibrary.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -50,7 +50,7 @@ void ToolFixture::TearDownTestSuite() {
 void ToolFixture::SetUp() {
     Application();
     runtime_ = std::make_unique<testing_support::WindowRuntime>();
-    rt::InitRuntime(app::Program());
+    rt::InitRuntime(app::DescriptionBlock());
     app::InitialiseNumbers();
     rt::LoadStartupWindow(app::ids::kWindow);
 

@@ -70,8 +70,8 @@ std::vector<std::byte> Template() {
         events.push_back({i, i});
     rt::TemplateWindow window;
     window.id = kWindow;
-    window.records = {WindowRecord(), UnitRecord(kAppUnit, rt::kTypeExcelApp, "Excel程序1", events),
-                      UnitRecord(kBooksUnit, rt::kTypeExcelWorkbooks, "Excel工作簿1")};
+    window.records = {WindowRecord(), UnitRecord(kAppUnit, kTypeExcelApp, "Excel程序1", events),
+                      UnitRecord(kBooksUnit, kTypeExcelWorkbooks, "Excel工作簿1")};
     rt::WindowTemplate model;
     model.windows.push_back(std::move(window));
     return rt::WriteWindowTemplate(model);

@@ -30,7 +30,7 @@
 
 namespace office::testing {
 
-constexpr uint32_t kWindow = rt::kStartupWindowId;
+constexpr uint32_t kWindow = 0x52010001;
 constexpr uint32_t kAppUnit = 0x16010001;
 constexpr uint32_t kBooksUnit = 0x16010002;
 constexpr size_t kEventCount = 9;

@@ -27,7 +27,7 @@
 
 namespace core_unit_tests {
 
-constexpr uint32_t kWindow = rt::kStartupWindowId;
+constexpr uint32_t kWindow = 0x52010001;
 constexpr uint32_t kCommonDialog = 0x16011FF1;
 constexpr uint32_t kTextExportButton = 0x16011FC9;
 constexpr uint32_t kParcelMenu = 0x26011F6B;

@@ -1,4 +1,4 @@
-// The list box and the drag-and-drop object inside the real window layer: the
+// The list view and the drag-and-drop object inside the real window layer: the
 // tool's window is loaded from its template, its load handler registers the list's
 // window handle with the drag-and-drop object, and a drop of files reaches the
 // files handler as one text. Property writes through the gates keep the rows.
@@ -14,7 +14,7 @@
 #include "runtime/window/WindowUnit.h"
 #include "support/window/WindowRuntime.h"
 #include "units/DragDropLibrary.h"
-#include "units/ListBoxLibrary.h"
+#include "units/ListViewLibrary.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -24,7 +24,7 @@
 #include <array>
 
 using namespace units;
-using units_test::kDropTargetId;
+using units_test::kDragDropObjectId;
 using units_test::kListId;
 using units_test::kWindowId;
 
@@ -43,9 +43,9 @@ Observed* g_observed = nullptr;
 
 // Window event 0: registers the list's window with the drag-and-drop object, as the tool does.
 std::optional<int64_t> OnLoaded(std::span<const uint64_t>) {
-    rt::Triplet list[] = {call::ListBoxRef(kWindowId, kListId)};
+    rt::Triplet list[] = {call::ListViewRef(kWindowId, kListId)};
     int32_t handle = rt::CallCoreCommand(&rt::core::GetUnitWindowHandle, 1, list).asInt();
-    g_observed->registered = call::RegisterWindow(call::DropTargetRef(kWindowId, kDropTargetId), handle);
+    g_observed->registered = call::RegisterWindow(call::DragDropObjectRef(kWindowId, kDragDropObjectId), handle);
     return std::nullopt;
 }
 
@@ -77,9 +77,9 @@ rt::WindowTemplate ToolWindowWithBindings() {
     own.events = {{0, kOnLoaded}};
     own.typeData = rt::WriteWindowTypeData(rt::WindowTypeData{});
     window.records.push_back({rt::kWindowRecordId, own});
-    rt::UnitRecord dropTarget = units_test::StoredToolUnit(kDropTargetId);
-    dropTarget.events = {{static_cast<int32_t>(DropTargetEvent::FilesDropped), kOnFilesDropped}};
-    window.records.push_back({kDropTargetId, dropTarget});
+    rt::UnitRecord dropTarget = units_test::StoredToolUnit(kDragDropObjectId);
+    dropTarget.events = {{static_cast<int32_t>(DragDropObjectEvent::FilesDropped), kOnFilesDropped}};
+    window.records.push_back({kDragDropObjectId, dropTarget});
     rt::UnitRecord list = units_test::StoredToolUnit(kListId);
     list.events = {{-4, kOnListEvent}, {-7, kOnListEvent}};
     window.records.push_back({kListId, list});
@@ -116,7 +116,7 @@ protected:
     Observed observed;
     std::unique_ptr<testing_support::WindowRuntime> runtime;
     std::vector<std::byte> bytes;
-    std::array<const rt::LibraryRecord*, 3> libraries = {&testing_support::WindowAndMenuLibrary(), &ListBoxLibrary(),
+    std::array<const rt::LibraryRecord*, 3> libraries = {&testing_support::WindowAndMenuLibrary(), &ListViewLibrary(),
                                                          &DragDropLibrary()};
     rt::ProgramDescription program;
 };
@@ -137,7 +137,7 @@ TEST_F(ListViewRuntime, FilesDroppedOnTheRegisteredListReachTheHandlerAsOneText)
 }
 
 TEST_F(ListViewRuntime, AViewTypeWrittenThroughTheGateKeepsTheRowsAndTheRegistration) {
-    rt::Triplet list = call::ListBoxRef(kWindowId, kListId);
+    rt::Triplet list = call::ListViewRef(kWindowId, kListId);
     for (const char* number : {"A1", "B2", "C3"})
         call::SetCellText(list, call::InsertRow(list), 1, number);
     rt::UnitObject* before = system().FindUnitObject(kWindowId, kListId);
@@ -161,7 +161,7 @@ TEST_F(ListViewRuntime, AViewTypeWrittenThroughTheGateKeepsTheRowsAndTheRegistra
 }
 
 TEST_F(ListViewRuntime, TheListsCommonEventsReachTheirHandlersOnce) {
-    rt::Triplet list = call::ListBoxRef(kWindowId, kListId);
+    rt::Triplet list = call::ListViewRef(kWindowId, kListId);
     call::InsertRow(list, {}, "1");
     auto& unit = static_cast<ListView&>(*system().FindUnitObject(kWindowId, kListId));
     unit.model().flushUpdates();

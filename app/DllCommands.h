@@ -15,13 +15,13 @@
 // so the compiler balances every call. A wrong declaration shows up as a type
 // error at build time rather than as a stack mismatch at run time.
 
-#include "Gates.h"
 #include "platform/WinTypes.h"
+#include "runtime/Gates.h"
 
 #include <cstdint>
 #include <iterator>
 
-namespace rt {
+namespace app {
 
 enum class DllCommand : int32_t {
     CreateThread = 0,
@@ -117,7 +117,7 @@ using TerminateThreadFn = BOOL (*)(HANDLE thread, DWORD exitCode);
 // --- Calls ------------------------------------------------------------------------------
 
 template <class Fn> Fn Bound(DllCommand command) {
-    return CallDllCommand<Fn>(DllCommandNumber(command));
+    return rt::CallDllCommand<Fn>(DllCommandNumber(command));
 }
 
 inline HANDLE CreateThread(SECURITY_ATTRIBUTES* security, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
@@ -180,4 +180,4 @@ inline BOOL TerminateThread(HANDLE thread, DWORD exitCode) {
 }
 
 } // namespace dll
-} // namespace rt
+} // namespace app
