@@ -18,7 +18,7 @@
 #include "runtime/MainThreadCalls.h"
 #include "runtime/ThreadControl.h"
 #include "runtime/commands/CoreCalls.h"
-#include "runtime/window/WindowCommands.h"
+#include "runtime/window/WindowGates.h"
 #include "units/DragDropLibrary.h"
 #include "units/ListViewLibrary.h"
 
@@ -255,9 +255,7 @@ std::optional<int64_t> OnFilesDropped(std::span<const uint64_t> args) {
 }
 
 std::optional<int64_t> OnWindowLoaded(std::span<const uint64_t>) {
-    rt::Triplet list = ids::ListRef();
-    rt::Triplet handle = rt::CallCoreCommand(rt::core::GetUnitWindowHandle, 1, &list);
-    units::call::RegisterWindow(ids::DragDropObjectRef(), handle.asInt());
+    units::call::RegisterWindow(ids::DragDropObjectRef(), rt::GetUnitWindowHandle(ids::ListRef()));
     return std::nullopt;
 }
 

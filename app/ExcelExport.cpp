@@ -10,8 +10,7 @@
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/commands/CoreCalls.h"
-#include "runtime/window/UnitType.h"
-#include "runtime/window/WindowCommands.h"
+#include "runtime/window/WindowGates.h"
 #include "units/CommonDialog.h"
 #include "units/CoreLibrary.h"
 #include "units/ListViewLibrary.h"
@@ -55,8 +54,8 @@ void SetCaption(const std::string& textGbk) { SetText(ids::kWindowRecord, ids::k
 
 // Handles pending window messages; false when the window went away meanwhile.
 bool ProcessEventsAndCheck() {
-    rt::CallCoreCommand(rt::core::ProcessEvents, 0, nullptr);
-    return rt::FindUnit(ids::kWindow, 0) != nullptr;
+    rt::ProcessEvents();
+    return rt::IsWindowLoaded(ids::kWindow);
 }
 
 // Writes one text cell with the text format and fits its column.
@@ -68,8 +67,9 @@ void WriteCell(const std::string& address, const std::string& textGbk, const rt:
     office::call::AutoFitColumns(workbooks);
 }
 
-// Steps 4 to 8 of the export into an already chosen file (GBK name). Answers the save's
-// failure reason (GBK), or the empty text.
+// The export into an already chosen file (GBK name): a new workbook, the list's titles
+// and cells written while the window stays, the save, and the release of workbook and
+// application. Answers the save's failure reason (GBK), or the empty text.
 std::string WriteWorkbook(const std::string& fileNameGbk) {
     const auto app = office::call::ExcelAppRef(ids::kWindow, ids::kExcelApp);
     const auto workbooks = office::call::ExcelWorkbooksRef(ids::kWindow, ids::kExcelWorkbooks);
@@ -78,7 +78,7 @@ std::string WriteWorkbook(const std::string& fileNameGbk) {
     office::call::CreateApplication(app);
     office::call::NewWorkbook(workbooks, app);
     rt::SetUnitProperty(ids::kWindow, ids::kExcelWorkbooks, static_cast<int32_t>(Property::SheetIndex), -1, 1);
-    rt::CallCoreCommand(rt::core::ActivateUnitWindow, 1, &workbooks);
+    rt::ActivateUnitWindow(workbooks);
 
     const int32_t rows = units::call::GetRowCount(list);
     for (int32_t i = 1; i <= rows; ++i) {
@@ -132,7 +132,7 @@ std::optional<int64_t> OnExportExcel(std::span<const uint64_t>) {
         static_cast<uintptr_t>(rt::GetUnitProperty(ids::kWindow, ids::kCommonDialog, kDialogFileName, -1))));
 
     std::string failure = WriteWorkbook(fileName.str());
-    if (rt::FindUnit(ids::kWindow, 0) == nullptr)
+    if (!rt::IsWindowLoaded(ids::kWindow))
         return std::nullopt;
     SetCaption(failure.empty() ? std::string(ToolTextGbk(ToolText::CaptionExcelExported))
                                : ToolTextGbk(ToolText::CaptionExcelExportFailed) + failure);

@@ -6,6 +6,7 @@
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/commands/CoreCalls.h"
+#include "runtime/window/WindowGates.h"
 #include "units/ListViewLibrary.h"
 #include "units/PopupMenu.h"
 

@@ -7,11 +7,8 @@
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
-#include "runtime/window/UnitType.h"
+#include "runtime/window/WindowGates.h"
 #include "units/ListViewLibrary.h"
-
-#include <QAbstractButton>
-#include <QTimer>
 
 #include <cerrno>
 #include <cstdio>
@@ -74,12 +71,6 @@ void Finish(const Options& options) {
     rt::ExitProgram(exported ? 0 : 1);
 }
 
-void ClickStart() {
-    rt::UnitObject* start = rt::FindUnit(ids::kWindow, ids::kStartButton);
-    if (auto* button = start ? qobject_cast<QAbstractButton*>(start->widget()) : nullptr)
-        button->click();
-}
-
 } // namespace
 
 std::string CheckBatchFile(const std::string& pathUtf8) {
@@ -93,12 +84,12 @@ std::string CheckBatchFile(const std::string& pathUtf8) {
 }
 
 void ScheduleHeadlessBatch(const Options& options) {
-    QTimer::singleShot(0, [options] {
+    rt::PostToMessageLoop([options] {
         // The end is taken from the batch itself; Finish runs from the loop, after the
         // worker's last call has returned.
-        SetBatchEndedHook([options] { QTimer::singleShot(0, [options] { Finish(options); }); });
+        SetBatchEndedHook([options] { rt::PostToMessageLoop([options] { Finish(options); }); });
         LoadNumbers(rt::Utf8ToGbk(options.batchFile).c_str());
-        ClickStart();
+        rt::PressUnit(ids::kWindow, ids::kStartButton);
         if (!BatchRunning())
             Finish(options);
     });

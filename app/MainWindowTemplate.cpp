@@ -5,8 +5,8 @@
 
 #include "office/ExcelLibrary.h"
 #include "runtime/Gbk.h"
+#include "runtime/template/LogicalFont.h"
 #include "runtime/template/TemplateWriter.h"
-#include "runtime/window/LogicalFont.h"
 #include "units/ButtonData.h"
 #include "units/CoreLibrary.h"
 #include "units/DragDropLibrary.h"

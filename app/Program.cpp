@@ -10,12 +10,10 @@
 
 #include "office/ExcelLibrary.h"
 #include "runtime/Gates.h"
-#include "runtime/window/QtWindowSystem.h"
+#include "runtime/window/WindowGates.h"
 #include "units/CoreLibrary.h"
 #include "units/DragDropLibrary.h"
 #include "units/ListViewLibrary.h"
-
-#include <QApplication>
 
 #include <array>
 #include <cstdio>
@@ -60,14 +58,6 @@ struct ProgramData {
 
 // The tool's start-up subroutine: nothing to prepare beyond the globals.
 int32_t StartupSubroutine() { return 0; }
-
-bool DisplayAvailable() {
-    auto set = [](const char* name) {
-        const char* v = std::getenv(name);
-        return v && *v;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
-}
 
 } // namespace
 
@@ -148,16 +138,15 @@ int ProgramEntry(int argc, char** argv) {
         for (std::string* path : {&options.batchFile, &options.textPath, &options.spreadsheetPath})
             if (!path->empty())
                 *path = std::filesystem::absolute(*path).string();
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    } else if (!DisplayAvailable()) {
+    } else if (!rt::DisplayAvailable()) {
         std::fputs("parcelq: no display available. Run it on a desktop, or use the headless mode:\n"
                    "  parcelq --batch FILE   (see parcelq --help)\n",
                    stderr);
         return 1;
     }
 
-    QApplication application(argc, argv);
-    rt::QtWindowSystem windowSystem;
+    using Display = rt::WindowLayer::Display;
+    rt::WindowLayer windows(argc, argv, headless ? Display::Offscreen : Display::Screen);
 
     rt::InitRuntime(DescriptionBlock());
     InitialiseNumbers();

@@ -5,6 +5,7 @@
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
+#include "runtime/window/WindowGates.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,6 +4,7 @@
 
 #include "runtime/Gbk.h"
 #include "runtime/window/UnitType.h"
+#include "runtime/window/WindowGates.h"
 #include "units/ListViewLibrary.h"
 
 #include <QAbstractButton>

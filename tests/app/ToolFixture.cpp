@@ -9,6 +9,7 @@
 #include "runtime/MainThreadCalls.h"
 #include "runtime/window/LoadedWindow.h"
 #include "runtime/window/UnitType.h"
+#include "runtime/window/WindowGates.h"
 #include "units/ListViewLibrary.h"
 
 #include <QAbstractButton>
@@ -49,7 +50,7 @@ void ToolFixture::TearDownTestSuite() {
 
 void ToolFixture::SetUp() {
     Application();
-    runtime_ = std::make_unique<testing_support::WindowRuntime>();
+    runtime_ = std::make_unique<testbed::WindowRuntime>();
     rt::InitRuntime(app::DescriptionBlock());
     app::InitialiseNumbers();
     rt::LoadStartupWindow(app::ids::kWindow);

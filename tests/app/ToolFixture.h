@@ -7,7 +7,7 @@
 #include "support/TrackingSim.h"
 
 #include "runtime/Value.h"
-#include "support/window/WindowRuntime.h"
+#include "testbed/WindowRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ protected:
     bool WindowLoaded();
 
     static std::unique_ptr<testing_support::TrackingSim> sim_;
-    std::unique_ptr<testing_support::WindowRuntime> runtime_;
+    std::unique_ptr<testbed::WindowRuntime> runtime_;
     std::string folder_;
 };
 

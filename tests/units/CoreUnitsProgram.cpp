@@ -7,6 +7,7 @@
 #include "runtime/Gbk.h"
 #include "runtime/RuntimeApp.h"
 #include "runtime/template/TemplateWriter.h"
+#include "runtime/window/WindowGates.h"
 
 #include <QRect>
 
@@ -126,7 +127,7 @@ rt::TemplateWindow ToolWindow(std::vector<std::byte> hyperLinkerData) {
 
 CoreUnitsProgram::CoreUnitsProgram() {
     environment->app();
-    runtime_ = std::make_unique<testing_support::WindowRuntime>();
+    runtime_ = std::make_unique<testbed::WindowRuntime>();
     current = this;
 }
 

@@ -15,7 +15,7 @@
 #include "runtime/template/WindowTemplate.h"
 #include "runtime/window/UnitType.h"
 #include "support/SpinUntil.h"
-#include "support/window/WindowRuntime.h"
+#include "testbed/WindowRuntime.h"
 
 #include <QApplication>
 
@@ -79,7 +79,7 @@ public:
     static CoreUnitsProgram& Current();
 
 private:
-    std::unique_ptr<testing_support::WindowRuntime> runtime_;
+    std::unique_ptr<testbed::WindowRuntime> runtime_;
     std::vector<std::byte> bytes_;
     rt::ProgramDescription program_;
     std::vector<const rt::LibraryRecord*> libraries_;

@@ -11,8 +11,9 @@
 #include "runtime/window/MenuBuilder.h"
 #include "runtime/window/QtWindowSystem.h"
 #include "runtime/window/WindowCommands.h"
+#include "runtime/window/WindowGates.h"
 #include "runtime/window/WindowUnit.h"
-#include "support/window/WindowRuntime.h"
+#include "testbed/WindowRuntime.h"
 #include "units/DragDropLibrary.h"
 #include "units/ListViewLibrary.h"
 
@@ -93,7 +94,7 @@ protected:
     void SetUp() override {
         units_test::Application();
         g_observed = &observed;
-        runtime = std::make_unique<testing_support::WindowRuntime>();
+        runtime = std::make_unique<testbed::WindowRuntime>();
         bytes = rt::WriteWindowTemplate(ToolWindowWithBindings());
         program.handlers = kHandlers.data();
         program.handlerCount = static_cast<uint32_t>(kHandlers.size());
@@ -114,9 +115,9 @@ protected:
     QWidget* listWidget() { return system().FindUnitObject(kWindowId, kListId)->widget(); }
 
     Observed observed;
-    std::unique_ptr<testing_support::WindowRuntime> runtime;
+    std::unique_ptr<testbed::WindowRuntime> runtime;
     std::vector<std::byte> bytes;
-    std::array<const rt::LibraryRecord*, 3> libraries = {&testing_support::WindowAndMenuLibrary(), &ListViewLibrary(),
+    std::array<const rt::LibraryRecord*, 3> libraries = {&testbed::WindowAndMenuLibrary(), &ListViewLibrary(),
                                                          &DragDropLibrary()};
     rt::ProgramDescription program;
 };
