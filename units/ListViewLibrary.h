@@ -1,7 +1,7 @@
 #pragma once
 
 // The extended interface library (library index 1): its record, with the super
-// list view as data type 4 and seven commands on it, and typed wrappers through
+// list view as data type 4 and eight commands on it, and typed wrappers through
 // which the tool calls those commands.
 
 #include "runtime/Gates.h"
@@ -26,6 +26,7 @@ enum class ListViewCommand : int32_t {
     DeleteAllRows,
     GetColumnTitle,
     GetColumnCount,
+    SetEmptyHint,
 };
 
 const rt::LibraryRecord& ListViewLibrary();
@@ -83,6 +84,11 @@ inline rt::Text GetColumnTitle(const rt::Triplet& list, int32_t column) {
 
 inline int32_t GetColumnCount(const rt::Triplet& list) {
     return CallListView(ListViewCommand::GetColumnCount, {list}).asInt();
+}
+
+// The text the list shows centred while it has no rows; the empty text shows none.
+inline void SetEmptyHint(const rt::Triplet& list, const char* textGbk) {
+    CallListView(ListViewCommand::SetEmptyHint, {list, rt::Triplet::Text(textGbk)});
 }
 
 } // namespace call
