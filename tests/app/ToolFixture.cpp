@@ -58,8 +58,8 @@ void ToolFixture::SetUp() {
 }
 
 void ToolFixture::SetUpWindow() {
-    runtime_ = std::make_unique<testing_support::WindowRuntime>();
-    rt::InitRuntime(app::Program());
+    runtime_ = std::make_unique<testbed::WindowRuntime>();
+    rt::InitRuntime(app::DescriptionBlock());
     app::InitialiseNumbers();
     rt::LoadStartupWindow(app::ids::kWindow);
 }
