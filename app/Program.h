@@ -19,7 +19,9 @@ struct Options {
     bool help = false;
     bool version = false;
     std::vector<std::string> files; // window: loaded at start as a drop of these files would be
-    std::string batchFile; // headless: run a batch over this file and print the rows
+    // Headless: run a batch over the numbers of these files ("-": standard input) and
+    // print the rows.
+    std::vector<std::string> batchFiles;
     std::string textPath;  // headless: where the record file goes (empty: beside the program)
     std::string spreadsheetPath;
     std::string error; // a bad command line

@@ -35,7 +35,7 @@ TEST(ProgramOptions, FilesVersionAndTheirConflicts) {
         {{"a.txt", "单号.xlsx"}, {"a.txt", "单号.xlsx"}, false, false},
         {{"--", "-dash.txt", "--version"}, {"-dash.txt", "--version"}, false, false},
         {{"--version"}, {}, true, false},
-        {{"--batch", "a.txt", "b.txt"}, {"b.txt"}, false, true},
+        {{"a.txt", "--batch", "b.txt"}, {"a.txt"}, false, true},
         {{"-x"}, {}, false, true},
     };
     for (const Case& c : cases) {
@@ -64,11 +64,14 @@ TEST(ProgramOptions, NamedFilesMakeTheTextADropOfThemRaises) {
 
 class ProgramFiles : public ToolFixture {};
 
-TEST_F(ProgramFiles, AFileNamedOnTheCommandLineFillsTheList) {
-    const std::string path = WriteFile("单号.txt", "A1\r\nA2\r\n");
-    app::LoadNamedFiles({path});
+TEST_F(ProgramFiles, FilesNamedOnTheCommandLineFillTheList) {
+    app::LoadNamedFiles({WriteFile("单号.txt", "A1\r\nA2\r\n")});
     ASSERT_EQ(RowCount(), 2);
     EXPECT_EQ(CellUtf8(1, 1), "A2");
+    app::LoadNamedFiles({WriteFile("一.txt", "B1\r\n"), WriteFile("二.txt", "B2\r\n")});
+    ASSERT_EQ(RowCount(), 2);
+    EXPECT_EQ(CellUtf8(0, 1), "B1");
+    EXPECT_EQ(CellUtf8(1, 1), "B2");
 }
 
 } // namespace
