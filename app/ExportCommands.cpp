@@ -1,10 +1,12 @@
 #include "ExportCommands.h"
 
 #include "MainWindowIds.h"
+#include "RecordFolder.h"
 #include "ToolTexts.h"
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
+#include "runtime/UserFolders.h"
 #include "runtime/commands/CoreCalls.h"
 #include "runtime/window/WindowGates.h"
 #include "units/ListViewLibrary.h"
@@ -69,9 +71,12 @@ std::optional<int64_t> Copy(std::initializer_list<int32_t> columns, ToolText cap
 
 } // namespace
 
-std::string RecordFilePath() {
-    return rt::GbkToUtf8(rt::call::GetRunDirectory().str()) + "/" + rt::GbkToUtf8(ToolTextGbk(ToolText::RecordFileName));
+RecordLocation RecordFileLocation() {
+    return ChooseRecordLocation(rt::GbkToUtf8(rt::call::GetRunDirectory().str()),
+                                rt::GbkToUtf8(ToolTextGbk(ToolText::RecordFileName)), rt::UserDocumentsFolder);
 }
+
+std::string RecordFilePath() { return RecordFileLocation().pathUtf8; }
 
 std::string ExportTextRecords(const std::string& pathUtf8) {
     // The records go to a temporary file beside the old one, which is replaced only when
@@ -121,9 +126,11 @@ std::string ExportTextRecords(const std::string& pathUtf8) {
 std::optional<int64_t> OnExportText(std::span<const uint64_t>) {
     if (ExportInProgress() || Cell(0, 0).empty())
         return std::nullopt;
-    std::string failure = ExportTextRecords(RecordFilePath());
-    SetCaption(failure.empty() ? std::string(ToolTextGbk(ToolText::CaptionTextExported))
-                               : ToolTextGbk(ToolText::CaptionTextExportFailed) + failure);
+    const RecordLocation location = RecordFileLocation();
+    std::string failure = ExportTextRecords(location.pathUtf8);
+    const ToolText exported = location.inDocuments ? ToolText::CaptionTextExportedToDocuments
+                                                   : ToolText::CaptionTextExported;
+    SetCaption(failure.empty() ? std::string(ToolTextGbk(exported)) : ToolTextGbk(ToolText::CaptionTextExportFailed) + failure);
     return std::nullopt;
 }
 

@@ -10,6 +10,7 @@
 
 #include "office/ExcelLibrary.h"
 #include "runtime/Gates.h"
+#include "runtime/Gbk.h"
 #include "runtime/window/WindowGates.h"
 #include "units/CoreLibrary.h"
 #include "units/DragDropLibrary.h"
@@ -69,6 +70,7 @@ const rt::ProgramDescription& DescriptionBlock() {
 
 Options ParseOptions(int argc, char** argv) {
     Options options;
+    bool filesOnly = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -78,8 +80,14 @@ Options ParseOptions(int argc, char** argv) {
             }
             out = argv[++i];
         };
-        if (arg == "--help" || arg == "-h")
+        if (filesOnly || arg.empty() || arg[0] != '-')
+            options.files.push_back(arg);
+        else if (arg == "--")
+            filesOnly = true;
+        else if (arg == "--help" || arg == "-h")
             options.help = true;
+        else if (arg == "--version")
+            options.version = true;
         else if (arg == "--batch") {
             std::string first;
             value(first);
@@ -101,15 +109,19 @@ Options ParseOptions(int argc, char** argv) {
     if (options.error.empty() && options.batchFiles.empty() &&
         (!options.textPath.empty() || !options.spreadsheetPath.empty()))
         options.error = "--txt and --xlsx need --batch FILE";
+    if (options.error.empty() && !options.batchFiles.empty() && !options.files.empty())
+        options.error = "files for --batch follow it; files named without it open in the window";
     return options;
 }
 
 std::string UsageText() {
-    return "usage: parcelq [--batch FILE... [--txt PATH] [--xlsx PATH]]\n"
+    return "usage: parcelq [FILE...]\n"
+           "       parcelq --batch FILE... [--txt PATH] [--xlsx PATH]\n"
            "\n"
-           "Without arguments parcelq opens its window: drop a file of tracking numbers\n"
+           "Without --batch parcelq opens its window: drop a file of tracking numbers\n"
            "(one per line, or a .xlsx, .xls or .csv sheet) onto the list, or paste them,\n"
-           "and press the start button.\n"
+           "and press the start button. Files named on the command line are loaded as if\n"
+           "dropped.\n"
            "\n"
            "  --batch FILE...  run without a window: load the files as a drop would (\"-\"\n"
            "                 reads the numbers from standard input), start the batch,\n"
@@ -120,11 +132,25 @@ std::string UsageText() {
            "                 record file goes beside the program, as the window's export does\n"
            "  --xlsx PATH    headless: also export the list as a spreadsheet; the extension\n"
            "                 chooses the format (.xls or .xlsx)\n"
+           "  --version      the version\n"
            "  --help         this text\n"
            "\n"
            "PARCEL_SERVICE  the tracking service, host or host:port (plain HTTP); default " +
            std::string("127.0.0.1:7878") + "\n";
 }
+
+std::string VersionText() { return std::string("parcelq ") + PARCEL_VERSION + "\n"; }
+
+std::string DroppedFilesText(const std::vector<std::string>& pathsUtf8) {
+    if (pathsUtf8.size() == 1)
+        return rt::Utf8ToGbk(pathsUtf8.front());
+    std::string text;
+    for (const std::string& path : pathsUtf8)
+        text += rt::Utf8ToGbk(path) + ToolTextGbk(ToolText::LineBreak);
+    return text;
+}
+
+void LoadNamedFiles(const std::vector<std::string>& pathsUtf8) { LoadNumbers(DroppedFilesText(pathsUtf8).c_str()); }
 
 int ProgramEntry(int argc, char** argv) {
     Options options = ParseOptions(argc, argv);
@@ -134,6 +160,10 @@ int ProgramEntry(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(VersionText().c_str(), stdout);
         return 0;
     }
     const bool headless = !options.batchFiles.empty();
@@ -158,6 +188,8 @@ int ProgramEntry(int argc, char** argv) {
                    stderr);
         return 1;
     }
+    for (std::string& file : options.files)
+        file = std::filesystem::absolute(file).string();
 
     using Display = rt::WindowLayer::Display;
     rt::WindowLayer windows(argc, argv, headless ? Display::Offscreen : Display::Screen);
@@ -168,6 +200,8 @@ int ProgramEntry(int argc, char** argv) {
     rt::LoadStartupWindow(ids::kWindow);
     if (headless)
         ScheduleHeadlessBatch(options);
+    else if (!options.files.empty())
+        LoadNamedFiles(options.files);
     rt::RunProgram();
     // A batch stopped by the window's destruction winds down within moments: its
     // request in flight was abandoned. Its last steps still use the runtime.

@@ -16,6 +16,7 @@ enum class ToolText : int32_t {
     CaptionRunning,
     CaptionStopped,
     CaptionTextExported,
+    CaptionTextExportedToDocuments,
     CaptionExcelExported,
     CaptionTextExportFailed,
     CaptionExcelExportFailed,

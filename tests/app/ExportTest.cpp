@@ -99,6 +99,24 @@ TEST_F(Export, AFailedTextExportSaysSoAndLeavesTheOldFileWhole) {
     EXPECT_EQ(ReadFileBytes(app::RecordFilePath()), "older records");
 }
 
+TEST_F(Export, WhenTheProgramFolderTakesNoFilesTheRecordsGoToTheDocumentsFolder) {
+    FillTwoRows();
+    // A program folder that is gone takes no files for any user, the administrator too.
+    std::string& programFolder = rt::RuntimeApp::Instance().programDirectory;
+    const std::string designedFolder = programFolder;
+    programFolder = folder_ + "/gone";
+    const std::string home = folder_ + "/home";
+    std::filesystem::create_directories(home + "/.config");
+    std::ofstream(home + "/.config/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/文档\"\n";
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+
+    ClickButton(kExportTextButton);
+    programFolder = designedFolder;
+    EXPECT_EQ(CaptionUtf8(), "保存记录完毕！！！在文档目录的【快递查询记录.txt】");
+    EXPECT_EQ(rt::GbkToUtf8(ReadFileBytes(home + "/文档/快递查询记录.txt")).rfind("快递单号：P1\r\n", 0), 0u);
+}
+
 TEST_F(Export, CopyCommandsPutTheSelectedRowsCellsOnTheClipboard) {
     FillTwoRows();
     rt::SetUnitProperty(kWindow, kList, kPropertyCurrentSelection, -1, 0);
