@@ -2,6 +2,7 @@
 
 #include "BatchQuery.h"
 #include "ExportCommands.h"
+#include "SettingsCommand.h"
 
 #include <array>
 
@@ -22,6 +23,7 @@ constexpr std::array<rt::EventHandler, static_cast<size_t>(Handler::Count)> kHan
     OnCopyCompany,       // CopyCompany
     OnCopyNumberAndTrace, // CopyNumberAndTrace
     OnCopyAll,           // CopyAll
+    OnSettingsChosen,    // Settings
 };
 
 } // namespace

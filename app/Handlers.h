@@ -24,6 +24,7 @@ enum class Handler : int32_t {
     CopyCompany,
     CopyNumberAndTrace,
     CopyAll,
+    Settings,
     Count
 };
 

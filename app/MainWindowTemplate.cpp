@@ -159,6 +159,8 @@ std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirecto
                  HandlerOffset(Handler::CopyNumberAndTrace)),
         MenuItem(ids::kMenuCopyAll, "复制单号信息和公司", 1, 0, "复制单号 信息 和 公司",
                  HandlerOffset(Handler::CopyAll)),
+        MenuItem(ids::kMenuSettingsSeparator, "设置分隔条", 1, 0, "-", kNone),
+        MenuItem(ids::kMenuSettings, "设置", 1, 0, "设置…", HandlerOffset(Handler::Settings)),
         Record(ids::kHyperLink, Unit(rt::kTypeHyperLinker, "超级链接框1", {621, 11, 135, 15}, kVisible,
                                      HyperLinkBlock(programDirectoryUtf8))),
         Record(ids::kDropTarget, Unit(rt::kTypeDropTarget, "拖放对象1", {688, 256, 26, 26}, kVisible, DropBlock(),

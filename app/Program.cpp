@@ -5,11 +5,13 @@
 #include "Headless.h"
 #include "MainWindowIds.h"
 #include "MainWindowTemplate.h"
+#include "QuerySettings.h"
 #include "ToolTexts.h"
 
 #include "office/ExcelLibrary.h"
 #include "runtime/DllCommands.h"
 #include "runtime/Gates.h"
+#include "runtime/Settings.h"
 #include "runtime/window/QtWindowSystem.h"
 #include "units/CoreLibrary.h"
 #include "units/DragDropLibrary.h"
@@ -17,10 +19,12 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace app {
@@ -69,6 +73,33 @@ bool DisplayAvailable() {
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
 }
 
+// The command line's limits, else the stored ones, else the defaults; nullopt with the
+// reason when one of those that apply is bad.
+std::optional<QueryLimits> HeadlessLimits(const Options& options, std::string* refusal) {
+    const std::pair<const char*, const std::optional<std::string>*> given[] = {
+        {"--parallel", &options.parallel}, {"--rate", &options.rate}, {"--retries", &options.retries}};
+    QueryLimits limits;
+    for (const LimitSetting& setting : LimitSettings()) {
+        limits.*setting.field = setting.fallback;
+        auto option = std::find_if(std::begin(given), std::end(given),
+                                   [&](const auto& g) { return std::string_view(g.first) == setting.option; });
+        const bool onCommandLine = option != std::end(given) && *option->second;
+        std::optional<std::string> text = onCommandLine ? *option->second : rt::ReadSetting(setting.key);
+        if (!text)
+            continue;
+        auto value = ParseLimit(setting, *text, refusal);
+        if (!value) {
+            if (onCommandLine)
+                *refusal = std::string(setting.option) + " " + *text + ": " + *refusal;
+            else
+                *refusal += "（设置文件 " + rt::UserConfigFolder() + "/parcelq.ini）";
+            return std::nullopt;
+        }
+        limits.*setting.field = *value;
+    }
+    return limits;
+}
+
 } // namespace
 
 const rt::ProgramDescription& Program() {
@@ -95,6 +126,12 @@ Options ParseOptions(int argc, char** argv) {
             value(options.textPath);
         else if (arg == "--xlsx")
             value(options.spreadsheetPath);
+        else if (arg == "--parallel")
+            value(options.parallel.emplace());
+        else if (arg == "--rate")
+            value(options.rate.emplace());
+        else if (arg == "--retries")
+            value(options.retries.emplace());
         else
             options.error = "unknown argument: " + arg;
         if (!options.error.empty())
@@ -103,11 +140,14 @@ Options ParseOptions(int argc, char** argv) {
     if (options.error.empty() && options.batchFile.empty() &&
         (!options.textPath.empty() || !options.spreadsheetPath.empty()))
         options.error = "--txt and --xlsx need --batch FILE";
+    if (options.error.empty() && options.batchFile.empty() &&
+        (options.parallel || options.rate || options.retries))
+        options.error = "--parallel, --rate and --retries need --batch FILE";
     return options;
 }
 
 std::string UsageText() {
-    return "usage: parcelq [--batch FILE [--txt PATH] [--xlsx PATH]]\n"
+    return "usage: parcelq [--batch FILE [--txt PATH] [--xlsx PATH] [--parallel K] [--rate R] [--retries N]]\n"
            "\n"
            "Without arguments parcelq opens its window: drop a file of tracking numbers\n"
            "(one per line) onto the list and press the start button.\n"
@@ -120,6 +160,11 @@ std::string UsageText() {
            "                 record file goes beside the program, as the window's export does\n"
            "  --xlsx PATH    headless: also export the list as a spreadsheet; the extension\n"
            "                 chooses the format (.xls or .xlsx)\n"
+           "  --parallel K   headless: query up to K numbers at once (1-16)\n"
+           "  --rate R       headless: at most R requests in any one second (0-1000, 0: no ceiling)\n"
+           "  --retries N    headless: retry a number the service turned away up to N times (0-10)\n"
+           "                 Without these the stored settings apply (the window's 设置… dialog):\n"
+           "                 by default 4 at once, 10 requests a second, 2 retries.\n"
            "  --help         this text\n"
            "\n"
            "PARCEL_SERVICE  the tracking service, host or host:port (plain HTTP); default " +
@@ -148,6 +193,13 @@ int ProgramEntry(int argc, char** argv) {
         for (std::string* path : {&options.batchFile, &options.textPath, &options.spreadsheetPath})
             if (!path->empty())
                 *path = std::filesystem::absolute(*path).string();
+        std::string refusal;
+        auto limits = HeadlessLimits(options, &refusal);
+        if (!limits) {
+            std::fprintf(stderr, "parcelq: %s\n", refusal.c_str());
+            return 2;
+        }
+        OverrideQueryLimits(*limits);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     } else if (!DisplayAvailable()) {
         std::fputs("parcelq: no display available. Run it on a desktop, or use the headless mode:\n"
