@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -17,7 +18,9 @@ const rt::ProgramDescription& Program();
 // What the command line asks for.
 struct Options {
     bool help = false;
-    std::string batchFile; // headless: run a batch over this file and print the rows
+    // Headless: run a batch over the numbers of these files ("-": standard input) and
+    // print the rows.
+    std::vector<std::string> batchFiles;
     std::string textPath;  // headless: where the record file goes (empty: beside the program)
     std::string spreadsheetPath;
     // headless: --parallel, --rate and --retries as given (none: the stored setting)

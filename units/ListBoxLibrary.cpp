@@ -152,11 +152,19 @@ void GetColumnCount(Triplet* result, int32_t count, const Triplet* args) {
     *result = Triplet::Int(list ? list->headerItemCount() : 0);
 }
 
+void SetEmptyHint(Triplet*, int32_t count, const Triplet* args) {
+    if (ListView* list = ListArgument(count, args)) {
+        const char* text = Arg(count, args, 1).text();
+        list->setEmptyHint(text ? text : "");
+    }
+}
+
 // In ListBoxCommand order.
 constexpr rt::CommandEntry kCommands[] = {
-    &GetCellText, &SetCellText, &GetRowCount, &InsertRow, &DeleteAllRows, &GetColumnTitle, &GetColumnCount,
+    &GetCellText,    &SetCellText,    &GetRowCount,  &InsertRow, &DeleteAllRows,
+    &GetColumnTitle, &GetColumnCount, &SetEmptyHint,
 };
-static_assert(std::size(kCommands) == static_cast<size_t>(ListBoxCommand::GetColumnCount) + 1);
+static_assert(std::size(kCommands) == static_cast<size_t>(ListBoxCommand::SetEmptyHint) + 1);
 
 } // namespace
 

@@ -94,6 +94,7 @@ void ListView::buildView() {
     applyBorder();
     applyHotCursor();
     connectView();
+    attachEmptyHint();
     if (hadFocus)
         view.setFocus();
     ++viewGeneration_;
