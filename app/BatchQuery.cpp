@@ -6,8 +6,12 @@
 #include "MainWindowIds.h"
 #include "NumberInput.h"
 #include "NumberSources.h"
+#include "QueryScheduler.h"
+#include "QuerySettings.h"
+#include "RequestPacer.h"
 #include "RequestWatch.h"
 #include "ServiceAddress.h"
+#include "ServicePushback.h"
 #include "TextBetween.h"
 #include "ToolTexts.h"
 #include "UrlDecode.h"
@@ -35,12 +39,20 @@ namespace {
 
 using rt::call::TextArg;
 
-// One started batch, shared by the main thread and its worker.
+// One started batch, shared by the main thread and its workers. The batch's thread is
+// the scheduler's first worker; Stop reaches every worker through the flag (checked
+// before each step and before each cell write), the request watch (closes every request
+// in flight and ends waits for a turn) and the scheduler (no number starts any more).
 struct BatchRun {
+    explicit BatchRun(const QueryLimits& limits) : pacer(limits.ratePerSecond), scheduler(limits, pacer) {
+        requests.SetPacer(&pacer);
+    }
     std::vector<std::string> numbers; // the batch's own copy, GBK
     std::string serviceAddress;
-    std::atomic<bool> stopped{false}; // read and written on the main thread; read by the worker
+    std::atomic<bool> stopped{false}; // written on the main thread; read by the workers
+    RequestPacer pacer;
     RequestWatch requests;
+    QueryScheduler scheduler;
     HANDLE thread = nullptr;
 };
 
@@ -53,6 +65,7 @@ struct ToolState {
     // Workers whose routine has not returned yet, stopped ones included.
     std::atomic<int32_t> liveWorkers{0};
     std::function<void()> batchEnded;
+    std::optional<QueryLimits> limitsOverride; // the headless command line's
 };
 
 ToolState& Tool() {
@@ -92,6 +105,7 @@ void EndBatch(ToolState& tool) {
     if (tool.running) {
         tool.running->stopped = true;
         tool.running->requests.Cancel();
+        tool.running->scheduler.Stop();
         tool.running.reset();
     }
     if (tool.worker) {
@@ -126,7 +140,10 @@ rt::Text DecodedReply(const rt::ByteSet& body) {
     return UrlDecode(text, true);
 }
 
-void QueryNumber(const std::shared_ptr<BatchRun>& shared, const std::string& number, int32_t row) {
+// One attempt at a number. An exchange that pushes back ends the attempt there: the
+// number is tried again later from its first request, or, after its last retry, its row
+// stays as a failed request leaves it.
+AttemptResult QueryNumber(const std::shared_ptr<BatchRun>& shared, const std::string& number, int32_t row) {
     BatchRun& run = *shared;
     const std::string host = ToolTextGbk(ToolText::HttpScheme) + run.serviceAddress;
     const std::string escapedNumber = EscapeUrlValue(number);
@@ -134,7 +151,9 @@ void QueryNumber(const std::shared_ptr<BatchRun>& shared, const std::string& num
     std::string recognitionUrl = host + ToolTextGbk(ToolText::RecognitionPath) + escapedNumber;
     rt::ByteSet recognitionBody = AccessWebPage(recognitionUrl, kMethodPost);
     if (StopRequested(run))
-        return;
+        return {};
+    if (auto pushback = PushbackOf(LastWebPageOutcome()))
+        return *pushback;
     rt::Text recognition = DecodedReply(recognitionBody);
     rt::Text company =
         TextBetween(recognition, ToolTextGbk(ToolText::CompanyKey), ToolTextGbk(ToolText::CompanyTerminator), 0, false);
@@ -143,10 +162,12 @@ void QueryNumber(const std::shared_ptr<BatchRun>& shared, const std::string& num
     std::string traceUrl = host + ToolTextGbk(ToolText::TracePath) + EscapeUrlValue(company.view()) +
                            ToolTextGbk(ToolText::TraceNumberKey) + escapedNumber + ToolTextGbk(ToolText::TraceTail);
     if (StopRequested(run))
-        return;
+        return {};
     rt::ByteSet traceBody = AccessWebPage(traceUrl);
     if (StopRequested(run))
-        return;
+        return {};
+    if (auto pushback = PushbackOf(LastWebPageOutcome()))
+        return *pushback;
     rt::Text trace = DecodedReply(traceBody);
     rt::Text message = TextBetween(trace, ToolTextGbk(ToolText::MessageKey), ToolTextGbk(ToolText::ValueTerminator), 0, false);
     if (message.view() == ToolTextGbk(ToolText::SuccessMessage)) {
@@ -157,6 +178,7 @@ void QueryNumber(const std::shared_ptr<BatchRun>& shared, const std::string& num
     } else {
         PostCellText(shared, row, 2, message.str());
     }
+    return {};
 }
 
 DWORD BatchRoutine(void* parameter) {
@@ -170,8 +192,13 @@ DWORD BatchRoutine(void* parameter) {
     ChangeUnits(run, [] { SetStartDisabled(true); });
 
     const auto count = static_cast<int32_t>(run.numbers.size());
-    for (int32_t i = 1; i <= count && !StopRequested(run); ++i)
-        QueryNumber(*owned, run.numbers[static_cast<size_t>(i - 1)], i - 1);
+    run.scheduler.Run(run.numbers.size(), [&](size_t index, int32_t, bool) {
+        // The scheduler's other workers watch their requests with the batch's watch too.
+        ScopedRequestWatch workerWatch(&run.requests);
+        if (StopRequested(run))
+            return AttemptResult{};
+        return QueryNumber(*owned, run.numbers[index], static_cast<int32_t>(index));
+    });
 
     int32_t endTick = rt::call::TickCount();
     std::string caption = CompletionCaption(count, startTick, endTick);
@@ -244,6 +271,8 @@ bool BatchRunning() { return Tool().running != nullptr; }
 
 void SetBatchEndedHook(std::function<void()> ended) { Tool().batchEnded = std::move(ended); }
 
+void OverrideQueryLimits(const QueryLimits& limits) { Tool().limitsOverride = limits; }
+
 bool WaitForWorkers(std::chrono::milliseconds timeout) {
     return rt::WaitServingCalls([] { return Tool().liveWorkers.load() == 0; }, timeout);
 }
@@ -272,13 +301,16 @@ std::optional<int64_t> OnStartClicked(std::span<const uint64_t>) {
     if (tool.running || ExportInProgress())
         return std::nullopt;
     std::string error;
-    auto address = ServiceAddressFromEnvironment(&error);
-    if (!address) {
+    std::optional<QueryLimits> limits = tool.limitsOverride;
+    auto address = ConfiguredServiceAddress(&error);
+    if (address && !limits)
+        limits = StoredLimits(&error);
+    if (!address || !limits) {
         SetCaption(rt::Utf8ToGbk(error).c_str());
         return std::nullopt;
     }
 
-    auto run = std::make_shared<BatchRun>();
+    auto run = std::make_shared<BatchRun>(*limits);
     run->serviceAddress = *address;
     run->numbers.reserve(static_cast<size_t>(tool.numberCount));
     for (int32_t i = 1; i <= tool.numberCount; ++i)

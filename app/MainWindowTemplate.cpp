@@ -179,6 +179,8 @@ std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirecto
                  Shortcut("Ctrl+V")),
         MenuItem(ids::kMenuOpenNumberFiles, "打开单号文件", 1, 0, "打开单号文件…",
                  HandlerOffset(Handler::OpenNumberFiles), Shortcut("Ctrl+O")),
+        MenuItem(ids::kMenuSettingsSeparator, "设置分隔条", 1, 0, "-", kNone),
+        MenuItem(ids::kMenuSettings, "设置", 1, 0, "设置…", HandlerOffset(Handler::Settings)),
         Record(ids::kHyperLink, Unit(units::kTypeHyperLinker, "超级链接框1", {621, 11, 135, 15}, kVisible,
                                      HyperLinkBlock(programDirectoryUtf8))),
         Record(ids::kDragDropObject, Unit(units::kTypeDragDropObject, "拖放对象1", {688, 256, 26, 26}, kVisible, DropBlock(),

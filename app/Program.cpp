@@ -6,20 +6,24 @@
 #include "Headless.h"
 #include "MainWindowIds.h"
 #include "MainWindowTemplate.h"
+#include "QuerySettings.h"
 #include "ToolTexts.h"
 
 #include "office/ExcelLibrary.h"
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
+#include "runtime/Settings.h"
 #include "runtime/window/WindowGates.h"
 #include "units/CoreLibrary.h"
 #include "units/DragDropLibrary.h"
 #include "units/ListViewLibrary.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -61,6 +65,33 @@ struct ProgramData {
 // The tool's start-up subroutine: nothing to prepare beyond the globals.
 int32_t StartupSubroutine() { return 0; }
 
+// The command line's limits, else the stored ones, else the defaults; nullopt with the
+// reason when one of those that apply is bad.
+std::optional<QueryLimits> HeadlessLimits(const Options& options, std::string* refusal) {
+    const std::pair<const char*, const std::optional<std::string>*> given[] = {
+        {"--parallel", &options.parallel}, {"--rate", &options.rate}, {"--retries", &options.retries}};
+    QueryLimits limits;
+    for (const LimitSetting& setting : LimitSettings()) {
+        limits.*setting.field = setting.fallback;
+        auto option = std::find_if(std::begin(given), std::end(given),
+                                   [&](const auto& g) { return std::string_view(g.first) == setting.option; });
+        const bool onCommandLine = option != std::end(given) && *option->second;
+        std::optional<std::string> text = onCommandLine ? *option->second : rt::ReadSetting(setting.key);
+        if (!text)
+            continue;
+        auto value = ParseLimit(setting, *text, refusal);
+        if (!value) {
+            if (onCommandLine)
+                *refusal = std::string(setting.option) + " " + *text + ": " + *refusal;
+            else
+                *refusal += "（设置文件 " + rt::UserConfigFolder() + "/parcelq.ini）";
+            return std::nullopt;
+        }
+        limits.*setting.field = *value;
+    }
+    return limits;
+}
+
 } // namespace
 
 const rt::ProgramDescription& DescriptionBlock() {
@@ -101,6 +132,12 @@ Options ParseOptions(int argc, char** argv) {
             value(options.textPath);
         else if (arg == "--xlsx")
             value(options.spreadsheetPath);
+        else if (arg == "--parallel")
+            value(options.parallel.emplace());
+        else if (arg == "--rate")
+            value(options.rate.emplace());
+        else if (arg == "--retries")
+            value(options.retries.emplace());
         else
             options.error = "unknown argument: " + arg;
         if (!options.error.empty())
@@ -111,12 +148,15 @@ Options ParseOptions(int argc, char** argv) {
         options.error = "--txt and --xlsx need --batch FILE";
     if (options.error.empty() && !options.batchFiles.empty() && !options.files.empty())
         options.error = "files for --batch follow it; files named without it open in the window";
+    if (options.error.empty() && options.batchFiles.empty() &&
+        (options.parallel || options.rate || options.retries))
+        options.error = "--parallel, --rate and --retries need --batch FILE";
     return options;
 }
 
 std::string UsageText() {
     return "usage: parcelq [FILE...]\n"
-           "       parcelq --batch FILE... [--txt PATH] [--xlsx PATH]\n"
+           "       parcelq --batch FILE... [--txt PATH] [--xlsx PATH] [--parallel K] [--rate R] [--retries N]\n"
            "\n"
            "Without --batch parcelq opens its window: drop a file of tracking numbers\n"
            "(one per line, or a .xlsx, .xls or .csv sheet) onto the list, or paste them,\n"
@@ -132,6 +172,11 @@ std::string UsageText() {
            "                 record file goes beside the program, as the window's export does\n"
            "  --xlsx PATH    headless: also export the list as a spreadsheet; the extension\n"
            "                 chooses the format (.xls or .xlsx)\n"
+           "  --parallel K   headless: query up to K numbers at once (1-16)\n"
+           "  --rate R       headless: at most R requests in any one second (0-1000, 0: no ceiling)\n"
+           "  --retries N    headless: retry a number the service turned away up to N times (0-10)\n"
+           "                 Without these the stored settings apply (the window's 设置… dialog):\n"
+           "                 by default 4 at once, 10 requests a second, 2 retries.\n"
            "  --version      the version\n"
            "  --help         this text\n"
            "\n"
@@ -182,6 +227,13 @@ int ProgramEntry(int argc, char** argv) {
         for (std::string* path : {&options.textPath, &options.spreadsheetPath})
             if (!path->empty())
                 *path = std::filesystem::absolute(*path).string();
+        std::string refusal;
+        auto limits = HeadlessLimits(options, &refusal);
+        if (!limits) {
+            std::fprintf(stderr, "parcelq: %s\n", refusal.c_str());
+            return 2;
+        }
+        OverrideQueryLimits(*limits);
     } else if (!rt::DisplayAvailable()) {
         std::fputs("parcelq: no display available. Run it on a desktop, or use the headless mode:\n"
                    "  parcelq --batch FILE   (see parcelq --help)\n",

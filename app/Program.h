@@ -6,6 +6,7 @@
 
 #include "runtime/ProgramDescription.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct Options {
     std::vector<std::string> batchFiles;
     std::string textPath;  // headless: where the record file goes (empty: beside the program)
     std::string spreadsheetPath;
+    // headless: --parallel, --rate and --retries as given (none: the stored setting)
+    std::optional<std::string> parallel, rate, retries;
     std::string error; // a bad command line
 };
 Options ParseOptions(int argc, char** argv);

@@ -162,6 +162,12 @@ rt::ByteSet AccessWebPage(const call::TextArg& url, int32_t method, const call::
         return {};
     }
 
+    // A batch paces its requests and opens none once stopped.
+    if (RequestWatch* watch = CurrentRequestWatch(); watch && !watch->AwaitTurn()) {
+        RecordFailure(WebPageFailure::Stopped, {});
+        return {};
+    }
+
     // 1-2.
     if (method < kMethodGet || method > kMethodHead)
         method = kMethodGet;

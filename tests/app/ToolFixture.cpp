@@ -3,6 +3,7 @@
 #include "app/BatchQuery.h"
 #include "app/MainWindowIds.h"
 #include "app/Program.h"
+#include "app/QuerySettings.h"
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
@@ -51,6 +52,7 @@ void ToolFixture::TearDownTestSuite() {
 void ToolFixture::SetUp() {
     Application();
     SetUpWindow();
+    UseLimits(1);
 
     char pattern[] = "/tmp/parcelq-test-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -75,6 +77,10 @@ void ToolFixture::TearDown() {
     TearDownWindow();
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
+}
+
+void ToolFixture::UseLimits(int32_t parallel, int32_t ratePerSecond, int32_t retries) {
+    ASSERT_TRUE(app::StoreLimits({parallel, ratePerSecond, retries}));
 }
 
 bool ToolFixture::Pump(const std::function<bool()>& done, std::chrono::milliseconds deadline) {

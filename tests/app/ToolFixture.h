@@ -41,6 +41,8 @@ protected:
     void ClickButton(uint32_t unitId);
     // Runs a batch over the loaded numbers and waits for its end.
     void RunBatch();
+    // The settings later batches use; each test starts one number at a time with no ceiling.
+    static void UseLimits(int32_t parallel, int32_t ratePerSecond = 0, int32_t retries = 2);
 
     std::string CaptionUtf8();
     std::string CellUtf8(int32_t row, int32_t column);
