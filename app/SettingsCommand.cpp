@@ -7,6 +7,7 @@
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/Settings.h"
+#include "runtime/window/WindowGates.h"
 
 namespace app {
 namespace {
