@@ -1,5 +1,6 @@
 #include "ToolFixture.h"
 
+#include "app/BatchQuery.h"
 #include "app/ExportCommands.h"
 #include "app/MainWindowIds.h"
 
@@ -100,6 +101,9 @@ TEST_F(Export, AFailedTextExportSaysSoAndLeavesTheOldFileWhole) {
 
 TEST_F(Export, WhenTheProgramFolderTakesNoFilesTheRecordsGoToTheDocumentsFolder) {
     FillTwoRows();
+    // The worker binds its last DLL commands from the program folder as it ends: it must be
+    // gone before that folder moves.
+    ASSERT_TRUE(app::WaitForWorkers(std::chrono::seconds(20)));
     // A program folder that is gone takes no files for any user, the administrator too.
     std::string& programFolder = rt::RuntimeApp::Instance().programDirectory;
     const std::string designedFolder = programFolder;
