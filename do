@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# One script for everything: ./do run | build | test
+# One script for everything: ./do run | build | test | package
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libicu-dev libxlsxwriter-dev zlib1g-dev
     libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-    python3 python3-openpyxl python3-xlrd python3-xlwt libzip-dev libfreexl-dev qt6-translations-l10n)
+    python3 python3-openpyxl python3-xlrd python3-xlwt libzip-dev libfreexl-dev qt6-translations-l10n
+    librsvg2-bin desktop-file-utils appstream dpkg-dev)
 FONT_PACKAGES=(fonts-wqy-microhei)
 
 as_root() {
@@ -82,8 +83,14 @@ test)
     build_tests
     ctest --test-dir build-test --output-on-failure -j2 --timeout 600
     ;;
+package)
+    build_release
+    # CPack runs dpkg-shlibdeps on the installed program and modules for the dependencies.
+    (cd build && cpack -G DEB)
+    ls build/parcelq_*.deb
+    ;;
 *)
-    echo "usage: ./do run | build | test" >&2
+    echo "usage: ./do run | build | test | package" >&2
     exit 2
     ;;
 esac

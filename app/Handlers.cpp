@@ -2,6 +2,7 @@
 
 #include "BatchQuery.h"
 #include "ExportCommands.h"
+#include "SettingsCommand.h"
 #include "NumberInput.h"
 
 #include <array>
@@ -25,6 +26,7 @@ constexpr std::array<rt::EventHandler, static_cast<size_t>(Handler::Count)> kHan
     OnCopyAll,           // CopyAll
     OnPasteNumbers,      // PasteNumbers
     OnOpenNumberFiles,   // OpenNumberFiles
+    OnSettingsChosen,    // Settings
 };
 
 } // namespace

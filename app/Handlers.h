@@ -26,6 +26,7 @@ enum class Handler : int32_t {
     CopyAll,
     PasteNumbers,
     OpenNumberFiles,
+    Settings,
     Count
 };
 

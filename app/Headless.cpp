@@ -7,11 +7,8 @@
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
-#include "runtime/window/UnitType.h"
-#include "units/ListBoxLibrary.h"
-
-#include <QAbstractButton>
-#include <QTimer>
+#include "runtime/window/WindowGates.h"
+#include "units/ListViewLibrary.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -74,12 +71,6 @@ void Finish(const Options& options) {
     rt::ExitProgram(exported ? 0 : 1);
 }
 
-void ClickStart() {
-    rt::UnitObject* start = rt::FindUnit(ids::kWindow, ids::kStartButton);
-    if (auto* button = start ? qobject_cast<QAbstractButton*>(start->widget()) : nullptr)
-        button->click();
-}
-
 } // namespace
 
 std::string CheckBatchFile(const std::string& pathUtf8) {
@@ -93,10 +84,10 @@ std::string CheckBatchFile(const std::string& pathUtf8) {
 }
 
 void ScheduleHeadlessBatch(const Options& options) {
-    QTimer::singleShot(0, [options] {
+    rt::PostToMessageLoop([options] {
         // The end is taken from the batch itself; Finish runs from the loop, after the
         // worker's last call has returned.
-        SetBatchEndedHook([options] { QTimer::singleShot(0, [options] { Finish(options); }); });
+        SetBatchEndedHook([options] { rt::PostToMessageLoop([options] { Finish(options); }); });
         std::string fileList;
         for (const std::string& file : options.batchFiles)
             fileList += rt::Utf8ToGbk(file) + "\r\n";
@@ -108,7 +99,7 @@ void ScheduleHeadlessBatch(const Options& options) {
             std::fprintf(stderr, "parcelq: %s\n", reason.c_str());
             rt::ExitProgram(1);
         }
-        ClickStart();
+        rt::PressUnit(ids::kWindow, ids::kStartButton);
         if (!BatchRunning())
             Finish(options);
     });

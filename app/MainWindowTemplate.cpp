@@ -4,13 +4,17 @@
 #include "MainWindowIds.h"
 
 #include "runtime/EventNumbers.h"
+#include "office/ExcelLibrary.h"
 #include "runtime/Gbk.h"
+#include "runtime/template/LogicalFont.h"
 #include "runtime/template/ShortcutKeys.h"
 #include "runtime/template/TemplateWriter.h"
-#include "runtime/window/LogicalFont.h"
 #include "units/ButtonData.h"
-#include "units/DropTarget.h"
+#include "units/CoreLibrary.h"
+#include "units/DragDropLibrary.h"
+#include "units/DragDropObject.h"
 #include "units/HyperLinkerData.h"
+#include "units/ListViewLibrary.h"
 #include "units/ListViewProperties.h"
 #include "units/ListViewRecords.h"
 
@@ -47,7 +51,7 @@ UnitRecord Unit(uint32_t type, const char* name, Geometry g, uint32_t flags, std
 
 EventBinding Bind(int32_t event, Handler handler) { return {event, HandlerOffset(handler)}; }
 
-constexpr int32_t kFilesDropped = static_cast<int32_t>(units::DropTargetEvent::FilesDropped);
+constexpr int32_t kFilesDropped = static_cast<int32_t>(units::DragDropObjectEvent::FilesDropped);
 
 TemplateRecord Record(uint32_t id, UnitRecord unit) { return {id, std::move(unit)}; }
 
@@ -138,7 +142,7 @@ std::vector<std::byte> HyperLinkBlock(const std::string& programDirectoryUtf8) {
 std::vector<std::byte> DropBlock() {
     units::DropAcceptance accept;
     accept.files = true;
-    return units::WriteDropTargetBlock(accept);
+    return units::WriteDragDropObjectBlock(accept);
 }
 
 } // namespace
@@ -160,11 +164,11 @@ std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirecto
         Record(ids::kWindowRecord, Unit(rt::kTypeWindow, "", {50, 50, 774, 457}, kVisible, WindowBlock(),
                                         {Bind(rt::window_event::kLoaded, Handler::RegisterDropTarget),
                                          Bind(rt::window_event::kDestroyed, Handler::WindowDestroyed)})),
-        Record(ids::kCommonDialog, Unit(rt::kTypeCommonDialog, "通用对话框1", {688, 304, 26, 26}, kVisible)),
-        Record(ids::kExcelApp, Unit(rt::kTypeExcelApp, "Excel程序1", {728, 264, 26, 26}, kVisible)),
-        Record(ids::kExcelWorkbooks, Unit(rt::kTypeExcelWorkbooks, "Excel工作簿1", {640, 264, 26, 26}, kVisible)),
+        Record(ids::kCommonDialog, Unit(units::kTypeCommonDialog, "通用对话框1", {688, 304, 26, 26}, kVisible)),
+        Record(ids::kExcelApp, Unit(office::kTypeExcelApp, "Excel程序1", {728, 264, 26, 26}, kVisible)),
+        Record(ids::kExcelWorkbooks, Unit(office::kTypeExcelWorkbooks, "Excel工作簿1", {640, 264, 26, 26}, kVisible)),
         Record(ids::kExportTextButton,
-               Unit(rt::kTypeButton, "按钮1_导出txt", {464, 3, 142, 32}, kVisibleTab,
+               Unit(units::kTypeButton, "按钮1_导出txt", {464, 3, 142, 32}, kVisibleTab,
                     ButtonBlock("导出查询记录（txt）"), {Bind(units::kButtonClickedEvent, Handler::ExportText)})),
         MenuItem(ids::kMenuParcel, "快递", 0, rt::kMenuItemHidden, "快递", kNone),
         MenuItem(ids::kMenuCopyNumber, "复制快递单号", 1, 0, "复制快递单号", HandlerOffset(Handler::CopyNumber)),
@@ -179,18 +183,20 @@ std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirecto
                  Shortcut("Ctrl+V")),
         MenuItem(ids::kMenuOpenNumberFiles, "打开单号文件", 1, 0, "打开单号文件…",
                  HandlerOffset(Handler::OpenNumberFiles), Shortcut("Ctrl+O")),
-        Record(ids::kHyperLink, Unit(rt::kTypeHyperLinker, "超级链接框1", {621, 11, 135, 15}, kVisible,
+        MenuItem(ids::kMenuSettingsSeparator, "设置分隔条", 1, 0, "-", kNone),
+        MenuItem(ids::kMenuSettings, "设置", 1, 0, "设置…", HandlerOffset(Handler::Settings)),
+        Record(ids::kHyperLink, Unit(units::kTypeHyperLinker, "超级链接框1", {621, 11, 135, 15}, kVisible,
                                      HyperLinkBlock(programDirectoryUtf8))),
-        Record(ids::kDropTarget, Unit(rt::kTypeDropTarget, "拖放对象1", {688, 256, 26, 26}, kVisible, DropBlock(),
-                                      {Bind(kFilesDropped, Handler::FilesDropped)})),
+        Record(ids::kDragDropObject, Unit(units::kTypeDragDropObject, "拖放对象1", {688, 256, 26, 26}, kVisible,
+                                          DropBlock(), {Bind(kFilesDropped, Handler::FilesDropped)})),
         Record(ids::kExportExcelButton,
-               Unit(rt::kTypeButton, "按钮1_导出EX", {311, 3, 142, 32}, kVisibleTab,
+               Unit(units::kTypeButton, "按钮1_导出EX", {311, 3, 142, 32}, kVisibleTab,
                     ButtonBlock("导出查询记录（excel）"), {Bind(units::kButtonClickedEvent, Handler::ExportExcel)})),
-        Record(ids::kStopButton, Unit(rt::kTypeButton, "按钮1_停止", {158, 3, 142, 32}, kVisibleTab,
+        Record(ids::kStopButton, Unit(units::kTypeButton, "按钮1_停止", {158, 3, 142, 32}, kVisibleTab,
                                       ButtonBlock("停止查询"), {Bind(units::kButtonClickedEvent, Handler::Stop)})),
-        Record(ids::kStartButton, Unit(rt::kTypeButton, "按钮1_开始", {6, 3, 142, 32}, kVisibleTab,
+        Record(ids::kStartButton, Unit(units::kTypeButton, "按钮1_开始", {6, 3, 142, 32}, kVisibleTab,
                                        ButtonBlock("开始查询"), {Bind(units::kButtonClickedEvent, Handler::Start)})),
-        Record(ids::kList, Unit(rt::kTypeListView, "超级列表框1", {0, 40, 768, 384}, kVisibleTab, ListBlock(),
+        Record(ids::kList, Unit(units::kTypeListView, "超级列表框1", {0, 40, 768, 384}, kVisibleTab, ListBlock(),
                                 {Bind(rt::common_event::kLeftDoubleClick, Handler::ShowMenu),
                                  Bind(rt::common_event::kRightDown, Handler::ShowMenu)})),
     };

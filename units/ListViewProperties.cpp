@@ -112,8 +112,8 @@ rt::ReadResult<ListViewProperties> ReadListViewBlock(std::span<const std::byte> 
         return p;
     rt::ByteReader reader(data);
     uint32_t version = 0;
-    if (reader.readU32(version, "list box version") && version > kListBlockVersion)
-        return rt::ReadResult<ListViewProperties>::Failure("list box version " + std::to_string(version) +
+    if (reader.readU32(version, "list view version") && version > kListBlockVersion)
+        return rt::ReadResult<ListViewProperties>::Failure("list view version " + std::to_string(version) +
                                                            " is newer than 1");
     // Every read goes through the bounds-checked reader, which stays failed after a failure.
     for (const ListViewPropertyRow& row : kRows)

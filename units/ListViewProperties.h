@@ -1,6 +1,6 @@
 #pragma once
 
-// The super list box's own properties (indices 8-38) and their stored block.
+// The list view's own properties (indices 8-38) and their stored block.
 //
 // Block layout (all integers 32-bit little-endian; a byte block is a 32-bit
 // length and that many bytes):

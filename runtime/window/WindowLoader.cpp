@@ -232,7 +232,7 @@ bool LoadWindow(uint32_t windowId, bool reload, int32_t ownerHandle, bool modal)
     LoadedWindow* self = live.get();
     entry->live = std::move(live);
 
-    // 7. to 10.
+    // 7-10.
     PlaceUnits(system, *self);
     // 11.
     suspension.resume();

@@ -1,5 +1,6 @@
 #include "ToolFixture.h"
 
+#include "app/BatchQuery.h"
 #include "app/ExportCommands.h"
 #include "app/MainWindowIds.h"
 
@@ -7,14 +8,23 @@
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/RuntimeApp.h"
-#include "units/ListBoxLibrary.h"
+#include "runtime/window/WindowGates.h"
+#include "units/ListViewLibrary.h"
 
 #include <QApplication>
 #include <QClipboard>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace app_testing {
 namespace {
@@ -79,6 +89,39 @@ TEST_F(Export, AFailedTextExportSaysSoAndLeavesTheOldFileWhole) {
     EXPECT_EQ(CaptionUtf8().rfind("保存记录失败：", 0), 0u) << CaptionUtf8();
     EXPECT_GT(CaptionUtf8().size(), std::string("保存记录失败：").size());
     EXPECT_EQ(ReadFileBytes(app::RecordFilePath()), "older records");
+}
+
+TEST_F(Export, WhenTheProgramFolderTakesNoFilesTheRecordsGoToTheDocumentsFolder) {
+    FillTwoRows();
+    // The worker binds its last DLL commands from the program folder as it ends: it must be
+    // gone before that folder moves.
+    ASSERT_TRUE(app::WaitForWorkers(std::chrono::seconds(20)));
+    // A program folder that is gone takes no files for any user, the administrator too.
+    std::string& programFolder = rt::RuntimeApp::Instance().programDirectory;
+    const std::string designedFolder = programFolder;
+    programFolder = folder_ + "/gone";
+    const std::string home = folder_ + "/home";
+    std::filesystem::create_directories(home + "/.config");
+    std::ofstream(home + "/.config/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/文档\"\n";
+    // The user's folders change for this export alone; later tests in the process keep theirs.
+    const std::pair<const char*, std::string> changed[] = {{"HOME", home}, {"XDG_CONFIG_HOME", home + "/.config"}};
+    std::vector<std::optional<std::string>> before;
+    for (const auto& [name, value] : changed) {
+        const char* old = std::getenv(name);
+        before.push_back(old ? std::optional<std::string>(old) : std::nullopt);
+        ::setenv(name, value.c_str(), 1);
+    }
+
+    ClickButton(kExportTextButton);
+    programFolder = designedFolder;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (before[i])
+            ::setenv(changed[i].first, before[i]->c_str(), 1);
+        else
+            ::unsetenv(changed[i].first);
+    }
+    EXPECT_EQ(CaptionUtf8(), "保存记录完毕！！！在文档目录的【快递查询记录.txt】");
+    EXPECT_EQ(rt::GbkToUtf8(ReadFileBytes(home + "/文档/快递查询记录.txt")).rfind("快递单号：P1\r\n", 0), 0u);
 }
 
 TEST_F(Export, CopyCommandsPutTheSelectedRowsCellsOnTheClipboard) {

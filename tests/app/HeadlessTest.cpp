@@ -4,6 +4,7 @@
 #include "ToolFixture.h"
 
 #include "runtime/Gbk.h"
+#include "runtime/window/WindowGates.h"
 #include "support/ChildProcess.h"
 #include "support/TrackingSim.h"
 
@@ -34,7 +35,9 @@ protected:
         folder_ = std::filesystem::temp_directory_path() /
                   ("parcelq-headless-" + std::to_string(::getpid()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
+        std::filesystem::create_directories(folder_ / "config" / "parcelq");
+        // Several numbers in flight as by default, but no rate ceiling to wait for.
+        std::ofstream(folder_ / "config" / "parcelq" / "parcelq.ini") << "[General]\nrate=0\n";
     }
     void TearDown() override {
         std::error_code ec;
@@ -47,7 +50,9 @@ protected:
     }
     ProgramResult Run(const std::vector<std::string>& arguments, const std::string& service) {
         return testing_support::RunProgram(testing_support::ProgramDirectory() + "/parcelq", arguments,
-                                           {{"PARCEL_SERVICE", service}, {"QT_QPA_PLATFORM", "offscreen"}});
+                                           {{"PARCEL_SERVICE", service},
+                                            {"QT_QPA_PLATFORM", "offscreen"},
+                                            {"XDG_CONFIG_HOME", (folder_ / "config").string()}});
     }
 
     std::filesystem::path folder_;

@@ -3,13 +3,15 @@
 #include "app/BatchQuery.h"
 #include "app/MainWindowIds.h"
 #include "app/Program.h"
+#include "app/QuerySettings.h"
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/MainThreadCalls.h"
 #include "runtime/window/LoadedWindow.h"
 #include "runtime/window/UnitType.h"
-#include "units/ListBoxLibrary.h"
+#include "runtime/window/WindowGates.h"
+#include "units/ListViewLibrary.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -50,6 +52,7 @@ void ToolFixture::TearDownTestSuite() {
 void ToolFixture::SetUp() {
     Application();
     SetUpWindow();
+    UseLimits(1);
 
     char pattern[] = "/tmp/parcelq-test-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -57,8 +60,8 @@ void ToolFixture::SetUp() {
 }
 
 void ToolFixture::SetUpWindow() {
-    runtime_ = std::make_unique<testing_support::WindowRuntime>();
-    rt::InitRuntime(app::Program());
+    runtime_ = std::make_unique<testbed::WindowRuntime>();
+    rt::InitRuntime(app::DescriptionBlock());
     app::InitialiseNumbers();
     rt::LoadStartupWindow(app::ids::kWindow);
 }
@@ -74,6 +77,10 @@ void ToolFixture::TearDown() {
     TearDownWindow();
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
+}
+
+void ToolFixture::UseLimits(int32_t parallel, int32_t ratePerSecond, int32_t retries) {
+    ASSERT_TRUE(app::StoreLimits({parallel, ratePerSecond, retries}));
 }
 
 bool ToolFixture::Pump(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
