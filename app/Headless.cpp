@@ -7,11 +7,8 @@
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
-#include "runtime/window/UnitType.h"
-#include "units/ListBoxLibrary.h"
-
-#include <QAbstractButton>
-#include <QTimer>
+#include "runtime/window/WindowGates.h"
+#include "units/ListViewLibrary.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -48,7 +45,7 @@ void PrintResults() {
 // The exports asked for; false (with the reason on standard error) when one failed.
 bool RunExports(const Options& options) {
     bool ok = true;
-    if (!CellUtf8(0, 0).empty()) {
+    if (!CellUtf8(0, ids::Column::Sequence).empty()) {
         const std::string path = options.textPath.empty() ? RecordFilePath() : options.textPath;
         std::string failure = ExportTextRecords(path);
         if (!failure.empty()) {
@@ -74,12 +71,6 @@ void Finish(const Options& options) {
     rt::ExitProgram(exported ? 0 : 1);
 }
 
-void ClickStart() {
-    rt::UnitObject* start = rt::FindUnit(ids::kWindow, ids::kStartButton);
-    if (auto* button = start ? qobject_cast<QAbstractButton*>(start->widget()) : nullptr)
-        button->click();
-}
-
 } // namespace
 
 std::string CheckBatchFile(const std::string& pathUtf8) {
@@ -93,12 +84,22 @@ std::string CheckBatchFile(const std::string& pathUtf8) {
 }
 
 void ScheduleHeadlessBatch(const Options& options) {
-    QTimer::singleShot(0, [options] {
+    rt::PostToMessageLoop([options] {
         // The end is taken from the batch itself; Finish runs from the loop, after the
         // worker's last call has returned.
-        SetBatchEndedHook([options] { QTimer::singleShot(0, [options] { Finish(options); }); });
-        LoadNumbers(rt::PathFromSystem(options.batchFile).c_str());
-        ClickStart();
+        SetBatchEndedHook([options] { rt::PostToMessageLoop([options] { Finish(options); }); });
+        std::string fileList;
+        for (const std::string& file : options.batchFiles)
+            fileList += rt::PathFromSystem(file) + "\r\n";
+        if (!LoadNumbers(fileList.c_str())) {
+            std::string reason = rt::GbkToUtf8(
+                rt::Text::Adopt(reinterpret_cast<char*>(static_cast<uintptr_t>(rt::GetUnitProperty(
+                                    ids::kWindow, ids::kWindowRecord, ids::kPropertyTitle, -1))))
+                    .view());
+            std::fprintf(stderr, "parcelq: %s\n", reason.c_str());
+            rt::ExitProgram(1);
+        }
+        rt::PressUnit(ids::kWindow, ids::kStartButton);
         if (!BatchRunning())
             Finish(options);
     });

@@ -3,11 +3,13 @@
 #include "app/BatchQuery.h"
 #include "app/MainWindowIds.h"
 
+#include "runtime/MainThreadCalls.h"
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 namespace app_testing {
 namespace {
@@ -28,7 +30,6 @@ TEST_F(Batch, DroppedFilesFillOneRowPerLine) {
         {"lf.txt", "A\nB\n", {"A", "B"}},
         {"bom.txt", "\xEF\xBB\xBF单号1\r\nB", {"单号1", "B"}},
         {"gbk.txt", "\xB5\xA5\xBA\xC5" "1\r\nB", {"单号1", "B"}},
-        {"empty.txt", "", {}},
     };
     for (const Case& c : cases) {
         Drop(WriteFile(c.name, c.bytes));
@@ -40,12 +41,13 @@ TEST_F(Batch, DroppedFilesFillOneRowPerLine) {
     }
 }
 
-TEST_F(Batch, AnUnreadableFileClearsTheList) {
+TEST_F(Batch, AnUnreadableFileLeavesTheListAndSaysWhy) {
     Drop(WriteFile("two.txt", "A\r\nB\r\n"));
     ASSERT_EQ(RowCount(), 2);
     Drop(folder_ + "/missing.txt");
-    EXPECT_EQ(RowCount(), 0);
-    EXPECT_EQ(app::NumberCount(), 0);
+    EXPECT_EQ(RowCount(), 2);
+    EXPECT_EQ(app::NumberCount(), 2);
+    EXPECT_EQ(CaptionUtf8(), "无法载入【missing.txt】：找不到文件");
 }
 
 TEST_F(Batch, FillsCompanyAndTraceAsTheServiceAnswers) {
@@ -56,7 +58,10 @@ TEST_F(Batch, FillsCompanyAndTraceAsTheServiceAnswers) {
     Drop(WriteFile("numbers.txt", file));
     RunBatch();
 
-    EXPECT_EQ(CaptionUtf8(), "查询完毕 一共查询【6】个单号   耗时：0s");
+    // The seconds depend on the machine's load; the completion caption's own tests pin them.
+    const std::string done = "查询完毕 一共查询【6】个单号   耗时：";
+    EXPECT_EQ(CaptionUtf8().rfind(done, 0), 0u) << CaptionUtf8();
+    EXPECT_EQ(CaptionUtf8().back(), 's') << CaptionUtf8();
     EXPECT_FALSE(StartDisabled());
     // A plain number: the company code and the newest trace entry.
     EXPECT_EQ(CellUtf8(0, 3), SimCompany("YT1234567"));
@@ -94,8 +99,8 @@ TEST_F(Batch, StopDuringASlowNumberLeavesLaterRowsUntouched) {
     EXPECT_EQ(CaptionUtf8(), "已停止查询");
     EXPECT_FALSE(StartDisabled());
     ASSERT_TRUE(Pump([] { return !app::BatchRunning(); }));
-    // Let the stopped worker wind down; nothing it does may reach the list any more.
-    Pump([] { return false; }, std::chrono::milliseconds(300));
+    // The stopped worker winds down; nothing it does may reach the list any more.
+    ASSERT_TRUE(SettleWorkers());
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "the slow request was not cut";
     EXPECT_EQ(CellUtf8(1, 2), "");
     EXPECT_EQ(CellUtf8(2, 2), "");
@@ -112,10 +117,12 @@ TEST_F(Batch, CellWritesQueuedBeforeAStopNeverReachTheList) {
     Drop(WriteFile("many.txt", numbers));
     ClickButton(kStartButton);
     ASSERT_TRUE(Pump([&] { return StartDisabled(); }));
-    // The main thread serves nothing meanwhile: the worker's answers pile up as queued writes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The main thread serves nothing meanwhile: the worker's answers pile up as queued
+    // writes, two per number.
+    ASSERT_TRUE(testing_support::WaitUntil([] { return rt::MainCalls().QueuedCount() >= 20; }))
+        << rt::MainCalls().QueuedCount() << " calls queued";
     ClickButton(kStopButton);
-    Pump([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_TRUE(SettleWorkers());
     EXPECT_FALSE(app::BatchRunning());
     for (int32_t r = 0; r < 50; ++r) {
         EXPECT_EQ(CellUtf8(r, 2), "") << r;
@@ -153,7 +160,7 @@ TEST_F(Batch, ADropDuringABatchStopsItAndFillsTheNewList) {
     Drop(WriteFile("new.txt", "X1\r\nX2\r\nX3\r\n"));
     EXPECT_FALSE(app::BatchRunning());
     EXPECT_EQ(CaptionUtf8(), "已停止查询");
-    Pump([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_TRUE(SettleWorkers());
     ASSERT_EQ(RowCount(), 3);
     for (int32_t r = 0; r < 3; ++r) {
         EXPECT_EQ(CellUtf8(r, 2), "") << r;

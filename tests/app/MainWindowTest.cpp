@@ -4,8 +4,9 @@
 
 #include "runtime/Gbk.h"
 #include "runtime/window/UnitType.h"
+#include "runtime/window/WindowGates.h"
 #include "support/SpinUntil.h"
-#include "units/ListBoxLibrary.h"
+#include "units/ListViewLibrary.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -169,16 +169,30 @@ protected:
         QCoreApplication::sendEvent(target, &drop);
     }
 
-    // Chooses `pathUtf8` in the save dialog that the next modal loop shows.
+    // Chooses `pathUtf8` in the save dialog that the next modal loop shows. A dialog that
+    // does not take the choice is closed, so that a failure never leaves a modal loop open.
     static void ChooseInNextSaveDialog(const std::string& pathUtf8) {
         QTimer::singleShot(0, [pathUtf8] {
             QFileDialog* dialog = nullptr;
             Pump([&] { return (dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; });
-            ASSERT_NE(dialog, nullptr);
+            if (!dialog) {
+                ADD_FAILURE() << "no save dialog for " << pathUtf8;
+                return;
+            }
             auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(edit, nullptr);
-            edit->setText(QString::fromStdString(pathUtf8));
+            if (edit)
+                edit->setText(QString::fromStdString(pathUtf8));
             static_cast<QDialog*>(dialog)->accept();
+            if (QWidget* still = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "the save dialog did not take " << pathUtf8 << ": "
+                              << still->metaObject()->className() << " is still open";
+                for (int i = 0; i < 4 && (still = QApplication::activeModalWidget()) != nullptr; ++i) {
+                    if (auto* open = qobject_cast<QDialog*>(still))
+                        open->reject();
+                    else
+                        still->close();
+                }
+            }
         });
     }
 };
