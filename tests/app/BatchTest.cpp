@@ -121,13 +121,17 @@ TEST_F(Batch, CellWritesQueuedBeforeAStopNeverReachTheList) {
     // writes, two per number.
     ASSERT_TRUE(testing_support::WaitUntil([] { return rt::MainCalls().QueuedCount() >= 20; }))
         << rt::MainCalls().QueuedCount() << " calls queued";
+    // What the list shows now: the pump that saw the start may already have served the
+    // writes the worker had queued by then.
+    std::vector<std::string> before;
+    for (int32_t r = 0; r < 50; ++r)
+        before.push_back(CellUtf8(r, 2) + "|" + CellUtf8(r, 3));
     ClickButton(kStopButton);
     ASSERT_TRUE(SettleWorkers());
     EXPECT_FALSE(app::BatchRunning());
-    for (int32_t r = 0; r < 50; ++r) {
-        EXPECT_EQ(CellUtf8(r, 2), "") << r;
-        EXPECT_EQ(CellUtf8(r, 3), "") << r;
-    }
+    for (int32_t r = 0; r < 50; ++r)
+        EXPECT_EQ(CellUtf8(r, 2) + "|" + CellUtf8(r, 3), before[static_cast<size_t>(r)]) << r;
+    EXPECT_EQ(before.back(), "|");
     EXPECT_EQ(CaptionUtf8(), "已停止查询");
 }
 
