@@ -2,7 +2,7 @@
 
 #include "MainWindowIds.h"
 
-#include "runtime/Gates.h"
+#include "runtime/window/WindowGates.h"
 
 #include <algorithm>
 

@@ -1,5 +1,6 @@
 #include "WindowUnit.h"
 
+#include "runtime/EventNumbers.h"
 #include "runtime/Gbk.h"
 #include "runtime/template/TemplateReader.h"
 #include "runtime/template/TemplateWriter.h"

@@ -50,8 +50,6 @@ std::string Numbers(const std::string& name) {
     return "P" + std::to_string(std::hash<std::string>{}(name) % 100000) + "\r\nQ42\r\n";
 }
 
-fs::path Utf8Path(const std::string& utf8) { return fs::path(utf8); }
-
 // The program directory linked (or copied) file by file into a folder named
 // kProgramFolder, beside the build's own so that links work.
 class ProgramCopy {
