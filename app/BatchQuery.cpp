@@ -11,6 +11,7 @@
 #include "UrlDecode.h"
 #include "UrlEscape.h"
 #include "WebPageAccess.h"
+#include "WebPageOutcome.h"
 
 #include "runtime/DllCommands.h"
 #include "runtime/Gates.h"
@@ -36,6 +37,8 @@ using rt::call::TextArg;
 // One started batch, shared by the main thread and its worker.
 struct BatchRun {
     std::vector<std::string> numbers; // the batch's own copy, GBK
+    std::vector<bool> sendable;       // per number: held exactly and not empty
+    std::atomic<int32_t> unanswered{0}; // numbers not sent, or whose requests failed
     std::string serviceAddress;
     std::atomic<bool> stopped{false}; // read and written on the main thread; read by the worker
     RequestWatch requests;
@@ -46,6 +49,8 @@ struct BatchRun {
 struct ToolState {
     void* numberArray = nullptr; // one-dimensional array of texts
     int32_t numberCount = 0;
+    std::vector<bool> sendable; // per number of the array
+    int32_t lastUnanswered = 0; // of the last batch that ended without a stop
     HANDLE worker = nullptr;
     std::shared_ptr<BatchRun> running;
     // Workers whose routine has not returned yet, stopped ones included.
@@ -124,8 +129,20 @@ rt::Text DecodedReply(const rt::ByteSet& body) {
     return UrlDecode(text, true);
 }
 
+// Whether the calling thread's last request brought a whole reply with a success status.
+bool Answered() {
+    const WebPageOutcome& outcome = LastWebPageOutcome();
+    return outcome.failure == WebPageFailure::None && outcome.httpStatus >= 200 && outcome.httpStatus < 300;
+}
+
 void QueryNumber(const std::shared_ptr<BatchRun>& shared, const std::string& number, int32_t row) {
     BatchRun& run = *shared;
+    // A number that cannot be held exactly is never sent as another one; an empty line is no number.
+    if (!run.sendable[static_cast<size_t>(row)]) {
+        if (!number.empty())
+            run.unanswered.fetch_add(1);
+        return;
+    }
     const std::string host = Text(ToolText::HttpScheme) + run.serviceAddress;
     const std::string escapedNumber = EscapeUrlValue(number);
 
@@ -133,6 +150,11 @@ void QueryNumber(const std::shared_ptr<BatchRun>& shared, const std::string& num
     rt::ByteSet recognitionBody = AccessWebPage(recognitionUrl, kMethodPost);
     if (StopRequested(run))
         return;
+    // A failed or cut reply is no answer: the row is left as it is.
+    if (!Answered()) {
+        run.unanswered.fetch_add(1);
+        return;
+    }
     rt::Text recognition = DecodedReply(recognitionBody);
     rt::Text company =
         TextBetween(recognition, Text(ToolText::CompanyKey), Text(ToolText::CompanyTerminator), 0, false);
@@ -145,6 +167,10 @@ void QueryNumber(const std::shared_ptr<BatchRun>& shared, const std::string& num
     rt::ByteSet traceBody = AccessWebPage(traceUrl);
     if (StopRequested(run))
         return;
+    if (!Answered()) {
+        run.unanswered.fetch_add(1);
+        return;
+    }
     rt::Text trace = DecodedReply(traceBody);
     rt::Text message = TextBetween(trace, Text(ToolText::MessageKey), Text(ToolText::ValueTerminator), 0, false);
     if (message.view() == Text(ToolText::SuccessMessage)) {
@@ -176,6 +202,7 @@ DWORD BatchRoutine(void* parameter) {
     rt::RunOnMainThread([&] {
         ToolState& tool = Tool();
         if (!run.stopped) {
+            tool.lastUnanswered = run.unanswered.load();
             SetCaption(caption.c_str());
             SetStartDisabled(false);
             if (tool.batchEnded)
@@ -201,7 +228,30 @@ void InitialiseNumbers() {
     rt::RegisterExitRoutine(ReleaseNumberArray);
 }
 
-void LoadNumbers(const char* fileNameGbk) {
+NumberLoad LoadNumbers(const char* fileNameGbk) {
+    if (ExportInProgress())
+        return {};
+    std::string reason;
+    std::optional<std::string> bytes = ReadNumberFile(rt::GbkToUtf8(fileNameGbk ? fileNameGbk : ""), &reason);
+    if (!bytes) {
+        // As with a file that holds nothing, the list is emptied; the caption says why.
+        ReplaceNumbers({});
+        SetCaption(rt::Utf8ToGbk(reason).c_str());
+        return {false, reason, 0};
+    }
+    NumberLines lines = DecodeNumberFile(*bytes);
+    bytes.reset();
+    ReplaceNumbers(lines);
+    if (lines.inexactCount > 0)
+        SetCaption(rt::Utf8ToGbk(InexactLinesText(lines.inexactCount)).c_str());
+    return {true, {}, lines.inexactCount};
+}
+
+std::string InexactLinesText(int32_t count) {
+    return std::to_string(count) + " 行单号无法原样读取，已列出但不查询";
+}
+
+void ReplaceNumbers(const NumberLines& lines) {
     if (ExportInProgress())
         return;
     ToolState& tool = Tool();
@@ -213,14 +263,15 @@ void LoadNumbers(const char* fileNameGbk) {
     const auto list = ids::ListRef();
     units::call::DeleteAllRows(list);
 
-    rt::ByteSet content = rt::call::ReadWholeFile(fileNameGbk);
-    std::string normalised = NormaliseNumberFile(content.view());
-    rt::ByteSet normalisedBytes = rt::ByteSet::Copy(normalised);
-    rt::Text text = rt::call::ToText(rt::Triplet::ByteSet(normalisedBytes.get()));
-    rt::TextArray lines = rt::call::SplitText(text, Text(ToolText::LineBreak));
-
+    std::vector<std::string_view> texts;
+    texts.reserve(lines.lines.size());
+    tool.sendable.assign(lines.lines.size(), false);
+    for (size_t i = 0; i < lines.lines.size(); ++i) {
+        texts.push_back(lines.lines[i].gbk);
+        tool.sendable[i] = NumberLines::Sendable(lines.lines[i]);
+    }
     rt::FreeArrayBlock(tool.numberArray, rt::kTypeText);
-    tool.numberArray = lines.release();
+    tool.numberArray = rt::NewTextArrayBlock(texts);
     if (!tool.numberArray)
         tool.numberArray = rt::NewEmptyArrayBlock();
     tool.numberCount = static_cast<int32_t>(rt::ArrayElementCount(tool.numberArray));
@@ -242,6 +293,8 @@ bool WaitForWorkers(std::chrono::milliseconds timeout) {
 }
 
 int32_t NumberCount() { return Tool().numberCount; }
+
+int32_t UnansweredCount() { return Tool().lastUnanswered; }
 
 const void* WorkerHandle() { return Tool().worker; }
 
@@ -277,6 +330,8 @@ std::optional<int64_t> OnStartClicked(std::span<const uint64_t>) {
     run->numbers.reserve(static_cast<size_t>(tool.numberCount));
     for (int32_t i = 1; i <= tool.numberCount; ++i)
         run->numbers.emplace_back(NumberAt(i));
+    run->sendable = tool.sendable;
+    run->sendable.resize(run->numbers.size(), true);
 
     DWORD threadId = 0;
     tool.running = run;

@@ -14,6 +14,9 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
+
+#include "NumberFile.h"
 
 namespace app {
 
@@ -32,8 +35,21 @@ std::optional<int64_t> OnWindowDestroyed(std::span<const uint64_t> args);
 
 // Start-up: the number array becomes empty and its release is registered as an exit routine.
 void InitialiseNumbers();
+// What a load did: whether the file was taken, why not (UTF-8), and how many of its lines
+// are listed but will not be sent because they cannot be held exactly.
+struct NumberLoad {
+    bool loaded = false;
+    std::string refusal;
+    int32_t inexactCount = 0;
+};
 // Replaces the numbers and the list's rows from a GBK file name (the FilesDropped text).
-void LoadNumbers(const char* fileNameGbk);
+// A refused file (see ReadNumberFile) empties the list, as one that holds nothing, and
+// puts the reason in the caption; inexact lines are counted in the caption.
+NumberLoad LoadNumbers(const char* fileNameGbk);
+// Replaces the numbers and the list's rows with these lines (a running batch is stopped).
+void ReplaceNumbers(const NumberLines& lines);
+// The caption's and standard error's text for `count` inexact lines (UTF-8).
+std::string InexactLinesText(int32_t count);
 // True while a started batch has not ended or been stopped.
 bool BatchRunning();
 // Main thread: `ended` runs on the main thread each time a batch that was not stopped has
@@ -48,5 +64,8 @@ const void* WorkerHandle();
 bool WaitForWorkers(std::chrono::milliseconds timeout);
 // The number count of the last load.
 int32_t NumberCount();
+// Of the last batch that ended without a stop: the numbers that got no answer (not sent
+// because not held exactly, or a request failed or had an error status).
+int32_t UnansweredCount();
 
 } // namespace app

@@ -3,6 +3,7 @@
 #include "BatchQuery.h"
 #include "Handlers.h"
 #include "Headless.h"
+#include "Termination.h"
 #include "MainWindowIds.h"
 #include "MainWindowTemplate.h"
 #include "ToolTexts.h"
@@ -18,6 +19,8 @@
 #include <QApplication>
 
 #include <array>
+#include <cctype>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -76,6 +79,13 @@ const rt::ProgramDescription& Program() {
     return data.description;
 }
 
+static bool HasSpreadsheetExtension(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".xls" || extension == ".xlsx";
+}
+
 Options ParseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
@@ -86,6 +96,8 @@ Options ParseOptions(int argc, char** argv) {
                 return;
             }
             out = argv[++i];
+            if (out.empty())
+                options.error = arg + " 需要非空的值";
         };
         if (arg == "--help" || arg == "-h")
             options.help = true;
@@ -103,6 +115,8 @@ Options ParseOptions(int argc, char** argv) {
     if (options.error.empty() && options.batchFile.empty() &&
         (!options.textPath.empty() || !options.spreadsheetPath.empty()))
         options.error = "--txt and --xlsx need --batch FILE";
+    if (options.error.empty() && !options.spreadsheetPath.empty() && !HasSpreadsheetExtension(options.spreadsheetPath))
+        options.error = "--xlsx 的文件名须以 .xls 或 .xlsx 结尾";
     return options;
 }
 
@@ -137,18 +151,18 @@ int ProgramEntry(int argc, char** argv) {
         return 0;
     }
     const bool headless = !options.batchFile.empty();
+    std::shared_ptr<const NumberLines> numbers;
     if (headless) {
-        std::string problem = CheckBatchFile(options.batchFile);
-        if (!problem.empty()) {
+        // Everything that can refuse the run is checked before anything is written.
+        std::string problem;
+        numbers = PrepareHeadless(options, &problem);
+        if (!numbers) {
             std::fprintf(stderr, "parcelq: %s\n", problem.c_str());
-            return 1;
+            return 2;
         }
-        // The runtime makes the program directory current: paths given relative to the
-        // caller's directory are fixed first.
-        for (std::string* path : {&options.batchFile, &options.textPath, &options.spreadsheetPath})
-            if (!path->empty())
-                *path = std::filesystem::absolute(*path).string();
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // Qt's own notes (a missing runtime folder and the like) are not the tool's output.
+        ::setenv("QT_LOGGING_RULES", "*.debug=false;*.info=false;*.warning=false", 1);
     } else if (!DisplayAvailable()) {
         std::fputs("parcelq: no display available. Run it on a desktop, or use the headless mode:\n"
                    "  parcelq --batch FILE   (see parcelq --help)\n",
@@ -156,6 +170,7 @@ int ProgramEntry(int argc, char** argv) {
         return 1;
     }
 
+    InstallTerminationHandlers();
     QApplication application(argc, argv);
     rt::QtWindowSystem windowSystem;
 
@@ -164,7 +179,7 @@ int ProgramEntry(int argc, char** argv) {
     StartupSubroutine();
     rt::LoadStartupWindow(ids::kWindow);
     if (headless)
-        ScheduleHeadlessBatch(options);
+        ScheduleHeadlessBatch(options, numbers);
     rt::RunProgram();
     // A batch stopped by the window's destruction winds down within moments: its
     // request in flight was abandoned. Its last steps still use the runtime.

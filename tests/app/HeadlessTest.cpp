@@ -87,7 +87,7 @@ TEST_F(Headless, BatchPrintsEveryRowAndWritesTheExportsAskedFor) {
     EXPECT_GT(std::filesystem::file_size(xlsx), 0u);
 }
 
-TEST_F(Headless, AnUnreachableServiceLeavesTheCellsEmptyAndStillEnds) {
+TEST_F(Headless, AnUnreachableServiceLeavesTheCellsEmptyAndEndsWithOne) {
     // A port nothing listens on: the stand-in is started and stopped to find one.
     std::string address;
     {
@@ -96,21 +96,20 @@ TEST_F(Headless, AnUnreachableServiceLeavesTheCellsEmptyAndStillEnds) {
         address = sim.address();
     }
     ProgramResult result = Run({"--batch", Write("two.txt", "A1\nB2\n"), "--txt", (folder_ / "r.txt").string()}, address);
-    ASSERT_EQ(result.exitCode, 0) << result.stderrText;
+    ASSERT_EQ(result.exitCode, 1) << result.stderrText;
     std::vector<std::string> lines = Lines(result.stdoutText);
     ASSERT_EQ(lines.size(), 3u) << result.stdoutText;
     EXPECT_EQ(lines[1], "1\tA1\t\t");
     EXPECT_EQ(lines[2], "2\tB2\t\t");
 }
 
-TEST_F(Headless, AnEmptyFileEndsAtOnceWithoutARecordFile) {
+TEST_F(Headless, AnEmptyFileEndsAtOnce) {
     testing_support::TrackingSim sim;
     ASSERT_TRUE(sim.running()) << sim.error();
-    std::string txt = (folder_ / "none.txt").string();
-    ProgramResult result = Run({"--batch", Write("empty.txt", ""), "--txt", txt}, sim.address());
+    std::string xlsx = (folder_ / "none.xlsx").string();
+    ProgramResult result = Run({"--batch", Write("empty.txt", ""), "--xlsx", xlsx}, sim.address());
     ASSERT_EQ(result.exitCode, 0) << result.stderrText;
     EXPECT_EQ(Lines(result.stdoutText).size(), 1u) << result.stdoutText;
-    EXPECT_FALSE(std::filesystem::exists(txt));
 }
 
 TEST_F(Headless, CommandLineAndFileErrorsEndWithAMessage) {
@@ -120,8 +119,8 @@ TEST_F(Headless, CommandLineAndFileErrorsEndWithAMessage) {
         const char* message;
     };
     const Case cases[] = {
-        {{"--batch", (folder_ / "missing.txt").string()}, 1, "cannot read"},
-        {{"--batch", folder_.string()}, 1, "is a directory"},
+        {{"--batch", (folder_ / "missing.txt").string()}, 2, "无法读取"},
+        {{"--batch", folder_.string()}, 2, "不是普通文件或管道"},
         {{"--txt", "x.txt"}, 2, "need --batch"},
         {{"--batch"}, 2, "needs a value"},
         {{"--colour"}, 2, "unknown argument"},
