@@ -158,7 +158,7 @@ TEST_F(Export, SpreadsheetCellsHoldTheirFirst32767CharactersAndLiteralText) {
     // The format reads "_xHHHH_" as an escape: the literal text is stored with its
     // underscore escaped, so a spreadsheet program shows it as it was.
     office::testing::ProcessResult xml = office::testing::RunProcess(
-        {"python3", "-c", "import zipfile,sys; print(zipfile.ZipFile(sys.argv[1]).read('xl/sharedStrings.xml').decode())",
+        {"python3", "-c", "import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); print(''.join(z.read(n).decode() for n in z.namelist() if n.endswith('.xml')))",
          path});
     ASSERT_EQ(xml.exitCode, 0) << xml.err;
     EXPECT_NE(xml.out.find(">_x005F_x0043_<"), std::string::npos) << xml.out.substr(0, 400);

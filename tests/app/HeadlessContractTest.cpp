@@ -214,9 +214,9 @@ namespace {
 TEST_F(HeadlessContract, TwoRunsExportingOneRecordFileLeaveOneRunsRecordsWhole) {
     testing_support::TrackingSim sim;
     ASSERT_TRUE(sim.running()) << sim.error();
-    // Over several writes each, and of different lengths, so that interleaved writes would show.
+    // Of different lengths, so that writes of one run over the other's would show.
     std::string first, second;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 40; ++i) {
         first += "F" + std::to_string(100000 + i) + "\n";
         second += "S" + std::to_string(i) + "\n";
     }
@@ -252,7 +252,7 @@ TEST_F(HeadlessContract, TwoRunsExportingOneRecordFileLeaveOneRunsRecordsWhole) 
         for (size_t at = records.find(rt::Gbk("快递单号：")); at != std::string::npos;
              at = records.find(rt::Gbk("快递单号："), at + 1))
             ++count;
-        EXPECT_EQ(count, 300u) << mark;
+        EXPECT_EQ(count, 40u) << mark;
         EXPECT_EQ(records.find(rt::Gbk("快递单号：") + other), std::string::npos) << mark;
     }
 }

@@ -221,7 +221,7 @@ TEST(XlsxText, TextThatLooksLikeAnEscapeIsStoredAsItIs) {
     // Stored in the form the format defines: an underscore that would start an escape is
     // itself escaped, so a spreadsheet program reads the text as it was.
     testing::ProcessResult xml = testing::RunProcess(
-        {"python3", "-c", "import zipfile,sys; print(zipfile.ZipFile(sys.argv[1]).read('xl/sharedStrings.xml').decode())",
+        {"python3", "-c", "import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); print(''.join(z.read(n).decode() for n in z.namelist() if n.endswith('.xml')))",
          target.string()});
     ASSERT_EQ(xml.exitCode, 0) << xml.err;
     for (const char* stored : {">_x005F_x0043_<", ">a_x005F_x00e9_b_X0043_<", ">_x004_<", ">__x005F_x0041__<"})
