@@ -1,47 +1,64 @@
 #include "BatchQuery.h"
 
 #include "CompletionCaption.h"
+#include "DllCommands.h"
 #include "ExportCommands.h"
 #include "MainWindowIds.h"
-#include "NumberFile.h"
+#include "NumberInput.h"
+#include "NumberSources.h"
+#include "QueryScheduler.h"
+#include "QuerySettings.h"
+#include "RequestPacer.h"
 #include "RequestWatch.h"
 #include "ServiceAddress.h"
+#include "ServicePushback.h"
 #include "TextBetween.h"
 #include "ToolTexts.h"
 #include "UrlDecode.h"
 #include "UrlEscape.h"
 #include "WebPageAccess.h"
 #include "WebPageOutcome.h"
+#include "WindowCaption.h"
 
-#include "runtime/DllCommands.h"
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/MainThreadCalls.h"
 #include "runtime/ThreadControl.h"
 #include "runtime/commands/CoreCalls.h"
-#include "runtime/window/WindowCommands.h"
+#include "runtime/window/WindowGates.h"
 #include "units/DragDropLibrary.h"
-#include "units/ListBoxLibrary.h"
+#include "units/ListViewLibrary.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
 namespace {
 
+using ids::Column;
+
 using rt::call::TextArg;
 
-// One started batch, shared by the main thread and its worker.
+// One started batch, shared by the main thread and its workers. The batch's thread is
+// the scheduler's first worker; Stop reaches every worker through the flag (checked
+// before each step and before each cell write), the request watch (closes every request
+// in flight and ends waits for a turn) and the scheduler (no number starts any more).
 struct BatchRun {
+    explicit BatchRun(const QueryLimits& limits) : pacer(limits.ratePerSecond), scheduler(limits, pacer) {
+        requests.SetPacer(&pacer);
+    }
     std::vector<std::string> numbers; // the batch's own copy, GBK
     std::vector<bool> sendable;       // per number: held exactly and not empty
     std::atomic<int32_t> unanswered{0}; // numbers not sent, or whose requests failed
     std::string serviceAddress;
-    std::atomic<bool> stopped{false}; // read and written on the main thread; read by the worker
+    std::atomic<bool> stopped{false}; // written on the main thread; read by the workers
+    RequestPacer pacer;
     RequestWatch requests;
+    QueryScheduler scheduler;
     HANDLE thread = nullptr;
 };
 
@@ -56,6 +73,7 @@ struct ToolState {
     // Workers whose routine has not returned yet, stopped ones included.
     std::atomic<int32_t> liveWorkers{0};
     std::function<void()> batchEnded;
+    std::optional<QueryLimits> limitsOverride; // the headless command line's
 };
 
 ToolState& Tool() {
@@ -80,11 +98,6 @@ const char* NumberAt(int32_t i) {
     return text ? text : "";
 }
 
-void SetCaption(const char* textGbk) {
-    rt::SetUnitProperty(ids::kWindow, ids::kWindowRecord, ids::kPropertyTitle, -1,
-                        reinterpret_cast<uintptr_t>(textGbk));
-}
-
 void SetStartDisabled(bool disabled) {
     rt::SetUnitProperty(ids::kWindow, ids::kStartButton, ids::kPropertyDisabled, -1, disabled ? 1 : 0);
 }
@@ -95,12 +108,13 @@ void EndBatch(ToolState& tool) {
     if (tool.running) {
         tool.running->stopped = true;
         tool.running->requests.Cancel();
+        tool.running->scheduler.Stop();
         tool.running.reset();
     }
     if (tool.worker) {
         DWORD exitCode = 0;
-        rt::dll::GetExitCodeThread(tool.worker, &exitCode);
-        rt::dll::TerminateThread(tool.worker, exitCode);
+        dll::GetExitCodeThread(tool.worker, &exitCode);
+        dll::TerminateThread(tool.worker, exitCode);
     }
 }
 
@@ -129,58 +143,65 @@ rt::Text DecodedReply(const rt::ByteSet& body) {
     return UrlDecode(text, true);
 }
 
-// Whether the calling thread's last request brought a whole reply with a success status.
-bool Answered() {
+// After one of a number's requests: nothing when the reply came whole with a success
+// status. Else the attempt ends there: a pushback before the number's last attempt is
+// tried again later; any other failure, or a pushback on the last attempt, leaves the row
+// as it is and counts the number as unanswered.
+std::optional<AttemptResult> NotAnswered(BatchRun& run, bool finalAttempt) {
     const WebPageOutcome& outcome = LastWebPageOutcome();
-    return outcome.failure == WebPageFailure::None && outcome.httpStatus >= 200 && outcome.httpStatus < 300;
+    if (outcome.failure == WebPageFailure::None && outcome.httpStatus >= 200 && outcome.httpStatus < 300)
+        return std::nullopt;
+    std::optional<AttemptResult> pushback = PushbackOf(outcome);
+    if (pushback && !finalAttempt)
+        return pushback;
+    run.unanswered.fetch_add(1);
+    return pushback.value_or(AttemptResult{});
 }
 
-void QueryNumber(const std::shared_ptr<BatchRun>& shared, const std::string& number, int32_t row) {
+// One attempt at a number (see NotAnswered for the replies that end it early).
+AttemptResult QueryNumber(const std::shared_ptr<BatchRun>& shared, const std::string& number, int32_t row,
+                          bool finalAttempt) {
     BatchRun& run = *shared;
     // A number that cannot be held exactly is never sent as another one; an empty line is no number.
     if (!run.sendable[static_cast<size_t>(row)]) {
         if (!number.empty())
             run.unanswered.fetch_add(1);
-        return;
+        return {};
     }
-    const std::string host = Text(ToolText::HttpScheme) + run.serviceAddress;
+    const std::string host = ToolTextGbk(ToolText::HttpScheme) + run.serviceAddress;
     const std::string escapedNumber = EscapeUrlValue(number);
 
-    std::string recognitionUrl = host + Text(ToolText::RecognitionPath) + escapedNumber;
+    std::string recognitionUrl = host + ToolTextGbk(ToolText::RecognitionPath) + escapedNumber;
     rt::ByteSet recognitionBody = AccessWebPage(recognitionUrl, kMethodPost);
     if (StopRequested(run))
-        return;
-    // A failed or cut reply is no answer: the row is left as it is.
-    if (!Answered()) {
-        run.unanswered.fetch_add(1);
-        return;
-    }
+        return {};
+    if (auto ended = NotAnswered(run, finalAttempt))
+        return *ended;
     rt::Text recognition = DecodedReply(recognitionBody);
     rt::Text company =
-        TextBetween(recognition, Text(ToolText::CompanyKey), Text(ToolText::CompanyTerminator), 0, false);
-    PostCellText(shared, row, 3, company.str());
+        TextBetween(recognition, ToolTextGbk(ToolText::CompanyKey), ToolTextGbk(ToolText::CompanyTerminator), 0, false);
+    PostCellText(shared, row, Column::Company, company.str());
 
-    std::string traceUrl = host + Text(ToolText::TracePath) + EscapeUrlValue(company.view()) +
-                           Text(ToolText::TraceNumberKey) + escapedNumber + Text(ToolText::TraceTail);
+    std::string traceUrl = host + ToolTextGbk(ToolText::TracePath) + EscapeUrlValue(company.view()) +
+                           ToolTextGbk(ToolText::TraceNumberKey) + escapedNumber + ToolTextGbk(ToolText::TraceTail);
     if (StopRequested(run))
-        return;
+        return {};
     rt::ByteSet traceBody = AccessWebPage(traceUrl);
     if (StopRequested(run))
-        return;
-    if (!Answered()) {
-        run.unanswered.fetch_add(1);
-        return;
-    }
+        return {};
+    if (auto ended = NotAnswered(run, finalAttempt))
+        return *ended;
     rt::Text trace = DecodedReply(traceBody);
-    rt::Text message = TextBetween(trace, Text(ToolText::MessageKey), Text(ToolText::ValueTerminator), 0, false);
-    if (message.view() == Text(ToolText::SuccessMessage)) {
-        rt::Text time = TextBetween(trace, Text(ToolText::TimeKey), Text(ToolText::ValueTerminator), 0, false);
+    rt::Text message = TextBetween(trace, ToolTextGbk(ToolText::MessageKey), ToolTextGbk(ToolText::ValueTerminator), 0, false);
+    if (message.view() == ToolTextGbk(ToolText::SuccessMessage)) {
+        rt::Text time = TextBetween(trace, ToolTextGbk(ToolText::TimeKey), ToolTextGbk(ToolText::ValueTerminator), 0, false);
         rt::Text description =
-            TextBetween(trace, Text(ToolText::DescriptionKey), Text(ToolText::ValueTerminator), 0, false);
-        PostCellText(shared, row, 2, time.str() + Text(ToolText::Separator) + description.str());
+            TextBetween(trace, ToolTextGbk(ToolText::DescriptionKey), ToolTextGbk(ToolText::ValueTerminator), 0, false);
+        PostCellText(shared, row, Column::Trace, time.str() + ToolTextGbk(ToolText::Separator) + description.str());
     } else {
-        PostCellText(shared, row, 2, message.str());
+        PostCellText(shared, row, Column::Trace, message.str());
     }
+    return {};
 }
 
 DWORD BatchRoutine(void* parameter) {
@@ -188,14 +209,19 @@ DWORD BatchRoutine(void* parameter) {
     BatchRun& run = **owned;
     ScopedRequestWatch watch(&run.requests);
 
-    rt::dll::CoInitialize(nullptr);
-    ChangeUnits(run, [] { SetCaption(Text(ToolText::CaptionRunning)); });
+    dll::CoInitialize(nullptr);
+    ChangeUnits(run, [] { SetCaption(ToolTextGbk(ToolText::CaptionRunning)); });
     int32_t startTick = rt::call::TickCount();
     ChangeUnits(run, [] { SetStartDisabled(true); });
 
     const auto count = static_cast<int32_t>(run.numbers.size());
-    for (int32_t i = 1; i <= count && !StopRequested(run); ++i)
-        QueryNumber(*owned, run.numbers[static_cast<size_t>(i - 1)], i - 1);
+    run.scheduler.Run(run.numbers.size(), [&](size_t index, int32_t, bool finalAttempt) {
+        // The scheduler's other workers watch their requests with the batch's watch too.
+        ScopedRequestWatch workerWatch(&run.requests);
+        if (StopRequested(run))
+            return AttemptResult{};
+        return QueryNumber(*owned, run.numbers[index], static_cast<int32_t>(index), finalAttempt);
+    });
 
     int32_t endTick = rt::call::TickCount();
     std::string caption = CompletionCaption(count, startTick, endTick);
@@ -203,7 +229,7 @@ DWORD BatchRoutine(void* parameter) {
         ToolState& tool = Tool();
         if (!run.stopped) {
             tool.lastUnanswered = run.unanswered.load();
-            SetCaption(caption.c_str());
+            SetCaption(caption);
             SetStartDisabled(false);
             if (tool.batchEnded)
                 tool.batchEnded();
@@ -214,7 +240,7 @@ DWORD BatchRoutine(void* parameter) {
             tool.worker = nullptr;
         rt::CloseThreadHandle(run.thread);
     });
-    rt::dll::CoUninitialize();
+    dll::CoUninitialize();
     Tool().liveWorkers.fetch_sub(1);
     rt::MainCalls().WakeWaiters();
     return 0;
@@ -228,36 +254,39 @@ void InitialiseNumbers() {
     rt::RegisterExitRoutine(ReleaseNumberArray);
 }
 
-NumberLoad LoadNumbers(const char* fileNameGbk) {
+bool LoadNumbers(const char* fileListGbk) {
     if (ExportInProgress())
-        return {};
-    std::string reason;
-    std::optional<std::string> bytes = ReadNumberFile(rt::GbkToUtf8(fileNameGbk ? fileNameGbk : ""), &reason);
-    if (!bytes) {
-        // As with a file that holds nothing, the list is emptied; the caption says why.
-        ReplaceNumbers({});
-        SetCaption(rt::Utf8ToGbk(reason).c_str());
-        return {false, reason, 0};
+        return false;
+    FilesRead load = ReadNumberFiles(SplitFileList(fileListGbk ? fileListGbk : ""));
+    if (!load.refusal.empty()) {
+        SetCaption(load.refusal);
+        return false;
     }
-    NumberLines lines = DecodeNumberFile(*bytes);
-    bytes.reset();
-    ReplaceNumbers(lines);
-    if (lines.inexactCount > 0)
-        SetCaption(rt::Utf8ToGbk(InexactLinesText(lines.inexactCount)).c_str());
-    return {true, {}, lines.inexactCount};
+    ReplaceNumberLines(load.numbers);
+    if (load.numbers.inexactCount > 0)
+        SetCaption(rt::Utf8ToGbk(InexactLinesText(load.numbers.inexactCount)));
+    return true;
 }
 
 std::string InexactLinesText(int32_t count) {
     return std::to_string(count) + " 行单号无法原样读取，已列出但不查询";
 }
 
-void ReplaceNumbers(const NumberLines& lines) {
+void ReplaceNumbers(const std::vector<std::string>& numbersGbk) {
+    NumberLines lines;
+    lines.lines.reserve(numbersGbk.size());
+    for (const std::string& number : numbersGbk)
+        lines.lines.push_back({number, true});
+    ReplaceNumberLines(lines);
+}
+
+void ReplaceNumberLines(const NumberLines& lines) {
     if (ExportInProgress())
         return;
     ToolState& tool = Tool();
     if (tool.running) {
         EndBatch(tool);
-        SetCaption(Text(ToolText::CaptionStopped));
+        SetCaption(ToolTextGbk(ToolText::CaptionStopped));
         SetStartDisabled(false);
     }
     const auto list = ids::ListRef();
@@ -279,14 +308,16 @@ void ReplaceNumbers(const NumberLines& lines) {
     for (int32_t i = 1; i <= tool.numberCount; ++i) {
         int32_t row = units::call::InsertRow(list);
         std::string sequence = std::to_string(i);
-        units::call::SetCellText(list, row, 0, sequence.c_str());
-        units::call::SetCellText(list, row, 1, NumberAt(i));
+        units::call::SetCellText(list, row, Column::Sequence, sequence.c_str());
+        units::call::SetCellText(list, row, Column::Number, NumberAt(i));
     }
 }
 
 bool BatchRunning() { return Tool().running != nullptr; }
 
 void SetBatchEndedHook(std::function<void()> ended) { Tool().batchEnded = std::move(ended); }
+
+void OverrideQueryLimits(const QueryLimits& limits) { Tool().limitsOverride = limits; }
 
 bool WaitForWorkers(std::chrono::milliseconds timeout) {
     return rt::WaitServingCalls([] { return Tool().liveWorkers.load() == 0; }, timeout);
@@ -308,9 +339,8 @@ std::optional<int64_t> OnFilesDropped(std::span<const uint64_t> args) {
 }
 
 std::optional<int64_t> OnWindowLoaded(std::span<const uint64_t>) {
-    rt::Triplet list = ids::ListRef();
-    rt::Triplet handle = rt::CallCoreCommand(rt::core::GetUnitWindowHandle, 1, &list);
-    units::call::RegisterWindow(ids::DropTargetRef(), handle.asInt());
+    units::call::RegisterWindow(ids::DragDropObjectRef(), rt::GetUnitWindowHandle(ids::ListRef()));
+    ShowEmptyListHint();
     return std::nullopt;
 }
 
@@ -319,13 +349,16 @@ std::optional<int64_t> OnStartClicked(std::span<const uint64_t>) {
     if (tool.running || ExportInProgress())
         return std::nullopt;
     std::string error;
-    auto address = ServiceAddressFromEnvironment(&error);
-    if (!address) {
-        SetCaption(rt::Utf8ToGbk(error).c_str());
+    std::optional<QueryLimits> limits = tool.limitsOverride;
+    auto address = ConfiguredServiceAddress(&error);
+    if (address && !limits)
+        limits = StoredLimits(&error);
+    if (!address || !limits) {
+        SetCaption(rt::Utf8ToGbk(error));
         return std::nullopt;
     }
 
-    auto run = std::make_shared<BatchRun>();
+    auto run = std::make_shared<BatchRun>(*limits);
     run->serviceAddress = *address;
     run->numbers.reserve(static_cast<size_t>(tool.numberCount));
     for (int32_t i = 1; i <= tool.numberCount; ++i)
@@ -337,7 +370,7 @@ std::optional<int64_t> OnStartClicked(std::span<const uint64_t>) {
     tool.running = run;
     auto* parameter = new std::shared_ptr<BatchRun>(run);
     tool.liveWorkers.fetch_add(1);
-    HANDLE thread = rt::dll::CreateThread(nullptr, 0, BatchRoutine, parameter, 0, &threadId);
+    HANDLE thread = dll::CreateThread(nullptr, 0, BatchRoutine, parameter, 0, &threadId);
     if (!thread) {
         delete parameter;
         tool.liveWorkers.fetch_sub(1);
@@ -351,7 +384,7 @@ std::optional<int64_t> OnStartClicked(std::span<const uint64_t>) {
 
 std::optional<int64_t> OnStopClicked(std::span<const uint64_t>) {
     EndBatch(Tool());
-    SetCaption(Text(ToolText::CaptionStopped));
+    SetCaption(ToolTextGbk(ToolText::CaptionStopped));
     SetStartDisabled(false);
     return std::nullopt;
 }

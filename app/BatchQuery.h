@@ -3,11 +3,14 @@
 // The batch query: the numbers of the last dropped file, the worker that asks the
 // tracking service about each of them, and the handlers that load, start and stop.
 //
-// A batch works on its own copy of the numbers and ends cooperatively: Stop (and a
-// drop, and the window's destruction) raises the batch's stop flag, marks the worker
-// through TerminateThread, and closes the request in flight. Every unit change of the
-// worker runs on the main thread and checks the flag there first, so once the stop
+// A batch works on its own copy of the numbers, up to K of them at once (see
+// QueryScheduler), and ends cooperatively: Stop (and a drop, and the window's
+// destruction) raises the batch's stop flag, marks its thread through TerminateThread,
+// closes every request in flight and wakes every worker that waits. Every unit change
+// of a worker runs on the main thread and checks the flag there first, so once the stop
 // handler has returned no row of that batch changes.
+
+#include "QueryScheduler.h"
 
 #include <chrono>
 #include <cstdint>
@@ -15,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "NumberFile.h"
 
@@ -35,19 +39,17 @@ std::optional<int64_t> OnWindowDestroyed(std::span<const uint64_t> args);
 
 // Start-up: the number array becomes empty and its release is registered as an exit routine.
 void InitialiseNumbers();
-// What a load did: whether the file was taken, why not (UTF-8), and how many of its lines
-// are listed but will not be sent because they cannot be held exactly.
-struct NumberLoad {
-    bool loaded = false;
-    std::string refusal;
-    int32_t inexactCount = 0;
-};
-// Replaces the numbers and the list's rows from a GBK file name (the FilesDropped text).
-// A refused file (see ReadNumberFile) empties the list, as one that holds nothing, and
-// puts the reason in the caption; inexact lines are counted in the caption.
-NumberLoad LoadNumbers(const char* fileNameGbk);
-// Replaces the numbers and the list's rows with these lines (a running batch is stopped).
-void ReplaceNumbers(const NumberLines& lines);
+// Replaces the numbers and the list's rows by the numbers of the files in a file list
+// (the FilesDropped text: one path, or several each followed by CR LF). A refused load
+// shows its reason in the caption and leaves the list and a running batch as they were;
+// lines that cannot be held exactly are listed, not sent, and counted in the caption.
+// Answers whether the numbers were loaded.
+bool LoadNumbers(const char* fileListGbk);
+// Replaces the numbers and the list's rows (GBK texts, each held exactly).
+void ReplaceNumbers(const std::vector<std::string>& numbersGbk);
+// The one way the list is replaced: a running batch is stopped first; each line becomes
+// a row, and only the sendable ones are queried by the next batch.
+void ReplaceNumberLines(const NumberLines& lines);
 // The caption's and standard error's text for `count` inexact lines (UTF-8).
 std::string InexactLinesText(int32_t count);
 // True while a started batch has not ended or been stopped.
@@ -56,6 +58,8 @@ bool BatchRunning();
 // written its completion caption (an empty function removes it). It must not end the
 // program itself: the worker is still waiting for that call to return.
 void SetBatchEndedHook(std::function<void()> ended);
+// Batches started from now on use these limits instead of the stored settings.
+void OverrideQueryLimits(const QueryLimits& limits);
 // The handle of the most recently started worker while it runs (null otherwise).
 const void* WorkerHandle();
 // Main thread: waits (serving the workers' carried calls) until every worker, stopped

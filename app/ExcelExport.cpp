@@ -4,18 +4,23 @@
 #include "ExportCommands.h"
 #include "MainWindowIds.h"
 #include "ToolTexts.h"
+#include "WindowCaption.h"
 
 #include "office/ExcelLibrary.h"
 #include "office/ExcelWorkbooks.h"
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
+#include "runtime/Settings.h"
 #include "runtime/commands/CoreCalls.h"
-#include "runtime/window/UnitType.h"
-#include "runtime/window/WindowCommands.h"
+#include "runtime/window/WindowGates.h"
 #include "units/CommonDialog.h"
-#include "units/ListBoxLibrary.h"
+#include "units/CoreLibrary.h"
+#include "units/ListViewLibrary.h"
 
+#include <ctime>
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace app {
 namespace {
@@ -24,9 +29,13 @@ namespace {
 constexpr int32_t kDialogType = 8;
 constexpr int32_t kDialogFileName = 10;
 constexpr int32_t kDialogFilter = 11;
+constexpr int32_t kDialogFilterIndex = 12;
 constexpr int32_t kDialogInitialDirectory = 13;
 constexpr int32_t kDialogDefaultExtension = 14;
 constexpr int32_t kSaveFileDialog = 1;
+
+// The settings key of the folder the last spreadsheet was saved in (UTF-8 path).
+constexpr std::string_view kExportFolderKey = "export/folder";
 
 using Property = office::ExcelWorkbooksProperty;
 
@@ -50,12 +59,10 @@ void SetWorkbookText(Property property, const std::string& textGbk) {
     SetText(ids::kExcelWorkbooks, static_cast<int32_t>(property), textGbk.c_str());
 }
 
-void SetCaption(const std::string& textGbk) { SetText(ids::kWindowRecord, ids::kPropertyTitle, textGbk.c_str()); }
-
 // Handles pending window messages; false when the window went away meanwhile.
 bool ProcessEventsAndCheck() {
-    rt::CallCoreCommand(rt::core::ProcessEvents, 0, nullptr);
-    return rt::FindUnit(ids::kWindow, 0) != nullptr;
+    rt::ProcessEvents();
+    return rt::IsWindowLoaded(ids::kWindow);
 }
 
 // Both spreadsheet formats hold at most this many characters in a cell.
@@ -78,13 +85,14 @@ std::string CellSized(const std::string& textGbk) {
 void WriteCell(const std::string& address, const std::string& textGbk, const rt::Triplet& workbooks) {
     SetWorkbookText(Property::RangeStart, address);
     SetWorkbookText(Property::RangeEnd, address);
-    SetWorkbookText(Property::NumberFormat, Text(ToolText::TextFormat));
+    SetWorkbookText(Property::NumberFormat, ToolTextGbk(ToolText::TextFormat));
     SetWorkbookText(Property::CellValue, CellSized(textGbk));
     office::call::AutoFitColumns(workbooks);
 }
 
-// Steps 4 to 8 of the export into an already chosen file (GBK name). Answers the save's
-// failure reason (GBK), or the empty text.
+// The export into an already chosen file (GBK name): a new workbook, the list's titles
+// and cells written while the window stays, the save, and the release of workbook and
+// application. Answers the save's failure reason (GBK), or the empty text.
 std::string WriteWorkbook(const std::string& fileNameGbk) {
     const auto app = office::call::ExcelAppRef(ids::kWindow, ids::kExcelApp);
     const auto workbooks = office::call::ExcelWorkbooksRef(ids::kWindow, ids::kExcelWorkbooks);
@@ -93,7 +101,7 @@ std::string WriteWorkbook(const std::string& fileNameGbk) {
     office::call::CreateApplication(app);
     office::call::NewWorkbook(workbooks, app);
     rt::SetUnitProperty(ids::kWindow, ids::kExcelWorkbooks, static_cast<int32_t>(Property::SheetIndex), -1, 1);
-    rt::CallCoreCommand(rt::core::ActivateUnitWindow, 1, &workbooks);
+    rt::ActivateUnitWindow(workbooks);
 
     const int32_t rows = units::call::GetRowCount(list);
     for (int32_t i = 1; i <= rows; ++i) {
@@ -118,6 +126,30 @@ std::string WriteWorkbook(const std::string& fileNameGbk) {
     return failure;
 }
 
+// The proposed name: "快递查询记录-YYYYMMDD-HHMM.xls" for the current minute (GBK).
+std::string ProposedFileName() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M", &local);
+    return ToolTextGbk(ToolText::ExportFileNamePrefix) + std::string(stamp) + ToolTextGbk(ToolText::ExcelExtension);
+}
+
+// The folder the last spreadsheet went to while it still exists, else the program's (GBK).
+std::string StartFolder() {
+    std::error_code ec;
+    if (auto folder = rt::ReadSetting(kExportFolderKey); folder && std::filesystem::is_directory(*folder, ec))
+        return rt::Utf8ToGbk(*folder);
+    return rt::call::GetRunDirectory().str();
+}
+
+void RememberFolder(const std::string& fileNameGbk) {
+    const std::string folder = std::filesystem::path(rt::GbkToUtf8(fileNameGbk)).parent_path().string();
+    if (!folder.empty())
+        rt::WriteSetting(kExportFolderKey, folder);
+}
+
 } // namespace
 
 bool ExportInProgress() { return g_exporting; }
@@ -134,23 +166,25 @@ std::optional<int64_t> OnExportExcel(std::span<const uint64_t>) {
         return std::nullopt;
     ExportScope scope;
 
-    rt::Text directory = rt::call::GetRunDirectory();
-    SetText(ids::kCommonDialog, kDialogInitialDirectory, directory.c_str());
+    SetText(ids::kCommonDialog, kDialogInitialDirectory, StartFolder().c_str());
     rt::SetUnitProperty(ids::kWindow, ids::kCommonDialog, kDialogType, -1, kSaveFileDialog);
-    SetText(ids::kCommonDialog, kDialogFilter, Text(ToolText::ExcelFilter));
-    SetText(ids::kCommonDialog, kDialogDefaultExtension, Text(ToolText::ExcelExtension));
+    SetText(ids::kCommonDialog, kDialogFilter, ToolTextGbk(ToolText::ExcelFilter));
+    rt::SetUnitProperty(ids::kWindow, ids::kCommonDialog, kDialogFilterIndex, -1, 0);
+    SetText(ids::kCommonDialog, kDialogDefaultExtension, ToolTextGbk(ToolText::ExcelExtension));
+    SetText(ids::kCommonDialog, kDialogFileName, ProposedFileName().c_str());
 
-    const rt::Triplet dialog = rt::Triplet::Unit(ids::kWindow, ids::kCommonDialog, rt::kTypeCommonDialog);
+    const rt::Triplet dialog = rt::Triplet::Unit(ids::kWindow, ids::kCommonDialog, units::kTypeCommonDialog);
     if (!rt::CallCoreCommand(units::ShowCommonDialog, 1, &dialog).asBool())
         return std::nullopt;
     rt::Text fileName = rt::Text::Adopt(reinterpret_cast<char*>(
         static_cast<uintptr_t>(rt::GetUnitProperty(ids::kWindow, ids::kCommonDialog, kDialogFileName, -1))));
+    RememberFolder(fileName.str());
 
     std::string failure = WriteWorkbook(fileName.str());
-    if (rt::FindUnit(ids::kWindow, 0) == nullptr)
+    if (!rt::IsWindowLoaded(ids::kWindow))
         return std::nullopt;
-    SetCaption(failure.empty() ? std::string(Text(ToolText::CaptionExcelExported))
-                               : Text(ToolText::CaptionExcelExportFailed) + failure);
+    SetCaption(failure.empty() ? std::string(ToolTextGbk(ToolText::CaptionExcelExported))
+                               : ToolTextGbk(ToolText::CaptionExcelExportFailed) + failure);
     return std::nullopt;
 }
 

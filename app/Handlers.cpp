@@ -2,6 +2,8 @@
 
 #include "BatchQuery.h"
 #include "ExportCommands.h"
+#include "SettingsCommand.h"
+#include "NumberInput.h"
 
 #include <array>
 
@@ -22,6 +24,9 @@ constexpr std::array<rt::EventHandler, static_cast<size_t>(Handler::Count)> kHan
     OnCopyCompany,       // CopyCompany
     OnCopyNumberAndTrace, // CopyNumberAndTrace
     OnCopyAll,           // CopyAll
+    OnPasteNumbers,      // PasteNumbers
+    OnOpenNumberFiles,   // OpenNumberFiles
+    OnSettingsChosen,    // Settings
 };
 
 } // namespace

@@ -24,6 +24,9 @@ enum class Handler : int32_t {
     CopyCompany,
     CopyNumberAndTrace,
     CopyAll,
+    PasteNumbers,
+    OpenNumberFiles,
+    Settings,
     Count
 };
 

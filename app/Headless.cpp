@@ -3,16 +3,14 @@
 #include "BatchQuery.h"
 #include "ExportCommands.h"
 #include "MainWindowIds.h"
+#include "NumberSources.h"
 #include "Program.h"
 #include "ServiceAddress.h"
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
-#include "runtime/window/UnitType.h"
-#include "units/ListBoxLibrary.h"
-
-#include <QAbstractButton>
-#include <QTimer>
+#include "runtime/window/WindowGates.h"
+#include "units/ListViewLibrary.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -20,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace app {
 namespace {
@@ -81,7 +80,7 @@ void PrintResults() {
 // The exports asked for; false (with the reason on standard error) when one failed.
 bool RunExports(const Options& options) {
     bool ok = true;
-    if (!CellUtf8(0, 0).empty()) {
+    if (!CellUtf8(0, ids::Column::Sequence).empty()) {
         const std::string path = options.textPath.empty() ? RecordFilePath() : options.textPath;
         std::string failure = ExportTextRecords(path);
         if (!failure.empty()) {
@@ -113,12 +112,6 @@ void Finish(const Options& options) {
     rt::ExitProgram(exported && unanswered == 0 ? 0 : 1);
 }
 
-void ClickStart() {
-    rt::UnitObject* start = rt::FindUnit(ids::kWindow, ids::kStartButton);
-    if (auto* button = start ? qobject_cast<QAbstractButton*>(start->widget()) : nullptr)
-        button->click();
-}
-
 } // namespace
 
 std::shared_ptr<const NumberLines> PrepareHeadless(Options& options, std::string* problem) {
@@ -145,26 +138,28 @@ std::shared_ptr<const NumberLines> PrepareHeadless(Options& options, std::string
             return refuse(*path + " 已存在且不是普通文件，不会被替换");
     }
 
-    // Standard input is read as a pipe: "-" names it.
-    const std::string source = options.batchFile == "-" ? "/dev/stdin" : options.batchFile;
-    std::optional<std::string> bytes = ReadNumberFile(source, &error);
-    if (!bytes)
-        return refuse(error);
-    auto lines = std::make_shared<NumberLines>(DecodeNumberFile(*bytes));
+    // Each file is read once, before anything is written; "-" is standard input, read as a pipe.
+    std::vector<std::string> files;
+    for (const std::string& file : options.batchFiles)
+        files.push_back(rt::Utf8ToGbk(file == "-" ? std::string("/dev/stdin") : std::filesystem::absolute(file).string()));
+    FilesRead load = ReadNumberFiles(files);
+    if (!load.refusal.empty())
+        return refuse(rt::GbkToUtf8(load.refusal));
+    auto lines = std::make_shared<NumberLines>(std::move(load.numbers));
     if (lines->lines.empty() && !options.textPath.empty())
-        return refuse(options.batchFile + " 中没有单号，--txt 没有可写的记录");
+        return refuse("没有单号，--txt 没有可写的记录");
     return lines;
 }
 
 void ScheduleHeadlessBatch(const Options& options, std::shared_ptr<const NumberLines> numbers) {
-    QTimer::singleShot(0, [options, numbers] {
+    rt::PostToMessageLoop([options, numbers] {
         // The end is taken from the batch itself; Finish runs from the loop, after the
         // worker's last call has returned.
-        SetBatchEndedHook([options] { QTimer::singleShot(0, [options] { Finish(options); }); });
-        ReplaceNumbers(*numbers);
+        SetBatchEndedHook([options] { rt::PostToMessageLoop([options] { Finish(options); }); });
+        ReplaceNumberLines(*numbers);
         if (numbers->inexactCount > 0)
             std::fprintf(stderr, "parcelq: %s\n", InexactLinesText(numbers->inexactCount).c_str());
-        ClickStart();
+        rt::PressUnit(ids::kWindow, ids::kStartButton);
         if (!BatchRunning())
             Finish(options);
     });

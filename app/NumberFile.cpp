@@ -35,6 +35,19 @@ private:
 
 std::string CapText() { return std::to_string(kNumberFileCap / (1024 * 1024)) + " MB"; }
 
+std::string OpenFailure(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return "找不到文件";
+    case EACCES:
+    case EPERM:
+        return "没有读取权限";
+    default:
+        return std::string("无法读取：") + std::strerror(error);
+    }
+}
+
 // --- Lines -------------------------------------------------------------------------------
 
 // The lines of raw bytes: LF, CRLF and a lone CR each end a line; a trailing break adds none.
@@ -160,7 +173,7 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
 
 } // namespace
 
-std::optional<std::string> ReadNumberFile(const std::string& path, std::string* reason) {
+std::optional<std::string> ReadNumberFile(const std::string& path, std::string* reason, bool* stream) {
     auto refuse = [&](std::string why) -> std::optional<std::string> {
         if (reason)
             *reason = std::move(why);
@@ -170,15 +183,19 @@ std::optional<std::string> ReadNumberFile(const std::string& path, std::string* 
     // without losing what the first open was sent.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0)
-        return refuse("无法读取 " + path + "：" + std::strerror(errno));
+        return refuse(OpenFailure(errno));
     struct stat info {};
     if (::fstat(file.get(), &info) != 0)
-        return refuse("无法读取 " + path + "：" + std::strerror(errno));
-    bool regular = S_ISREG(info.st_mode);
+        return refuse(OpenFailure(errno));
+    const bool regular = S_ISREG(info.st_mode);
+    if (S_ISDIR(info.st_mode))
+        return refuse("这是文件夹，不是单号文件");
     if (!regular && !S_ISFIFO(info.st_mode) && !S_ISSOCK(info.st_mode))
-        return refuse(path + " 不是普通文件或管道");
+        return refuse("不是普通文件或管道");
     if (regular && info.st_size > kNumberFileCap)
-        return refuse(path + " 超过 " + CapText() + "，不是单号文件");
+        return refuse("超过 " + CapText() + "，不是单号文件");
+    if (stream)
+        *stream = !regular;
 
     std::string content;
     if (regular)
@@ -189,11 +206,11 @@ std::optional<std::string> ReadNumberFile(const std::string& path, std::string* 
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return refuse("无法读取 " + path + "：" + std::strerror(errno));
+            return refuse(OpenFailure(errno));
         if (n == 0)
             return content;
         if (content.size() + static_cast<size_t>(n) > static_cast<size_t>(kNumberFileCap))
-            return refuse(path + " 超过 " + CapText() + "，不是单号文件");
+            return refuse("超过 " + CapText() + "，不是单号文件");
         content.append(chunk, static_cast<size_t>(n));
     }
 }
@@ -221,24 +238,41 @@ std::optional<bool> Utf16WithoutMark(std::string_view bytes) {
     return std::nullopt;
 }
 
-NumberLines DecodeNumberFile(std::string_view bytes) {
-    std::string utf16Text;
-    bool utf8 = false;
+namespace {
+
+// A file's bytes as text: UTF-16 converted to UTF-8, a UTF-8 byte-order mark left out.
+struct FileText {
+    std::string converted;
+    std::string_view text;
+    bool utf8 = false; // known to be UTF-8 before its lines are looked at
+};
+
+FileText TextOf(std::string_view bytes) {
+    FileText result;
     std::optional<bool> bigEndianWithoutMark = Utf16WithoutMark(bytes);
     if (bytes.starts_with(kUtf16LeBom) || bytes.starts_with(kUtf16BeBom)) {
-        utf16Text = Utf16ToUtf8(bytes.substr(2), bytes.starts_with(kUtf16BeBom));
-        bytes = utf16Text;
-        utf8 = true;
+        result.converted = Utf16ToUtf8(bytes.substr(2), bytes.starts_with(kUtf16BeBom));
+        result.text = result.converted;
+        result.utf8 = true;
     } else if (bigEndianWithoutMark) {
-        utf16Text = Utf16ToUtf8(bytes, *bigEndianWithoutMark);
-        bytes = utf16Text;
-        utf8 = true;
+        result.converted = Utf16ToUtf8(bytes, *bigEndianWithoutMark);
+        result.text = result.converted;
+        result.utf8 = true;
     } else if (bytes.starts_with(kUtf8Bom)) {
-        bytes.remove_prefix(kUtf8Bom.size());
-        utf8 = true;
+        result.text = bytes.substr(kUtf8Bom.size());
+        result.utf8 = true;
+    } else {
+        result.text = bytes;
     }
-    std::vector<std::string_view> raw = SplitLines(bytes);
-    utf8 = utf8 || LinesAreUtf8(raw);
+    return result;
+}
+
+} // namespace
+
+NumberLines DecodeNumberFile(std::string_view bytes) {
+    FileText file = TextOf(bytes);
+    std::vector<std::string_view> raw = SplitLines(file.text);
+    const bool utf8 = file.utf8 || LinesAreUtf8(raw);
 
     NumberLines result;
     result.lines.reserve(raw.size());
@@ -247,6 +281,31 @@ NumberLines DecodeNumberFile(std::string_view bytes) {
         result.inexactCount += result.lines.back().exact ? 0 : 1;
     }
     return result;
+}
+
+std::string NumberFileUtf8(std::string_view bytes) {
+    FileText file = TextOf(bytes);
+    std::vector<std::string_view> raw = SplitLines(file.text);
+    const bool utf8 = file.utf8 || LinesAreUtf8(raw);
+    std::string text;
+    text.reserve(file.text.size() + file.text.size() / 2);
+    for (std::string_view line : raw) {
+        if (utf8 || IsPlainAscii(line))
+            text.append(line);
+        else if (ToNumberLine(line, false).exact)
+            text.append(rt::GbkToUtf8(line));
+        else
+            text.append(line); // not UTF-8 either, so its cells stay inexact
+        text += '\n';
+    }
+    return text;
+}
+
+NumberLine NumberLineFromUtf8(std::string_view utf8) { return ToNumberLine(utf8, true); }
+
+void NumberLines::Append(NumberLines&& more) {
+    lines.insert(lines.end(), std::make_move_iterator(more.lines.begin()), std::make_move_iterator(more.lines.end()));
+    inexactCount += more.inexactCount;
 }
 
 } // namespace app

@@ -30,15 +30,26 @@ struct NumberLines {
     int32_t inexactCount = 0;
     // Whether a line may be sent: held exactly and not empty.
     static bool Sendable(const NumberLine& line) { return line.exact && !line.gbk.empty(); }
+    // The lines of another file after these.
+    void Append(NumberLines&& more);
 };
 
 // The whole content of the file at `path` (a system path), read once: a regular file of at
 // most kNumberFileCap bytes, or a pipe (a FIFO, `<(cmd)`, /dev/stdin) read to its end
 // within the same cap. Anything else (a directory, a device, a missing or unreadable
 // file, a larger one) is refused before it is read: nullopt, and `reason` (UTF-8) says why.
-std::optional<std::string> ReadNumberFile(const std::string& path, std::string* reason);
+// `stream`, when given, tells whether it was a pipe rather than a regular file.
+std::optional<std::string> ReadNumberFile(const std::string& path, std::string* reason, bool* stream = nullptr);
 
 // The lines of a numbers file's bytes, decoded to GBK. A trailing line break adds no line.
 NumberLines DecodeNumberFile(std::string_view bytes);
+
+// The same file's text as UTF-8 with LF line ends, for readers that split it themselves
+// (comma-separated values). A line that GBK cannot carry exactly keeps its bytes, so
+// NumberLineFromUtf8 finds its cells inexact.
+std::string NumberFileUtf8(std::string_view bytes);
+
+// A number given as UTF-8 (a sheet's cell), as GBK, exact only when GBK carries it as it is.
+NumberLine NumberLineFromUtf8(std::string_view utf8);
 
 } // namespace app

@@ -14,6 +14,7 @@ constexpr std::array<const char*, static_cast<size_t>(ToolText::Count)> kTexts =
     "正在批量查询中。。。请稍等",
     "已停止查询",
     "保存记录完毕！！！在软件目录的【快递查询记录.txt】",
+    "保存记录完毕！！！在文档目录的【快递查询记录.txt】",
     "保存记录完毕！！！",
     "保存记录失败：",
     "保存记录失败：",
@@ -40,9 +41,14 @@ constexpr std::array<const char*, static_cast<size_t>(ToolText::Count)> kTexts =
     "快递单号：",
     "\r\n信息：",
     "\r\n快递公司：",
-    "excel文件(*.xls)|*.xls",
+    "excel文件(*.xls)|*.xls|excel文件(*.xlsx)|*.xlsx",
     ".xls",
     "@",
+    "把单号文件拖到这里，或按 Ctrl+V 粘贴单号",
+    "剪贴板里没有单号",
+    "单号文件(*.txt;*.csv;*.xlsx;*.xls)|*.txt;*.csv;*.xlsx;*.xls|文本文件(*.txt)|*.txt|CSV文件(*.csv)|*.csv|"
+    "表格文件(*.xlsx;*.xls)|*.xlsx;*.xls|所有文件(*.*)|*.*",
+    "快递查询记录-",
 };
 
 struct Block {
@@ -65,7 +71,7 @@ const Block& TheBlock() {
 
 } // namespace
 
-const char* Text(ToolText id) {
+const char* ToolTextGbk(ToolText id) {
     const Block& block = TheBlock();
     return block.bytes.data() + block.offsets[static_cast<size_t>(id)];
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace rt {
@@ -15,13 +16,13 @@ class WindowSystem {
 public:
     virtual ~WindowSystem() = default;
 
-    // InitRuntime step d: the hidden owner window "_QX_HideOwner".
+    // InitRuntime step 3: the hidden owner window "_QX_HideOwner".
     virtual void CreateHiddenOwner() = 0;
-    // InitRuntime step i: read the template into the window list and register the windows.
+    // InitRuntime step 8: read the template into the window list and register the windows.
     virtual void LoadTemplate(std::span<const std::byte> data) = 0;
     // Shutdown step 2: clear idle callbacks and release the window list.
     virtual void ReleaseWindows() = 0;
-    // Shutdown step 6.
+    // Shutdown step 6: the hidden owner window goes.
     virtual void DestroyHiddenOwner() = 0;
     // Shutdown requested on a worker: carry it to the main thread (message 0x83E7) and
     // wait for it there; false when no hidden owner window exists.
@@ -32,6 +33,8 @@ public:
     virtual intptr_t Notify(int32_t request, intptr_t param1, intptr_t param2, bool& handled) = 0;
     // Replaces the clipboard content by a GBK text; false when there is no clipboard.
     virtual bool SetClipboardText(std::string_view textGbk) = 0;
+    // The clipboard's text converted to GBK; empty when there is no clipboard or no text.
+    virtual std::string ClipboardText() { return {}; }
 };
 
 } // namespace rt

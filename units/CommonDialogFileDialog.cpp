@@ -28,41 +28,60 @@ QStringList QtNameFilters(const QString& filter) {
     return filters;
 }
 
-CommonDialogFileDialog::CommonDialogFileDialog(QWidget* parent, const CommonDialogData& data)
+QString SingleExtension(const QString& nameFilter) {
+    qsizetype open = nameFilter.lastIndexOf(u'(');
+    qsizetype close = nameFilter.lastIndexOf(u')');
+    if (open < 0 || close < open)
+        return {};
+    QStringList patterns = nameFilter.mid(open + 1, close - open - 1).split(u' ', Qt::SkipEmptyParts);
+    if (patterns.size() != 1 || !patterns.front().startsWith(QStringLiteral("*.")))
+        return {};
+    QString suffix = patterns.front().mid(2);
+    return suffix.contains(u'*') || suffix.contains(u'?') ? QString() : suffix;
+}
+
+CommonDialogFileDialog::CommonDialogFileDialog(QWidget* parent, const CommonDialogData& dialog)
     : QFileDialog(parent),
       // A file that must exist lies in a directory that must exist; neither applies to saving.
-      pathMustExist_(data.pathMustExist || (data.dialogType == CommonDialogData::OpenFile && data.fileMustExist)),
-      promptCreate_(data.dialogType == CommonDialogData::OpenFile && data.promptCreate && !data.fileMustExist) {
+      pathMustExist_(dialog.pathMustExist || (dialog.dialogType == CommonDialogData::OpenFile && dialog.fileMustExist)),
+      promptCreate_(dialog.dialogType == CommonDialogData::OpenFile && dialog.promptCreate && !dialog.fileMustExist) {
     setOption(DontUseNativeDialog, true);
     // The description is shown as written; the patterns in brackets are what filters.
     setOption(HideNameFilterDetails, true);
-    if (data.dialogType == CommonDialogData::SaveFile) {
+    if (dialog.dialogType == CommonDialogData::SaveFile) {
         setAcceptMode(AcceptSave);
         setFileMode(AnyFile);
-        setOption(DontConfirmOverwrite, !data.overwritePrompt);
+        setOption(DontConfirmOverwrite, !dialog.overwritePrompt);
     } else {
         setAcceptMode(AcceptOpen);
-        setFileMode(data.fileMustExist ? ExistingFile : AnyFile);
+        setFileMode(dialog.fileMustExist ? ExistingFile : AnyFile);
     }
 
-    QStringList filters = QtNameFilters(FromGbk(data.filter));
+    QStringList filters = QtNameFilters(FromGbk(dialog.filter));
     if (!filters.isEmpty()) {
         setNameFilters(filters);
-        qsizetype index = data.filterIndex < filters.size() ? data.filterIndex : 0;
+        qsizetype index = dialog.filterIndex < filters.size() ? dialog.filterIndex : 0;
         selectNameFilter(filters[index]);
     }
-    if (!data.dialogTitle.empty())
-        setWindowTitle(FromGbk(data.dialogTitle));
-    if (!data.initialDirectory.empty())
-        setDirectory(FromGbk(data.initialDirectory));
-    if (!data.defaultExtension.empty()) {
-        QString extension = FromGbk(data.defaultExtension);
+    if (!dialog.dialogTitle.empty())
+        setWindowTitle(FromGbk(dialog.dialogTitle));
+    if (!dialog.initialDirectory.empty())
+        setDirectory(FromGbk(dialog.initialDirectory));
+    if (!dialog.defaultExtension.empty()) {
+        QString extension = FromGbk(dialog.defaultExtension);
         if (extension.startsWith(u'.'))
             extension.remove(0, 1);
         setDefaultSuffix(extension);
+        // A name typed without extension gets the one of the filter chosen, when that
+        // filter names a single extension, as a file type chosen in the dialog means.
+        connect(this, &QFileDialog::filterSelected, this, [this](const QString& filter) {
+            QString suffix = SingleExtension(filter);
+            if (!suffix.isEmpty())
+                setDefaultSuffix(suffix);
+        });
     }
-    if (!data.fileName.empty())
-        selectFile(FromGbk(data.fileName));
+    if (!dialog.fileName.empty())
+        selectFile(FromGbk(dialog.fileName));
 }
 
 QString CommonDialogFileDialog::chosenPath() const {

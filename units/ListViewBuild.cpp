@@ -1,4 +1,4 @@
-// Building the super list box's view from its properties, and the styles that
+// Building the list view's Qt view from its properties, and the styles that
 // change live.
 
 #include "runtime/Gates.h"
@@ -94,6 +94,7 @@ void ListView::buildView() {
     applyBorder();
     applyHotCursor();
     connectView();
+    attachEmptyHint();
     if (hadFocus)
         view.setFocus();
     ++viewGeneration_;

@@ -3,11 +3,13 @@
 #include "app/BatchQuery.h"
 #include "app/MainWindowIds.h"
 
+#include "runtime/MainThreadCalls.h"
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 namespace app_testing {
 namespace {
@@ -28,7 +30,6 @@ TEST_F(Batch, DroppedFilesFillOneRowPerLine) {
         {"lf.txt", "A\nB\n", {"A", "B"}},
         {"bom.txt", "\xEF\xBB\xBF单号1\r\nB", {"单号1", "B"}},
         {"gbk.txt", "\xB5\xA5\xBA\xC5" "1\r\nB", {"单号1", "B"}},
-        {"empty.txt", "", {}},
     };
     for (const Case& c : cases) {
         Drop(WriteFile(c.name, c.bytes));
@@ -40,12 +41,27 @@ TEST_F(Batch, DroppedFilesFillOneRowPerLine) {
     }
 }
 
-TEST_F(Batch, AnUnreadableFileClearsTheList) {
+TEST_F(Batch, AnUnreadableFileLeavesTheListAndSaysWhy) {
     Drop(WriteFile("two.txt", "A\r\nB\r\n"));
     ASSERT_EQ(RowCount(), 2);
     Drop(folder_ + "/missing.txt");
-    EXPECT_EQ(RowCount(), 0);
-    EXPECT_EQ(app::NumberCount(), 0);
+    EXPECT_EQ(RowCount(), 2);
+    EXPECT_EQ(app::NumberCount(), 2);
+    EXPECT_EQ(CaptionUtf8(), "无法载入【missing.txt】：找不到文件");
+}
+
+TEST_F(Batch, ALineNotHeldExactlyIsListedButNeverSent) {
+    // Sent as its GBK stand-in "YT7654321?", it would get the company of a YT number.
+    Drop(WriteFile("odd.txt", "YT1234567\r\nYT7654321😀\r\n"));
+    ASSERT_EQ(RowCount(), 2);
+    EXPECT_EQ(CaptionUtf8(), "1 行单号无法原样读取，已列出但不查询");
+    EXPECT_EQ(CellUtf8(1, 1), "YT7654321?");
+    RunBatch();
+    EXPECT_EQ(CellUtf8(0, 3), SimCompany("YT1234567"));
+    EXPECT_FALSE(SimCompany("YT7654321?").empty());
+    EXPECT_EQ(CellUtf8(1, 3), "");
+    EXPECT_EQ(CellUtf8(1, 2), "");
+    EXPECT_EQ(app::UnansweredCount(), 1);
 }
 
 TEST_F(Batch, FillsCompanyAndTraceAsTheServiceAnswers) {
@@ -56,7 +72,10 @@ TEST_F(Batch, FillsCompanyAndTraceAsTheServiceAnswers) {
     Drop(WriteFile("numbers.txt", file));
     RunBatch();
 
-    EXPECT_EQ(CaptionUtf8(), "查询完毕 一共查询【6】个单号   耗时：0s");
+    // The seconds depend on the machine's load; the completion caption's own tests pin them.
+    const std::string done = "查询完毕 一共查询【6】个单号   耗时：";
+    EXPECT_EQ(CaptionUtf8().rfind(done, 0), 0u) << CaptionUtf8();
+    EXPECT_EQ(CaptionUtf8().back(), 's') << CaptionUtf8();
     EXPECT_FALSE(StartDisabled());
     // A plain number: the company code and the newest trace entry.
     EXPECT_EQ(CellUtf8(0, 3), SimCompany("YT1234567"));
@@ -94,8 +113,8 @@ TEST_F(Batch, StopDuringASlowNumberLeavesLaterRowsUntouched) {
     EXPECT_EQ(CaptionUtf8(), "已停止查询");
     EXPECT_FALSE(StartDisabled());
     ASSERT_TRUE(Pump([] { return !app::BatchRunning(); }));
-    // Let the stopped worker wind down; nothing it does may reach the list any more.
-    Pump([] { return false; }, std::chrono::milliseconds(300));
+    // The stopped worker winds down; nothing it does may reach the list any more.
+    ASSERT_TRUE(SettleWorkers());
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "the slow request was not cut";
     EXPECT_EQ(CellUtf8(1, 2), "");
     EXPECT_EQ(CellUtf8(2, 2), "");
@@ -112,15 +131,21 @@ TEST_F(Batch, CellWritesQueuedBeforeAStopNeverReachTheList) {
     Drop(WriteFile("many.txt", numbers));
     ClickButton(kStartButton);
     ASSERT_TRUE(Pump([&] { return StartDisabled(); }));
-    // The main thread serves nothing meanwhile: the worker's answers pile up as queued writes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The main thread serves nothing meanwhile: the worker's answers pile up as queued
+    // writes, two per number.
+    ASSERT_TRUE(testing_support::WaitUntil([] { return rt::MainCalls().QueuedCount() >= 20; }))
+        << rt::MainCalls().QueuedCount() << " calls queued";
+    // What the list shows now: the pump that saw the start may already have served the
+    // writes the worker had queued by then.
+    std::vector<std::string> before;
+    for (int32_t r = 0; r < 50; ++r)
+        before.push_back(CellUtf8(r, 2) + "|" + CellUtf8(r, 3));
     ClickButton(kStopButton);
-    Pump([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_TRUE(SettleWorkers());
     EXPECT_FALSE(app::BatchRunning());
-    for (int32_t r = 0; r < 50; ++r) {
-        EXPECT_EQ(CellUtf8(r, 2), "") << r;
-        EXPECT_EQ(CellUtf8(r, 3), "") << r;
-    }
+    for (int32_t r = 0; r < 50; ++r)
+        EXPECT_EQ(CellUtf8(r, 2) + "|" + CellUtf8(r, 3), before[static_cast<size_t>(r)]) << r;
+    EXPECT_EQ(before.back(), "|");
     EXPECT_EQ(CaptionUtf8(), "已停止查询");
 }
 
@@ -153,7 +178,7 @@ TEST_F(Batch, ADropDuringABatchStopsItAndFillsTheNewList) {
     Drop(WriteFile("new.txt", "X1\r\nX2\r\nX3\r\n"));
     EXPECT_FALSE(app::BatchRunning());
     EXPECT_EQ(CaptionUtf8(), "已停止查询");
-    Pump([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_TRUE(SettleWorkers());
     ASSERT_EQ(RowCount(), 3);
     for (int32_t r = 0; r < 3; ++r) {
         EXPECT_EQ(CellUtf8(r, 2), "") << r;

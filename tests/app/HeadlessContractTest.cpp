@@ -50,10 +50,16 @@ protected:
                   ("parcelq-contract-" + std::to_string(::getpid()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder_);
+        // Settings of their own, beside the folder whose files the tests list: no rate
+        // ceiling to wait for.
+        config_ = folder_.string() + "-config";
+        std::filesystem::create_directories(config_ + "/parcelq");
+        std::ofstream(config_ + "/parcelq/parcelq.ini") << "[General]\nrate=0\n";
     }
     void TearDown() override {
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
+        std::filesystem::remove_all(config_, ec);
     }
     std::string Path(const std::string& name) const { return (folder_ / name).string(); }
     std::string Write(const std::string& name, const std::string& bytes) {
@@ -64,7 +70,10 @@ protected:
         // The runtime folder is left unset, as in a bare service environment.
         run.unset.push_back("XDG_RUNTIME_DIR");
         return testing_support::RunProgram(testing_support::ProgramDirectory() + "/parcelq", arguments,
-                                           {{"PARCEL_SERVICE", service}, {"QT_QPA_PLATFORM", "offscreen"}}, run);
+                                           {{"PARCEL_SERVICE", service},
+                                            {"QT_QPA_PLATFORM", "offscreen"},
+                                            {"XDG_CONFIG_HOME", config_}},
+                                           run);
     }
     // The files in the test folder, by name.
     std::vector<std::string> FolderNames() const {
@@ -76,13 +85,15 @@ protected:
     }
 
     std::filesystem::path folder_;
+    std::string config_;
 };
 
 TEST_F(HeadlessContract, RefusedRunsExitTwoAndWriteNothing) {
     testing_support::TrackingSim sim;
     ASSERT_TRUE(sim.running()) << sim.error();
     const std::string numbers = Write("numbers.txt", "A1\nB2\n");
-    const std::string empty = Write("empty.txt", "");
+    // A byte-order mark and nothing else: a file that is not empty but holds no line.
+    const std::string empty = Write("empty.txt", "\xEF\xBB\xBF");
     const std::string txt = Write("old.txt", "older records");
     std::filesystem::create_directory(folder_ / "dir.txt");
     ASSERT_EQ(::mkfifo(Path("fifo.txt").c_str(), 0600), 0);
@@ -210,7 +221,8 @@ namespace app_testing {
 namespace {
 
 // Two runs export one record file at once: each time the file is exactly one run's
-// records, and no temporary file is left beside it.
+// records, and no temporary file is left beside it. Writers that share a temporary name
+// spliced their records about every other time, so five rounds show it.
 TEST_F(HeadlessContract, TwoRunsExportingOneRecordFileLeaveOneRunsRecordsWhole) {
     testing_support::TrackingSim sim;
     ASSERT_TRUE(sim.running()) << sim.error();
@@ -223,7 +235,7 @@ TEST_F(HeadlessContract, TwoRunsExportingOneRecordFileLeaveOneRunsRecordsWhole) 
     const std::string firstFile = Write("first.txt", first), secondFile = Write("second.txt", second);
     const std::string txt = Path("records.txt");
     std::string firstRecords, secondRecords;
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 5; ++round) {
         std::filesystem::remove(txt);
         ProgramResult a, b;
         std::thread other([&] { b = Run({"--batch", secondFile, "--txt", txt}, sim.address()); });

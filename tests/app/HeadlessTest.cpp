@@ -4,6 +4,7 @@
 #include "ToolFixture.h"
 
 #include "runtime/Gbk.h"
+#include "runtime/window/WindowGates.h"
 #include "support/ChildProcess.h"
 #include "support/TrackingSim.h"
 
@@ -34,7 +35,9 @@ protected:
         folder_ = std::filesystem::temp_directory_path() /
                   ("parcelq-headless-" + std::to_string(::getpid()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
+        std::filesystem::create_directories(folder_ / "config" / "parcelq");
+        // Several numbers in flight as by default, but no rate ceiling to wait for.
+        std::ofstream(folder_ / "config" / "parcelq" / "parcelq.ini") << "[General]\nrate=0\n";
     }
     void TearDown() override {
         std::error_code ec;
@@ -47,7 +50,9 @@ protected:
     }
     ProgramResult Run(const std::vector<std::string>& arguments, const std::string& service) {
         return testing_support::RunProgram(testing_support::ProgramDirectory() + "/parcelq", arguments,
-                                           {{"PARCEL_SERVICE", service}, {"QT_QPA_PLATFORM", "offscreen"}});
+                                           {{"PARCEL_SERVICE", service},
+                                            {"QT_QPA_PLATFORM", "offscreen"},
+                                            {"XDG_CONFIG_HOME", (folder_ / "config").string()}});
     }
 
     std::filesystem::path folder_;
@@ -103,13 +108,40 @@ TEST_F(Headless, AnUnreachableServiceLeavesTheCellsEmptyAndEndsWithOne) {
     EXPECT_EQ(lines[2], "2\tB2\t\t");
 }
 
-TEST_F(Headless, AnEmptyFileEndsAtOnce) {
+TEST_F(Headless, AnEmptyFileIsRefusedWithoutARecordFile) {
     testing_support::TrackingSim sim;
     ASSERT_TRUE(sim.running()) << sim.error();
-    std::string xlsx = (folder_ / "none.xlsx").string();
-    ProgramResult result = Run({"--batch", Write("empty.txt", ""), "--xlsx", xlsx}, sim.address());
-    ASSERT_EQ(result.exitCode, 0) << result.stderrText;
-    EXPECT_EQ(Lines(result.stdoutText).size(), 1u) << result.stdoutText;
+    std::string txt = (folder_ / "none.txt").string();
+    ProgramResult result = Run({"--batch", Write("empty.txt", ""), "--txt", txt}, sim.address());
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.stderrText.find("无法载入【empty.txt】：文件是空的"), std::string::npos) << result.stderrText;
+    EXPECT_EQ(result.stdoutText, "");
+    EXPECT_FALSE(std::filesystem::exists(txt));
+}
+
+TEST_F(Headless, SeveralFilesAndStandardInputLoadInOrder) {
+    testing_support::TrackingSim sim;
+    ASSERT_TRUE(sim.running()) << sim.error();
+    const std::string txt = (folder_ / "records.txt").string();
+    const std::string csv = Write("b.csv", "序号,运单号\n1,B2\n");
+    ProgramResult files = Run({"--batch", Write("a.txt", "A1\n"), csv, "--txt", txt}, sim.address());
+    ASSERT_EQ(files.exitCode, 0) << files.stderrText;
+    std::vector<std::string> lines = Lines(files.stdoutText);
+    ASSERT_EQ(lines.size(), 3u) << files.stdoutText;
+    EXPECT_TRUE(lines[1].starts_with("1\tA1\t")) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("2\tB2\t")) << lines[2];
+
+    // Standard input, given as "-", between two files.
+    ProgramResult piped = testing_support::RunProgram(
+        "/bin/sh", {"-c", "printf 'S1\\nS2\\n' | \"$0\" --batch \"$1\" - \"$2\" --txt \"$3\"",
+                   testing_support::ProgramDirectory() + "/parcelq", Write("first.txt", "F1\n"), csv, txt},
+        {{"PARCEL_SERVICE", sim.address()}, {"QT_QPA_PLATFORM", "offscreen"}});
+    ASSERT_EQ(piped.exitCode, 0) << piped.stderrText;
+    lines = Lines(piped.stdoutText);
+    ASSERT_EQ(lines.size(), 5u) << piped.stdoutText;
+    const char* numbers[] = {"F1", "S1", "S2", "B2"};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_TRUE(lines[i + 1].starts_with(std::to_string(i + 1) + "\t" + numbers[i] + "\t")) << lines[i + 1];
 }
 
 TEST_F(Headless, CommandLineAndFileErrorsEndWithAMessage) {
@@ -119,8 +151,9 @@ TEST_F(Headless, CommandLineAndFileErrorsEndWithAMessage) {
         const char* message;
     };
     const Case cases[] = {
-        {{"--batch", (folder_ / "missing.txt").string()}, 2, "无法读取"},
-        {{"--batch", folder_.string()}, 2, "不是普通文件或管道"},
+        {{"--batch", (folder_ / "missing.txt").string()}, 2, "找不到文件"},
+        {{"--batch", folder_.string()}, 2, "这是文件夹"},
+        {{"--batch", "/dev/zero"}, 2, "不是普通文件或管道"},
         {{"--txt", "x.txt"}, 2, "need --batch"},
         {{"--batch"}, 2, "needs a value"},
         {{"--colour"}, 2, "unknown argument"},

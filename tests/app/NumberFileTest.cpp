@@ -122,8 +122,8 @@ TEST_F(NumberFileRead, RefusesWhatIsNotASmallRegularFileOrPipe) {
         const char* reason;
     };
     const Case cases[] = {
-        {(folder_ / "missing.txt").string(), "无法读取"},
-        {folder_.string(), "不是普通文件或管道"},
+        {(folder_ / "missing.txt").string(), "找不到文件"},
+        {folder_.string(), "这是文件夹"},
         {"/dev/zero", "不是普通文件或管道"},
         {large, "超过 256 MB"},
     };

@@ -3,13 +3,15 @@
 #include "app/BatchQuery.h"
 #include "app/MainWindowIds.h"
 #include "app/Program.h"
+#include "app/QuerySettings.h"
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/MainThreadCalls.h"
 #include "runtime/window/LoadedWindow.h"
 #include "runtime/window/UnitType.h"
-#include "units/ListBoxLibrary.h"
+#include "runtime/window/WindowGates.h"
+#include "units/ListViewLibrary.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -49,23 +51,36 @@ void ToolFixture::TearDownTestSuite() {
 
 void ToolFixture::SetUp() {
     Application();
-    runtime_ = std::make_unique<testing_support::WindowRuntime>();
-    rt::InitRuntime(app::Program());
-    app::InitialiseNumbers();
-    rt::LoadStartupWindow(app::ids::kWindow);
+    SetUpWindow();
+    UseLimits(1);
 
     char pattern[] = "/tmp/parcelq-test-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     folder_ = pattern;
 }
 
-void ToolFixture::TearDown() {
+void ToolFixture::SetUpWindow() {
+    runtime_ = std::make_unique<testbed::WindowRuntime>();
+    rt::InitRuntime(app::DescriptionBlock());
+    app::InitialiseNumbers();
+    rt::LoadStartupWindow(app::ids::kWindow);
+}
+
+void ToolFixture::TearDownWindow() {
     // A batch still running is stopped the way closing the window stops it.
     app::OnWindowDestroyed({});
     EXPECT_TRUE(app::WaitForWorkers(std::chrono::seconds(10)));
     runtime_.reset();
+}
+
+void ToolFixture::TearDown() {
+    TearDownWindow();
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
+}
+
+void ToolFixture::UseLimits(int32_t parallel, int32_t ratePerSecond, int32_t retries) {
+    ASSERT_TRUE(app::StoreLimits({parallel, ratePerSecond, retries}));
 }
 
 bool ToolFixture::Pump(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
@@ -105,6 +120,13 @@ void ToolFixture::ClickButton(uint32_t unitId) {
 void ToolFixture::RunBatch() {
     ClickButton(app::ids::kStartButton);
     ASSERT_TRUE(Pump([] { return !app::BatchRunning(); })) << "the batch did not end";
+}
+
+bool ToolFixture::SettleWorkers() {
+    bool returned = app::WaitForWorkers(std::chrono::seconds(10));
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    rt::MainCalls().ServePending();
+    return returned;
 }
 
 std::string ToolFixture::CaptionUtf8() {

@@ -1,0 +1,54 @@
+#pragma once
+
+// The drag-and-drop object (library 3, type 1): a function unit that makes a
+// window of the program a drop target and raises events for what is dropped on
+// it (DropTargetFilter).
+//
+// Properties 8-11 (`AcceptText`, `AcceptHtml`, `AcceptUrl`, `AcceptFiles`) are
+// booleans, all false by default. Their block is five 32-bit little-endian words:
+// version (above 1 fails the load), then the four flags as 0 or 1. A write takes
+// effect with the next drag.
+//
+// `RegisterWindow` registers one window once: the handle is recorded before the
+// attempt, so after the first call, successful or not, every call answers false.
+
+#include "runtime/template/ReadResult.h"
+#include "runtime/window/UnitType.h"
+#include "units/DropPayload.h"
+#include "units/DropTargetFilter.h"
+
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace units {
+
+enum class DragDropObjectProperty : int32_t { AcceptText = 8, AcceptHtml, AcceptUrl, AcceptFiles };
+constexpr int32_t kDragDropObjectPropertyCount = 12;
+
+rt::ReadResult<DropAcceptance> ReadDragDropObjectBlock(std::span<const std::byte> data);
+std::vector<std::byte> WriteDragDropObjectBlock(const DropAcceptance& accept);
+
+class DragDropObject final : public rt::UnitObject {
+public:
+    // Null when the block does not load.
+    static std::unique_ptr<DragDropObject> Create(const rt::UnitCreateInfo& info);
+    ~DragDropObject() override;
+
+    int32_t changeProperty(int32_t typeProperty, const rt::PropertyValue& value);
+    rt::PropertyValue property(int32_t typeProperty) const;
+    std::vector<std::byte> allData() const { return WriteDragDropObjectBlock(accept_); }
+
+    bool registerWindow(int32_t windowHandle);
+    int32_t registeredHandle() const { return registeredHandle_; }
+    const DropTargetFilter& filter() const { return *filter_; }
+
+private:
+    DragDropObject(const rt::UnitCreateInfo& info, const DropAcceptance& accept);
+
+    DropAcceptance accept_;
+    int32_t registeredHandle_ = 0;
+    std::unique_ptr<DropTargetFilter> filter_;
+};
+
+} // namespace units

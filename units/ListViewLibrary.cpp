@@ -1,0 +1,181 @@
+#include "units/ListViewLibrary.h"
+
+#include "runtime/DataTypeDescriptor.h"
+#include "runtime/window/UnitType.h"
+#include "units/ListView.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace units {
+namespace {
+
+using rt::Arg;
+using rt::Triplet;
+
+// --- Unit type ---------------------------------------------------------------------------
+
+constexpr rt::PropertyDescriptor Prop(uint16_t kind, uint32_t flags = 0) {
+    return {nullptr, nullptr, nullptr, kind | flags, 0};
+}
+constexpr rt::PropertyDescriptor Common(uint16_t kind) {
+    return Prop(kind, rt::kCommonPropertyFlags);
+}
+
+namespace k = rt::kind;
+// Byte-block kinds chosen for the type's own blocks: image lists and record lists.
+constexpr uint16_t kImageListKind = k::kBlock1012;
+constexpr uint16_t kRecordsKind = k::kBlock1023;
+
+constexpr rt::PropertyDescriptor kProperties[kListViewPropertyCount] = {
+    Common(k::kInteger),  Common(k::kInteger), Common(k::kInteger), Common(k::kInteger),
+    Common(k::kText),     Common(k::kBool),    Common(k::kBool),    Common(k::kMousePointer),
+    Prop(k::kChoice),     // Border
+    Prop(k::kColour),     // TextColor
+    Prop(k::kColour),     // TextBackColor
+    Prop(k::kColour),     // BackColor
+    Prop(k::kFont),       // Font
+    Prop(k::kChoice),     // ViewType
+    Prop(k::kChoice),     // IconAlignment
+    Prop(k::kBool),       // AutoArrange
+    Prop(k::kBool),       // WrapLabels
+    Prop(kRecordsKind),   // Columns
+    Prop(k::kBool),       // HideHeader
+    Prop(kImageListKind), // HeaderImages
+    Prop(k::kBool),       // HeaderClickable
+    Prop(k::kBool),       // FullRowSelect
+    Prop(k::kBool),       // GridLines
+    Prop(k::kBool),       // HeaderDragDrop
+    Prop(kImageListKind), // Images
+    Prop(kImageListKind), // StateImages
+    Prop(k::kBool),       // HotTracking
+    Prop(k::kBool),       // HandCursor
+    Prop(k::kBool),       // UnderlineCold
+    Prop(k::kBool),       // UnderlineHot
+    Prop(k::kBool),       // EditLabels
+    Prop(k::kChoice),     // SortOrder
+    Prop(k::kBool),       // CheckBoxes
+    Prop(k::kBool),       // FlatScrollBars
+    Prop(k::kBool),       // SingleSelection
+    Prop(k::kInteger),    // CurrentSelection
+    Prop(k::kBool),       // ShowSelectionAlways
+    Prop(kRecordsKind),   // InitialRows
+    Prop(k::kText),       // EditedText
+};
+
+constexpr int32_t kTypeSlots = 5;
+
+constexpr rt::DataTypeDescriptor ListViewDescriptor() {
+    rt::DataTypeDescriptor d;
+    d.name = "\xB3\xAC\xBC\xB6\xC1\xD0\xB1\xED\xBF\xF2"; // 超级列表框
+    d.englishName = "ListView";
+    d.flags = rt::typeflag::kWindowUnit;
+    d.propertyCount = kListViewPropertyCount;
+    d.properties = kProperties;
+    d.interfaceEntry = &rt::InterfaceEntryOf<rt::StandardOperations<ListView>::kTable>;
+    return d;
+}
+
+// The list view is data type 4; the other slots are types this program does not hold.
+const rt::DataTypeDescriptor kDataTypes[kTypeSlots] = {{}, {}, {}, ListViewDescriptor(), {}};
+
+// --- Commands ------------------------------------------------------------------------------
+
+// A text result: a new block from RuntimeNotify 2024, or the null text when empty.
+char* NewResultText(std::string_view gbk) {
+    if (gbk.empty())
+        return nullptr;
+    auto* block =
+        reinterpret_cast<char*>(rt::RuntimeNotify(rt::notify::kAllocate, static_cast<intptr_t>(gbk.size() + 1), 0));
+    std::memcpy(block, gbk.data(), gbk.size());
+    block[gbk.size()] = '\0';
+    return block;
+}
+
+// The list view named by the first argument; the runtime reports a unit that is not loaded.
+ListView* ListArgument(int32_t count, const Triplet* args) {
+    if (count < 1)
+        return nullptr;
+    return dynamic_cast<ListView*>(&rt::UnitOf(args[0]));
+}
+
+int32_t IntOr(int32_t count, const Triplet* args, int32_t i, int32_t absent) {
+    Triplet t = Arg(count, args, i);
+    return t.given() ? t.asInt() : absent;
+}
+
+void GetCellText(Triplet* result, int32_t count, const Triplet* args) {
+    *result = Triplet::Text(nullptr);
+    if (ListView* list = ListArgument(count, args))
+        *result =
+            Triplet::Text(NewResultText(list->model().cellText(IntOr(count, args, 1, 0), IntOr(count, args, 2, 0))));
+}
+
+void SetCellText(Triplet*, int32_t count, const Triplet* args) {
+    if (ListView* list = ListArgument(count, args))
+        list->model().setCellText(IntOr(count, args, 1, 0), IntOr(count, args, 2, 0), Arg(count, args, 3).text());
+}
+
+void GetRowCount(Triplet* result, int32_t count, const Triplet* args) {
+    ListView* list = ListArgument(count, args);
+    *result = Triplet::Int(list ? list->model().rowTotal() : 0);
+}
+
+void InsertRow(Triplet* result, int32_t count, const Triplet* args) {
+    *result = Triplet::Int(-1);
+    ListView* list = ListArgument(count, args);
+    if (!list)
+        return;
+    int32_t position = IntOr(count, args, 1, -1);
+    const char* caption = Arg(count, args, 2).text();
+    int32_t image = std::max(IntOr(count, args, 3, -1), -1);
+    Triplet state = Arg(count, args, 4);
+    int32_t stateImage = state.given() ? std::max(state.asInt(), -1) + 1 : 0;
+    int32_t indent = std::max(IntOr(count, args, 5, 0), 0);
+    int32_t data = IntOr(count, args, 6, 0);
+    *result = Triplet::Int(list->model().insertRow(position, caption, image, stateImage, indent, data));
+}
+
+void DeleteAllRows(Triplet*, int32_t count, const Triplet* args) {
+    if (ListView* list = ListArgument(count, args))
+        list->model().removeAllRows();
+}
+
+void GetColumnTitle(Triplet* result, int32_t count, const Triplet* args) {
+    *result = Triplet::Text(nullptr);
+    if (ListView* list = ListArgument(count, args))
+        *result = Triplet::Text(NewResultText(list->columnTitle(IntOr(count, args, 1, 0))));
+}
+
+void GetColumnCount(Triplet* result, int32_t count, const Triplet* args) {
+    ListView* list = ListArgument(count, args);
+    *result = Triplet::Int(list ? list->headerItemCount() : 0);
+}
+
+void SetEmptyHint(Triplet*, int32_t count, const Triplet* args) {
+    if (ListView* list = ListArgument(count, args)) {
+        const char* text = Arg(count, args, 1).text();
+        list->setEmptyHint(text ? text : "");
+    }
+}
+
+// In ListViewCommand order.
+constexpr rt::CommandEntry kCommands[] = {
+    &GetCellText,    &SetCellText,    &GetRowCount,  &InsertRow, &DeleteAllRows,
+    &GetColumnTitle, &GetColumnCount, &SetEmptyHint,
+};
+static_assert(std::size(kCommands) == static_cast<size_t>(ListViewCommand::SetEmptyHint) + 1);
+
+} // namespace
+
+intptr_t ListViewLibraryNotify(int32_t code, intptr_t, intptr_t) {
+    return code == rt::kNotifyStart || code == rt::kNotifyShutdown ? 0 : -1;
+}
+
+const rt::LibraryRecord& ListViewLibrary() {
+    static const rt::LibraryRecord record =
+        rt::MakeLibraryRecord(rt::kLibraryInfo[rt::kListViewLibraryIndex], kDataTypes, kCommands, &ListViewLibraryNotify);
+    return record;
+}
+
+} // namespace units
