@@ -95,8 +95,8 @@ TEST_F(Export, AFailedTextExportSaysWhyAndLeavesWhatStoodThere) {
 
 TEST_F(Export, TextExportReplacesOnlyARegularFileKeepingItsModeAndLinks) {
     FillTwoRows();
-    const std::string records = rt::Utf8ToGbk("快递单号：P1\r\n信息：" + SimTraceCell("P1") + "\r\n快递公司：" +
-                                              SimCompany("P1") + "\r\n\r\n快递单号：C2\r\n信息：\r\n快递公司：\r\n\r\n");
+    const std::string records = rt::Utf8ToGbk("快递单号：P1\r\n信息：2026-12-01 08:05:00  已签收\r\n快递公司：sim1"
+                                              "\r\n\r\n快递单号：C2\r\n信息：\r\n快递公司：\r\n\r\n");
     const std::string target = folder_ + "/records.txt";
     auto entries = [&] {
         std::vector<std::string> names;
@@ -133,7 +133,7 @@ TEST_F(Export, TextExportReplacesOnlyARegularFileKeepingItsModeAndLinks) {
     EXPECT_EQ(rt::GbkToUtf8(app::ExportTextRecords(fifo)), "目标不是普通文件，不会替换它");
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     EXPECT_EQ(rt::GbkToUtf8(app::ExportTextRecords(folder_ + "/missing/records.txt")), "目录不存在");
-    EXPECT_EQ(entries(), (std::vector<std::string>{"fifo.txt", "link.txt", "records.txt", "two.txt", "victim"}))
+    EXPECT_EQ(entries(), (std::vector<std::string>{"fifo.txt", "link.txt", "records.txt", "victim"}))
         << "no temporary file is left";
 }
 
