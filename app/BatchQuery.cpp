@@ -17,6 +17,7 @@
 #include "UrlDecode.h"
 #include "UrlEscape.h"
 #include "WebPageAccess.h"
+#include "WebPageOutcome.h"
 #include "WindowCaption.h"
 
 #include "runtime/Gates.h"
@@ -51,6 +52,8 @@ struct BatchRun {
         requests.SetPacer(&pacer);
     }
     std::vector<std::string> numbers; // the batch's own copy, GBK
+    std::vector<bool> sendable;       // per number: held exactly and not empty
+    std::atomic<int32_t> unanswered{0}; // numbers not sent, or whose requests failed
     std::string serviceAddress;
     std::atomic<bool> stopped{false}; // written on the main thread; read by the workers
     RequestPacer pacer;
@@ -63,6 +66,8 @@ struct BatchRun {
 struct ToolState {
     void* numberArray = nullptr; // one-dimensional array of texts
     int32_t numberCount = 0;
+    std::vector<bool> sendable; // per number of the array
+    int32_t lastUnanswered = 0; // of the last batch that ended without a stop
     HANDLE worker = nullptr;
     std::shared_ptr<BatchRun> running;
     // Workers whose routine has not returned yet, stopped ones included.
@@ -140,11 +145,31 @@ rt::Text DecodedReply(const rt::ByteSet& body) {
     return UrlDecode(text, true);
 }
 
-// One attempt at a number. An exchange that pushes back ends the attempt there: the
-// number is tried again later from its first request, or, after its last retry, its row
-// stays as a failed request leaves it.
-AttemptResult QueryNumber(const std::shared_ptr<BatchRun>& shared, const std::string& number, int32_t row) {
+// After one of a number's requests: nothing when the reply came whole with a success
+// status. Else the attempt ends there: a pushback before the number's last attempt is
+// tried again later; any other failure, or a pushback on the last attempt, leaves the row
+// as it is and counts the number as unanswered.
+std::optional<AttemptResult> NotAnswered(BatchRun& run, bool finalAttempt) {
+    const WebPageOutcome& outcome = LastWebPageOutcome();
+    if (outcome.failure == WebPageFailure::None && outcome.httpStatus >= 200 && outcome.httpStatus < 300)
+        return std::nullopt;
+    std::optional<AttemptResult> pushback = PushbackOf(outcome);
+    if (pushback && !finalAttempt)
+        return pushback;
+    run.unanswered.fetch_add(1);
+    return pushback.value_or(AttemptResult{});
+}
+
+// One attempt at a number (see NotAnswered for the replies that end it early).
+AttemptResult QueryNumber(const std::shared_ptr<BatchRun>& shared, const std::string& number, int32_t row,
+                          bool finalAttempt) {
     BatchRun& run = *shared;
+    // A number that cannot be held exactly is never sent as another one; an empty line is no number.
+    if (!run.sendable[static_cast<size_t>(row)]) {
+        if (!number.empty())
+            run.unanswered.fetch_add(1);
+        return {};
+    }
     const std::string host = ToolTextGbk(ToolText::HttpScheme) + run.serviceAddress;
     const std::string escapedNumber = EscapeUrlValue(number);
 
@@ -152,8 +177,8 @@ AttemptResult QueryNumber(const std::shared_ptr<BatchRun>& shared, const std::st
     rt::ByteSet recognitionBody = AccessWebPage(recognitionUrl, kMethodPost);
     if (StopRequested(run))
         return {};
-    if (auto pushback = PushbackOf(LastWebPageOutcome()))
-        return *pushback;
+    if (auto ended = NotAnswered(run, finalAttempt))
+        return *ended;
     rt::Text recognition = DecodedReply(recognitionBody);
     rt::Text company =
         TextBetween(recognition, ToolTextGbk(ToolText::CompanyKey), ToolTextGbk(ToolText::CompanyTerminator), 0, false);
@@ -166,8 +191,8 @@ AttemptResult QueryNumber(const std::shared_ptr<BatchRun>& shared, const std::st
     rt::ByteSet traceBody = AccessWebPage(traceUrl);
     if (StopRequested(run))
         return {};
-    if (auto pushback = PushbackOf(LastWebPageOutcome()))
-        return *pushback;
+    if (auto ended = NotAnswered(run, finalAttempt))
+        return *ended;
     rt::Text trace = DecodedReply(traceBody);
     rt::Text message = TextBetween(trace, ToolTextGbk(ToolText::MessageKey), ToolTextGbk(ToolText::ValueTerminator), 0, false);
     if (message.view() == ToolTextGbk(ToolText::SuccessMessage)) {
@@ -192,12 +217,12 @@ DWORD BatchRoutine(void* parameter) {
     ChangeUnits(run, [] { SetStartDisabled(true); });
 
     const auto count = static_cast<int32_t>(run.numbers.size());
-    run.scheduler.Run(run.numbers.size(), [&](size_t index, int32_t, bool) {
+    run.scheduler.Run(run.numbers.size(), [&](size_t index, int32_t, bool finalAttempt) {
         // The scheduler's other workers watch their requests with the batch's watch too.
         ScopedRequestWatch workerWatch(&run.requests);
         if (StopRequested(run))
             return AttemptResult{};
-        return QueryNumber(*owned, run.numbers[index], static_cast<int32_t>(index));
+        return QueryNumber(*owned, run.numbers[index], static_cast<int32_t>(index), finalAttempt);
     });
 
     int32_t endTick = rt::call::TickCount();
@@ -205,6 +230,7 @@ DWORD BatchRoutine(void* parameter) {
     rt::RunOnMainThread([&] {
         ToolState& tool = Tool();
         if (!run.stopped) {
+            tool.lastUnanswered = run.unanswered.load();
             SetCaption(caption);
             SetStartDisabled(false);
             if (tool.batchEnded)
@@ -235,14 +261,28 @@ bool LoadNumbers(const char* fileListGbk) {
         return false;
     FilesRead load = ReadNumberFiles(SplitFileList(fileListGbk ? fileListGbk : ""));
     if (!load.refusal.empty()) {
-        SetCaption(load.refusal.c_str());
+        SetCaption(load.refusal);
         return false;
     }
-    ReplaceNumbers(load.numbers);
+    ReplaceNumberLines(load.numbers);
+    if (load.numbers.inexactCount > 0)
+        SetCaption(rt::Utf8ToGbk(InexactLinesText(load.numbers.inexactCount)));
     return true;
 }
 
+std::string InexactLinesText(int32_t count) {
+    return std::to_string(count) + " 行单号无法原样读取，已列出但不查询";
+}
+
 void ReplaceNumbers(const std::vector<std::string>& numbersGbk) {
+    NumberLines lines;
+    lines.lines.reserve(numbersGbk.size());
+    for (const std::string& number : numbersGbk)
+        lines.lines.push_back({number, true});
+    ReplaceNumberLines(lines);
+}
+
+void ReplaceNumberLines(const NumberLines& lines) {
     if (ExportInProgress())
         return;
     ToolState& tool = Tool();
@@ -254,9 +294,17 @@ void ReplaceNumbers(const std::vector<std::string>& numbersGbk) {
     const auto list = ids::ListRef();
     units::call::DeleteAllRows(list);
 
-    std::vector<std::string_view> elements(numbersGbk.begin(), numbersGbk.end());
+    std::vector<std::string_view> texts;
+    texts.reserve(lines.lines.size());
+    tool.sendable.assign(lines.lines.size(), false);
+    for (size_t i = 0; i < lines.lines.size(); ++i) {
+        texts.push_back(lines.lines[i].gbk);
+        tool.sendable[i] = NumberLines::Sendable(lines.lines[i]);
+    }
     rt::FreeArrayBlock(tool.numberArray, rt::kTypeText);
-    tool.numberArray = rt::NewTextArrayBlock(elements);
+    tool.numberArray = rt::NewTextArrayBlock(texts);
+    if (!tool.numberArray)
+        tool.numberArray = rt::NewEmptyArrayBlock();
     tool.numberCount = static_cast<int32_t>(rt::ArrayElementCount(tool.numberArray));
 
     for (int32_t i = 1; i <= tool.numberCount; ++i) {
@@ -278,6 +326,8 @@ bool WaitForWorkers(std::chrono::milliseconds timeout) {
 }
 
 int32_t NumberCount() { return Tool().numberCount; }
+
+int32_t UnansweredCount() { return Tool().lastUnanswered; }
 
 const void* WorkerHandle() { return Tool().worker; }
 
@@ -322,6 +372,8 @@ std::optional<int64_t> OnStartClicked(std::span<const uint64_t>) {
     run->numbers.reserve(static_cast<size_t>(tool.numberCount));
     for (int32_t i = 1; i <= tool.numberCount; ++i)
         run->numbers.emplace_back(NumberAt(i));
+    run->sendable = tool.sendable;
+    run->sendable.resize(run->numbers.size(), true);
 
     DWORD threadId = 0;
     tool.running = run;

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "NumberFile.h"
+
 namespace app {
 
 // --- Event handlers (bound by the window template) -------------------------------------
@@ -40,10 +42,16 @@ void InitialiseNumbers();
 // Replaces the numbers and the list's rows by the numbers of the files in a file list
 // (the FilesDropped text: one path, or several each followed by CR LF). A refused load
 // shows its reason in the caption and leaves the list and a running batch as they were;
-// answers whether the numbers were loaded.
+// lines that cannot be held exactly are listed, not sent, and counted in the caption.
+// Answers whether the numbers were loaded.
 bool LoadNumbers(const char* fileListGbk);
-// Replaces the numbers and the list's rows (GBK texts), stopping a running batch first.
+// Replaces the numbers and the list's rows (GBK texts, each held exactly).
 void ReplaceNumbers(const std::vector<std::string>& numbersGbk);
+// The one way the list is replaced: a running batch is stopped first; each line becomes
+// a row, and only the sendable ones are queried by the next batch.
+void ReplaceNumberLines(const NumberLines& lines);
+// The caption's and standard error's text for `count` inexact lines (UTF-8).
+std::string InexactLinesText(int32_t count);
 // True while a started batch has not ended or been stopped.
 bool BatchRunning();
 // Main thread: `ended` runs on the main thread each time a batch that was not stopped has
@@ -60,5 +68,8 @@ const void* WorkerHandle();
 bool WaitForWorkers(std::chrono::milliseconds timeout);
 // The number count of the last load.
 int32_t NumberCount();
+// Of the last batch that ended without a stop: the numbers that got no answer (not sent
+// because not held exactly, or a request failed or had an error status).
+int32_t UnansweredCount();
 
 } // namespace app

@@ -92,7 +92,7 @@ TEST_F(Headless, BatchPrintsEveryRowAndWritesTheExportsAskedFor) {
     EXPECT_GT(std::filesystem::file_size(xlsx), 0u);
 }
 
-TEST_F(Headless, AnUnreachableServiceLeavesTheCellsEmptyAndStillEnds) {
+TEST_F(Headless, AnUnreachableServiceLeavesTheCellsEmptyAndEndsWithOne) {
     // A port nothing listens on: the stand-in is started and stopped to find one.
     std::string address;
     {
@@ -101,7 +101,7 @@ TEST_F(Headless, AnUnreachableServiceLeavesTheCellsEmptyAndStillEnds) {
         address = sim.address();
     }
     ProgramResult result = Run({"--batch", Write("two.txt", "A1\nB2\n"), "--txt", (folder_ / "r.txt").string()}, address);
-    ASSERT_EQ(result.exitCode, 0) << result.stderrText;
+    ASSERT_EQ(result.exitCode, 1) << result.stderrText;
     std::vector<std::string> lines = Lines(result.stdoutText);
     ASSERT_EQ(lines.size(), 3u) << result.stdoutText;
     EXPECT_EQ(lines[1], "1\tA1\t\t");
@@ -113,7 +113,7 @@ TEST_F(Headless, AnEmptyFileIsRefusedWithoutARecordFile) {
     ASSERT_TRUE(sim.running()) << sim.error();
     std::string txt = (folder_ / "none.txt").string();
     ProgramResult result = Run({"--batch", Write("empty.txt", ""), "--txt", txt}, sim.address());
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.stderrText.find("无法载入【empty.txt】：文件是空的"), std::string::npos) << result.stderrText;
     EXPECT_EQ(result.stdoutText, "");
     EXPECT_FALSE(std::filesystem::exists(txt));
@@ -151,8 +151,9 @@ TEST_F(Headless, CommandLineAndFileErrorsEndWithAMessage) {
         const char* message;
     };
     const Case cases[] = {
-        {{"--batch", (folder_ / "missing.txt").string()}, 1, "cannot read"},
-        {{"--batch", folder_.string()}, 1, "is a directory"},
+        {{"--batch", (folder_ / "missing.txt").string()}, 2, "找不到文件"},
+        {{"--batch", folder_.string()}, 2, "这是文件夹"},
+        {{"--batch", "/dev/zero"}, 2, "不是普通文件或管道"},
         {{"--txt", "x.txt"}, 2, "need --batch"},
         {{"--batch"}, 2, "needs a value"},
         {{"--colour"}, 2, "unknown argument"},
