@@ -29,7 +29,7 @@ struct ProgramResult {
 constexpr std::chrono::seconds kProgramDeadline{240};
 
 // Runs a program to its end with the arguments and extra environment variables, its
-// standard input empty; what it writes is captured.
+// standard input empty; what it writes is captured (ProgramRun.h has the full form).
 ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& arguments,
                          const std::vector<std::pair<std::string, std::string>>& environment = {});
 

@@ -77,6 +77,8 @@ ProgramOutcome RunProgram(const std::string& path, const std::vector<std::string
     std::fflush(nullptr);
     pid_t pid = ::fork();
     if (pid == 0) {
+        // Its own process group, so that a program that overstays ends with what it started.
+        ::setpgid(0, 0);
         for (const auto& name : run.unset)
             ::unsetenv(name.c_str());
         for (const auto& [name, value] : environment)
@@ -116,7 +118,10 @@ ProgramOutcome RunProgram(const std::string& path, const std::vector<std::string
         run.started(pid);
     if (!ReadBoth(out[0], err[0], result.stdoutText, result.stderrText, Clock::now() + run.timeout)) {
         result.timedOut = true;
-        ::kill(pid, SIGKILL);
+        ::kill(-pid, SIGKILL);
+        result.stderrText += "\n[killed: still running after " +
+                             std::to_string(std::chrono::duration_cast<std::chrono::seconds>(run.timeout).count()) +
+                             " s]\n";
         ReadBoth(out[0], err[0], result.stdoutText, result.stderrText, Clock::now() + std::chrono::seconds(10));
     }
     int status = 0;
@@ -127,6 +132,11 @@ ProgramOutcome RunProgram(const std::string& path, const std::vector<std::string
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     result.peakMemoryKb = usage.ru_maxrss;
     return result;
+}
+
+ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& arguments,
+                         const std::vector<std::pair<std::string, std::string>>& environment) {
+    return RunProgram(path, arguments, environment, ProgramRun{});
 }
 
 } // namespace testing_support

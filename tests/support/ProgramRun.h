@@ -19,7 +19,7 @@ struct ProgramRun {
     std::string input;                    // standard input's bytes, through a pipe closed after them
     std::vector<std::string> unset;       // environment variables removed
     std::function<void(int pid)> started; // called once it runs, before its output is read
-    std::chrono::milliseconds timeout{std::chrono::minutes(5)}; // killed past this
+    std::chrono::milliseconds timeout{kProgramDeadline}; // killed past this, with what it started
 };
 
 struct ProgramOutcome : ProgramResult {
