@@ -1,10 +1,11 @@
-// web_body: reading a 10 MB body through web page access (1024-byte reads into a
-// growing byte set) against libcurl alone, both from a small in-process HTTP server
+// web_body: reading the largest body web page access takes (its 4 MB reply cap; 1024-byte
+// reads into a growing byte set) against libcurl alone, both from a small in-process HTTP server
 // on loopback that answers every request with the same body on a kept-alive connection.
 
 #include "BenchProgram.h"
 
 #include "app/WebPageAccess.h"
+#include "app/WebPageOutcome.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr size_t kBodySize = 10 * 1024 * 1024;
+constexpr size_t kBodySize = static_cast<size_t>(app::kReplyCap);
 constexpr int kRounds = 7;
 constexpr double kTarget = 1.5;
 
@@ -162,7 +163,7 @@ int main() {
         }
     }
     double r = bench::Median(routine), p = bench::Median(plain);
-    std::printf("10 MB body, median of %d rounds, one core\n", kRounds);
+    std::printf("%zu-byte body, median of %d rounds, one core\n", kBodySize, kRounds);
     std::printf("web page access routine: %7.2f ms (%.0f MB/s)\n", r, kBodySize / 1e3 / r);
     std::printf("libcurl alone:           %7.2f ms (%.0f MB/s)\n", p, kBodySize / 1e3 / p);
     std::printf("web_body: ratio %.2f (target %.1f)\n", r / p, kTarget);
