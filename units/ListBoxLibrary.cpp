@@ -152,11 +152,27 @@ void GetColumnCount(Triplet* result, int32_t count, const Triplet* args) {
     *result = Triplet::Int(list ? list->headerItemCount() : 0);
 }
 
+void SetRowTint(Triplet*, int32_t count, const Triplet* args) {
+    if (ListView* list = ListArgument(count, args))
+        list->model().setRowTint(IntOr(count, args, 1, 0), IntOr(count, args, 2, 0));
+}
+
+void SetRowTip(Triplet*, int32_t count, const Triplet* args) {
+    if (ListView* list = ListArgument(count, args))
+        list->model().setRowTip(IntOr(count, args, 1, 0), Arg(count, args, 2).text());
+}
+
+void SetHiddenTints(Triplet*, int32_t count, const Triplet* args) {
+    if (ListView* list = ListArgument(count, args))
+        list->model().setHiddenTints(static_cast<uint32_t>(IntOr(count, args, 1, 0)));
+}
+
 // In ListBoxCommand order.
 constexpr rt::CommandEntry kCommands[] = {
-    &GetCellText, &SetCellText, &GetRowCount, &InsertRow, &DeleteAllRows, &GetColumnTitle, &GetColumnCount,
+    &GetCellText,    &SetCellText, &GetRowCount, &InsertRow,      &DeleteAllRows,
+    &GetColumnTitle, &GetColumnCount, &SetRowTint, &SetRowTip, &SetHiddenTints,
 };
-static_assert(std::size(kCommands) == static_cast<size_t>(ListBoxCommand::GetColumnCount) + 1);
+static_assert(std::size(kCommands) == static_cast<size_t>(ListBoxCommand::SetHiddenTints) + 1);
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The extended interface library (library index 1): its record, with the super
-// list box as data type 4 and seven commands on it, and typed wrappers through
+// list box as data type 4 and ten commands on it, and typed wrappers through
 // which the tool calls those commands.
 
 #include "runtime/Gates.h"
@@ -23,6 +23,10 @@ enum class ListBoxCommand : int32_t {
     DeleteAllRows,
     GetColumnTitle,
     GetColumnCount,
+    // A row's tint (RowTint), its own tooltip, and the tints whose rows the view hides.
+    SetRowTint,
+    SetRowTip,
+    SetHiddenTints,
 };
 
 const rt::LibraryRecord& ListBoxLibrary();
@@ -80,6 +84,20 @@ inline rt::Text GetColumnTitle(const rt::Triplet& list, int32_t column) {
 
 inline int32_t GetColumnCount(const rt::Triplet& list) {
     return CallListBox(ListBoxCommand::GetColumnCount, {list}).asInt();
+}
+
+inline void SetRowTint(const rt::Triplet& list, int32_t row, int32_t tint) {
+    CallListBox(ListBoxCommand::SetRowTint, {list, rt::Triplet::Int(row), rt::Triplet::Int(tint)});
+}
+
+// An empty text removes the row's tooltip.
+inline void SetRowTip(const rt::Triplet& list, int32_t row, const char* textGbk) {
+    CallListBox(ListBoxCommand::SetRowTip, {list, rt::Triplet::Int(row), rt::Triplet::Text(textGbk)});
+}
+
+// Bit (1 << tint) set: rows of that tint are hidden from the view (not from the commands).
+inline void SetHiddenTints(const rt::Triplet& list, uint32_t mask) {
+    CallListBox(ListBoxCommand::SetHiddenTints, {list, rt::Triplet::Int(static_cast<int32_t>(mask))});
 }
 
 } // namespace call
