@@ -6,10 +6,12 @@
 #include "GrowingByteSet.h"
 #include "TextBetween.h"
 #include "UrlParts.h"
+#include "WebPageOutcome.h"
 
 #include "runtime/DllCommands.h"
 
 #include <algorithm>
+#include <ctime>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -104,6 +106,36 @@ rt::Text ResponseCookies(const rt::Text& headers) {
     return call::TextLeft(cookies, call::TextLength(cookies) - 2);
 }
 
+// Records a failure of the exchange as the thread's outcome. A stop of the batch closes
+// the request from another thread, so whatever error that left is a stop.
+void RecordFailure(WebPageFailure failure, std::string detail, int32_t status = 0, int32_t retryAfter = -1) {
+    RequestWatch* watch = CurrentRequestWatch();
+    if (watch && watch->cancelled())
+        failure = WebPageFailure::Stopped;
+    RecordWebPageOutcome({failure, status, retryAfter, std::move(detail)});
+}
+
+// The failure of the internet call that just returned FALSE, read before any other call.
+void RecordCallFailure(bool reading, int32_t status = 0, int32_t retryAfter = -1) {
+    DWORD error = dll::GetLastError();
+    RecordFailure(FailureForError(error, reading), ErrorDetail(error), status, retryAfter);
+}
+
+// The whole raw header block of the final response: the designed query's text when it
+// fit, else the block asked for at its own size. Empty when no response arrived.
+std::string WholeResponseHeaders(HINTERNET request, const rt::Text& designed, bool designedFit) {
+    if (designedFit)
+        return designed.str();
+    DWORD length = 0;
+    if (dll::HttpQueryInfoA(request, kQueryRawHeadersCrlf, nullptr, &length, nullptr) || length == 0)
+        return {};
+    std::string block(length, '\0');
+    if (!dll::HttpQueryInfoA(request, kQueryRawHeadersCrlf, block.data(), &length, nullptr))
+        return {};
+    block.resize(length);
+    return block;
+}
+
 } // namespace
 
 rt::Text RequestUserAgent(const rt::Text& extraHeaders) {
@@ -127,8 +159,11 @@ rt::ByteSet AccessWebPage(const call::TextArg& url, int32_t method, const call::
 
     // The URL is also the Referer line of the header block: a line break in it would add
     // header lines of its own, so such a URL is not opened at all.
-    if (std::strpbrk(urlText, "\r\n"))
+    RecordWebPageOutcome({});
+    if (std::strpbrk(urlText, "\r\n")) {
+        RecordFailure(WebPageFailure::Other, "网址含有换行");
         return {};
+    }
 
     // 1, 2.
     if (method < kMethodGet || method > kMethodHead)
@@ -148,19 +183,25 @@ rt::ByteSet AccessWebPage(const call::TextArg& url, int32_t method, const call::
             proxyText.insert(0, kPlainHttpProxyPrefix);
     }
     InternetHandle internet(dll::InternetOpenA(agent.c_str(), accessType, proxyText.c_str(), "", 0));
-    if (!internet)
+    if (!internet) {
+        RecordCallFailure(false);
         return {};
+    }
 
     // 5. A port past 16 bits would be cut to another port number: it is not connected to,
     // as if the connection had failed.
     rt::Text host = UrlHost(urlText);
     int32_t port = UrlPort(urlText);
-    if (port < 0 || port > kHighestPort)
+    if (port < 0 || port > kHighestPort) {
+        RecordFailure(WebPageFailure::Connect, "端口无效");
         return {};
+    }
     InternetHandle connection(dll::InternetConnectA(internet.get(), host.c_str(), static_cast<INTERNET_PORT>(port), "",
                                                     "", kServiceHttp, 0, 0));
-    if (!connection)
+    if (!connection) {
+        RecordCallFailure(false);
         return {};
+    }
 
     // 6.
     int32_t flags = call::BitwiseOr({kFlagReload, kFlagNeedFile});
@@ -175,41 +216,71 @@ rt::ByteSet AccessWebPage(const call::TextArg& url, int32_t method, const call::
     InternetHandle request(dll::HttpOpenRequestA(connection.get(), verb, path.c_str(), kHttpVersion, "", nullptr,
                                                  static_cast<DWORD>(flags), 0),
                            CurrentRequestWatch());
-    if (!request)
+    if (!request) {
+        RecordCallFailure(false);
         return {};
+    }
 
     // 8.
     headerBlock = rt::Text::Copy(CompleteHeaders(headerBlock, urlText, submittedCookies));
     auto headerLength = static_cast<DWORD>(call::TextLength(headerBlock));
 
     // 9.
+    BOOL sent = win::kFalse;
     if (method == kMethodGet) {
-        dll::HttpSendRequestWithText(request.get(), headerBlock.c_str(), headerLength, "", 0);
+        sent = dll::HttpSendRequestWithText(request.get(), headerBlock.c_str(), headerLength, "", 0);
     } else {
         rt::ByteSet localData;
         rt::ByteSet& data = byteRequestData ? *byteRequestData : localData;
         if (data.empty())
             data = call::ToByteSet(requestData.triplet());
-        dll::HttpSendRequestWithData(request.get(), headerBlock.c_str(), headerLength, WritableBytes(data),
-                                     static_cast<DWORD>(data.size()));
+        sent = dll::HttpSendRequestWithData(request.get(), headerBlock.c_str(), headerLength, WritableBytes(data),
+                                            static_cast<DWORD>(data.size()));
     }
+    if (!sent)
+        RecordCallFailure(false);
 
     // 10. The word is cleared before every read as well, so a read that fails without
-    // touching it cannot repeat the previous chunk.
+    // touching it cannot repeat the previous chunk. A read that fails has cut the body
+    // short; a body past the cap is not read further and not handed out.
     rt::ByteSet buffer = call::ZeroByteSet(kReadChunkSize);
     GrowingByteSet body;
     DWORD bytesRead = 0;
-    do {
-        bytesRead = 0;
-        dll::InternetReadFile(request.get(), WritableBytes(buffer), kReadChunkSize, &bytesRead);
-        body.Append(WritableBytes(buffer), std::min<DWORD>(bytesRead, kReadChunkSize));
-    } while (bytesRead != 0);
+    bool readFailed = false, tooLarge = false;
+    if (sent) {
+        do {
+            bytesRead = 0;
+            readFailed = !dll::InternetReadFile(request.get(), WritableBytes(buffer), kReadChunkSize, &bytesRead);
+            if (readFailed) {
+                RecordCallFailure(true);
+                break;
+            }
+            if (static_cast<int64_t>(body.size()) + bytesRead > kReplyCap) {
+                tooLarge = true;
+                break;
+            }
+            body.Append(WritableBytes(buffer), std::min<DWORD>(bytesRead, kReadChunkSize));
+        } while (bytesRead != 0);
+    }
 
     // 11.
     rt::Text headers = call::SpaceText(kResponseHeaderBufferSize);
     DWORD headerBufferLength = kResponseHeaderBufferSize;
-    dll::HttpQueryInfoA(request.get(), kQueryRawHeadersCrlf, headers.get(), &headerBufferLength, nullptr);
+    bool headersFit =
+        dll::HttpQueryInfoA(request.get(), kQueryRawHeadersCrlf, headers.get(), &headerBufferLength, nullptr);
     headers = call::ReplaceSubtext(headers, "Set-Cookie", "Set-Cookie", {}, {}, false);
+
+    // The outcome: the failure recorded above, with the final response's status and Retry-After.
+    std::string wholeHeaders = WholeResponseHeaders(request.get(), headers, headersFit);
+    WebPageOutcome outcome = LastWebPageOutcome();
+    outcome.httpStatus = StatusOfHeaders(wholeHeaders);
+    outcome.retryAfterSeconds = RetryAfterOfHeaders(wholeHeaders, std::time(nullptr));
+    if (tooLarge) {
+        outcome.failure = WebPageFailure::TooLarge;
+        outcome.detail = "回应超过 " + std::to_string(kReplyCap / (1024 * 1024)) + " MB";
+        body.Take(); // not handed out
+    }
+    RecordWebPageOutcome(std::move(outcome));
 
     // 12.
     request.Close();

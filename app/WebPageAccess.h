@@ -10,11 +10,15 @@
 // from given empty. The pointer parameters are the caller's variables and are written
 // through; when one is omitted the routine works on a local instead.
 //
-// Failures are not reported: when the internet handle, connection or request cannot be
-// opened (a URL holding a line break or a port past 65535 is not opened either) the
-// result is the empty byte set and no variable is touched; when sending fails the body
-// is empty and the returned headers stay 5000 spaces. The HTTP status is never looked
-// at. The routine keeps nothing between calls and may run on any thread.
+// Failures are not part of the result: when the internet handle, connection or request
+// cannot be opened (a URL holding a line break or a port past 65535 is not opened either)
+// the result is the empty byte set and no variable is touched; when sending fails the
+// body is empty and the returned headers stay 5000 spaces; a body cut short by a transfer
+// error is returned as far as it came; a body past kReplyCap is not read further and the
+// result is empty. Each call records what became of it, with the final response's status,
+// as the thread's LastWebPageOutcome (WebPageOutcome.h); callers that must not take a
+// failed or partial reply as an answer look there. The routine keeps nothing else
+// between calls and may run on any thread.
 
 #include "runtime/Memory.h"
 #include "runtime/commands/CoreCalls.h"

@@ -39,9 +39,10 @@ enum class DllCommand : int32_t {
     CoUninitialize = 12,
     GetExitCodeThread = 13,
     TerminateThread = 14,
+    GetLastError = 15,
 };
 
-constexpr int32_t kDllCommandCount = 15;
+constexpr int32_t kDllCommandCount = 16;
 constexpr int32_t DllCommandNumber(DllCommand command) {
     return static_cast<int32_t>(command);
 }
@@ -63,6 +64,7 @@ inline constexpr const char* kDllLibraryNames[kDllCommandCount] = {
     "ole32.dll",    // 12
     "kernel32",     // 13
     "Kernel32.dll", // 14
+    "kernel32.dll", // 15
 };
 
 // Export names as declared.
@@ -82,6 +84,7 @@ inline constexpr const char* kDllExportNames[kDllCommandCount] = {
     "CoUninitialize",      // 12
     "GetExitCodeThread",   // 13
     "TerminateThread",     // 14
+    "GetLastError",        // 15
 };
 
 static_assert(std::size(kDllLibraryNames) == kDllCommandCount && std::size(kDllExportNames) == kDllCommandCount);
@@ -113,6 +116,7 @@ using WideCharToMultiByteFn = int (*)(UINT codePage, DWORD flags, LPCWSTR text, 
 using CoUninitializeFn = void (*)();
 using GetExitCodeThreadFn = BOOL (*)(HANDLE thread, LPDWORD exitCode);
 using TerminateThreadFn = BOOL (*)(HANDLE thread, DWORD exitCode);
+using GetLastErrorFn = DWORD (*)();
 
 // --- Calls ------------------------------------------------------------------------------
 
@@ -177,6 +181,9 @@ inline BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode) {
 }
 inline BOOL TerminateThread(HANDLE thread, DWORD exitCode) {
     return Bound<TerminateThreadFn>(DllCommand::TerminateThread)(thread, exitCode);
+}
+inline DWORD GetLastError() {
+    return Bound<GetLastErrorFn>(DllCommand::GetLastError)();
 }
 
 } // namespace dll

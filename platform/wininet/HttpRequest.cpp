@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 namespace wininet {
@@ -15,6 +16,11 @@ namespace {
 // WinINet's defaults: 60 s to connect, 30 s without receiving anything.
 constexpr long kConnectTimeoutMs = 60'000;
 constexpr long kReceiveTimeoutSeconds = 30;
+// Every request ends within this time from its send, whatever the server does: a body
+// trickled just fast enough to pass the receive timeout cannot hold it any longer.
+constexpr long kRequestDeadlineMs = 30'000;
+// Names a shorter (or longer) deadline in milliseconds, for tests of slow servers.
+constexpr const char kRequestDeadlineVariable[] = "PARCELQ_REQUEST_DEADLINE_MS";
 constexpr long kMaxRedirects = 30;
 // Larger than libcurl's default, so a big body passes in fewer drives.
 constexpr long kReceiveBufferSize = 64 * 1024;
@@ -25,6 +31,15 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
            std::equal(prefix.begin(), prefix.end(), text.begin(),
                       [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
+}
+
+long RequestDeadlineMs() {
+    const char* text = std::getenv(kRequestDeadlineVariable);
+    if (!text || !*text)
+        return kRequestDeadlineMs;
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    return *end == '\0' && value > 0 ? value : kRequestDeadlineMs;
 }
 
 BOOL CopyText(const std::string& text, void* buffer, DWORD& length) {
@@ -109,6 +124,7 @@ DWORD HttpRequest::Configure(const std::vector<std::string>& headerLines) {
     set(CURLOPT_FOLLOWLOCATION, (settings_.flags & INTERNET_FLAG_NO_AUTO_REDIRECT) ? 0L : 1L);
     set(CURLOPT_MAXREDIRS, kMaxRedirects);
     set(CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    set(CURLOPT_TIMEOUT_MS, RequestDeadlineMs());
     set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     set(CURLOPT_LOW_SPEED_TIME, kReceiveTimeoutSeconds);
     set(CURLOPT_SSL_VERIFYPEER, 1L);

@@ -155,6 +155,28 @@ RawHttpPeer::Reply RawHttpPeer::Record(std::string request) {
     return reply;
 }
 
+bool RawHttpPeer::SendFiller(int fd, const Reply& reply) {
+    if (reply.fillerInterval.count() == 0) {
+        const std::string block(64 * 1024, 'x');
+        for (size_t left = reply.filler; left > 0;) {
+            size_t count = std::min(left, block.size());
+            if (!SendAll(fd, std::string_view(block).substr(0, count)))
+                return false;
+            left -= count;
+        }
+        return true;
+    }
+    for (size_t i = 0; i < reply.filler; ++i) {
+        std::unique_lock lock(mutex_);
+        if (changed_.wait_for(lock, reply.fillerInterval, [&] { return stopping_; }))
+            return false;
+        lock.unlock();
+        if (!SendAll(fd, "x"))
+            return false;
+    }
+    return true;
+}
+
 void RawHttpPeer::Serve(int fd) {
     std::string pending, request;
     bool http = true;
@@ -162,7 +184,18 @@ void RawHttpPeer::Serve(int fd) {
         Reply reply = Record(std::move(request));
         if (!http)
             break;
-        if (!SendAll(fd, reply.bytes) || reply.close)
+        if (!SendAll(fd, reply.bytes))
+            break;
+        if (reply.reset) {
+            linger abort{1, 0}; // a close with unsent or unread data pending sends a reset
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+            break;
+        }
+        if (reply.filler > 0) {
+            SendFiller(fd, reply);
+            break;
+        }
+        if (reply.close)
             break;
         if (reply.hold) {
             std::unique_lock lock(mutex_);

@@ -22,6 +22,11 @@ public:
         std::string bytes;  // written as they are
         bool close = false; // close the connection after writing them
         bool hold = false;  // after writing them, keep the connection open and silent until the peer ends
+        bool reset = false; // after writing them, end the connection with a reset instead of a close
+        // After `bytes`, this many filler bytes, written as fast as the client takes them or,
+        // with an interval, one per interval (a trickle); the connection then closes.
+        size_t filler = 0;
+        std::chrono::milliseconds fillerInterval{0};
     };
 
     // Listens on a free port of the given loopback address.
@@ -53,6 +58,8 @@ private:
     // One request from the connection, using and refilling `pending`; false at the end of the connection.
     bool ReadRequest(int fd, std::string& pending, std::string& request, bool& http);
     Reply Record(std::string request);
+    // Writes the reply's filler; false when the client went away or the peer ends.
+    bool SendFiller(int fd, const Reply& reply);
 
     std::string address_;
     int listener_ = -1;
