@@ -4,13 +4,12 @@
 #include "ExportCommands.h"
 #include "MainWindowIds.h"
 #include "NumberFile.h"
+#include "NumberQuery.h"
 #include "RequestWatch.h"
+#include "RowResults.h"
 #include "ServiceAddress.h"
-#include "TextBetween.h"
 #include "ToolTexts.h"
-#include "UrlDecode.h"
-#include "UrlEscape.h"
-#include "WebPageAccess.h"
+#include "Triage.h"
 
 #include "runtime/DllCommands.h"
 #include "runtime/Gates.h"
@@ -36,6 +35,7 @@ using rt::call::TextArg;
 // One started batch, shared by the main thread and its worker.
 struct BatchRun {
     std::vector<std::string> numbers; // the batch's own copy, GBK
+    std::vector<int32_t> rows;        // the list row of each number
     std::string serviceAddress;
     std::atomic<bool> stopped{false}; // read and written on the main thread; read by the worker
     RequestWatch requests;
@@ -51,6 +51,7 @@ struct ToolState {
     // Workers whose routine has not returned yet, stopped ones included.
     std::atomic<int32_t> liveWorkers{0};
     std::function<void()> batchEnded;
+    RowResults results; // by row, as the list shows them
 };
 
 ToolState& Tool() {
@@ -119,42 +120,26 @@ void PostCellText(const std::shared_ptr<BatchRun>& run, int32_t row, int32_t col
     });
 }
 
-rt::Text DecodedReply(const rt::ByteSet& body) {
-    rt::Text text = rt::call::ToText(rt::Triplet::ByteSet(body.get()));
-    return UrlDecode(text, true);
+// Writes a number's answer into its row on the main thread without waiting, unless the
+// batch was stopped by then.
+void PostAnswer(const std::shared_ptr<BatchRun>& run, int32_t row, NumberAnswer answer) {
+    rt::PostToMainThread([run, row, answer = std::move(answer)] {
+        if (run->stopped)
+            return;
+        if (answer.status != RowStatus::EmptyNumber)
+            units::call::SetCellText(ids::ListRef(), row, 2, answer.trace.c_str());
+        Tool().results.set(row, answer.status, answer.reason);
+        ShowRowStatus(row, answer.status, answer.reason);
+    });
 }
 
-void QueryNumber(const std::shared_ptr<BatchRun>& shared, const std::string& number, int32_t row) {
+void QueryRow(const std::shared_ptr<BatchRun>& shared, const std::string& number, int32_t row) {
     BatchRun& run = *shared;
-    const std::string host = Text(ToolText::HttpScheme) + run.serviceAddress;
-    const std::string escapedNumber = EscapeUrlValue(number);
-
-    std::string recognitionUrl = host + Text(ToolText::RecognitionPath) + escapedNumber;
-    rt::ByteSet recognitionBody = AccessWebPage(recognitionUrl, kMethodPost);
-    if (StopRequested(run))
-        return;
-    rt::Text recognition = DecodedReply(recognitionBody);
-    rt::Text company =
-        TextBetween(recognition, Text(ToolText::CompanyKey), Text(ToolText::CompanyTerminator), 0, false);
-    PostCellText(shared, row, 3, company.str());
-
-    std::string traceUrl = host + Text(ToolText::TracePath) + EscapeUrlValue(company.view()) +
-                           Text(ToolText::TraceNumberKey) + escapedNumber + Text(ToolText::TraceTail);
-    if (StopRequested(run))
-        return;
-    rt::ByteSet traceBody = AccessWebPage(traceUrl);
-    if (StopRequested(run))
-        return;
-    rt::Text trace = DecodedReply(traceBody);
-    rt::Text message = TextBetween(trace, Text(ToolText::MessageKey), Text(ToolText::ValueTerminator), 0, false);
-    if (message.view() == Text(ToolText::SuccessMessage)) {
-        rt::Text time = TextBetween(trace, Text(ToolText::TimeKey), Text(ToolText::ValueTerminator), 0, false);
-        rt::Text description =
-            TextBetween(trace, Text(ToolText::DescriptionKey), Text(ToolText::ValueTerminator), 0, false);
-        PostCellText(shared, row, 2, time.str() + Text(ToolText::Separator) + description.str());
-    } else {
-        PostCellText(shared, row, 2, message.str());
-    }
+    std::optional<NumberAnswer> answer = QueryNumber(
+        run.serviceAddress, number, [&run] { return StopRequested(run); },
+        [&](const std::string& company) { PostCellText(shared, row, 3, company); });
+    if (answer)
+        PostAnswer(shared, row, std::move(*answer));
 }
 
 DWORD BatchRoutine(void* parameter) {
@@ -169,13 +154,13 @@ DWORD BatchRoutine(void* parameter) {
 
     const auto count = static_cast<int32_t>(run.numbers.size());
     for (int32_t i = 1; i <= count && !StopRequested(run); ++i)
-        QueryNumber(*owned, run.numbers[static_cast<size_t>(i - 1)], i - 1);
+        QueryRow(*owned, run.numbers[static_cast<size_t>(i - 1)], run.rows[static_cast<size_t>(i - 1)]);
 
     int32_t endTick = rt::call::TickCount();
-    std::string caption = CompletionCaption(count, startTick, endTick);
     rt::RunOnMainThread([&] {
         ToolState& tool = Tool();
         if (!run.stopped) {
+            std::string caption = CompletionCaption(count, startTick, endTick, tool.results.count(RowStatus::Failed));
             SetCaption(caption.c_str());
             SetStartDisabled(false);
             if (tool.batchEnded)
@@ -198,6 +183,7 @@ DWORD BatchRoutine(void* parameter) {
 void InitialiseNumbers() {
     Tool().numberArray = rt::NewEmptyArrayBlock();
     Tool().numberCount = 0;
+    Tool().results.reset(0);
     rt::RegisterExitRoutine(ReleaseNumberArray);
 }
 
@@ -224,6 +210,7 @@ void LoadNumbers(const char* fileNameGbk) {
     if (!tool.numberArray)
         tool.numberArray = rt::NewEmptyArrayBlock();
     tool.numberCount = static_cast<int32_t>(rt::ArrayElementCount(tool.numberArray));
+    tool.results.reset(tool.numberCount);
 
     for (int32_t i = 1; i <= tool.numberCount; ++i) {
         int32_t row = units::call::InsertRow(list);
@@ -243,6 +230,8 @@ bool WaitForWorkers(std::chrono::milliseconds timeout) {
 
 int32_t NumberCount() { return Tool().numberCount; }
 
+const RowResults& Results() { return Tool().results; }
+
 const void* WorkerHandle() { return Tool().worker; }
 
 std::optional<int64_t> OnFilesDropped(std::span<const uint64_t> args) {
@@ -255,28 +244,34 @@ std::optional<int64_t> OnFilesDropped(std::span<const uint64_t> args) {
 }
 
 std::optional<int64_t> OnWindowLoaded(std::span<const uint64_t>) {
+    ResetAttentionFilter();
     rt::Triplet list = ids::ListRef();
     rt::Triplet handle = rt::CallCoreCommand(rt::core::GetUnitWindowHandle, 1, &list);
     units::call::RegisterWindow(ids::DropTargetRef(), handle.asInt());
     return std::nullopt;
 }
 
-std::optional<int64_t> OnStartClicked(std::span<const uint64_t>) {
+bool StartBatch(const std::vector<int32_t>& rows) {
     ToolState& tool = Tool();
     if (tool.running || ExportInProgress())
-        return std::nullopt;
+        return false;
     std::string error;
     auto address = ServiceAddressFromEnvironment(&error);
     if (!address) {
         SetCaption(rt::Utf8ToGbk(error).c_str());
-        return std::nullopt;
+        return false;
     }
 
     auto run = std::make_shared<BatchRun>();
     run->serviceAddress = *address;
-    run->numbers.reserve(static_cast<size_t>(tool.numberCount));
-    for (int32_t i = 1; i <= tool.numberCount; ++i)
-        run->numbers.emplace_back(NumberAt(i));
+    run->numbers.reserve(rows.size());
+    run->rows.reserve(rows.size());
+    for (int32_t row : rows) {
+        if (row < 0 || row >= tool.numberCount)
+            continue;
+        run->numbers.emplace_back(NumberAt(row + 1));
+        run->rows.push_back(row);
+    }
 
     DWORD threadId = 0;
     tool.running = run;
@@ -287,10 +282,18 @@ std::optional<int64_t> OnStartClicked(std::span<const uint64_t>) {
         delete parameter;
         tool.liveWorkers.fetch_sub(1);
         tool.running.reset();
-        return std::nullopt;
+        return false;
     }
     run->thread = thread;
     tool.worker = thread;
+    return true;
+}
+
+std::optional<int64_t> OnStartClicked(std::span<const uint64_t>) {
+    std::vector<int32_t> rows(static_cast<size_t>(Tool().numberCount));
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = static_cast<int32_t>(i);
+    StartBatch(rows);
     return std::nullopt;
 }
 

@@ -14,8 +14,11 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace app {
+
+class RowResults;
 
 // --- Event handlers (bound by the window template) -------------------------------------
 
@@ -36,6 +39,10 @@ void InitialiseNumbers();
 void LoadNumbers(const char* fileNameGbk);
 // True while a started batch has not ended or been stopped.
 bool BatchRunning();
+// Starts a batch over the given rows of the list (0-based, in that order); the others stay
+// as they are. False when a batch or an export runs, or the service setting is refused
+// (the caption says why).
+bool StartBatch(const std::vector<int32_t>& rows);
 // Main thread: `ended` runs on the main thread each time a batch that was not stopped has
 // written its completion caption (an empty function removes it). It must not end the
 // program itself: the worker is still waiting for that call to return.
@@ -48,5 +55,7 @@ const void* WorkerHandle();
 bool WaitForWorkers(std::chrono::milliseconds timeout);
 // The number count of the last load.
 int32_t NumberCount();
+// Main thread: the status and reason of each row of the list.
+const RowResults& Results();
 
 } // namespace app

@@ -2,6 +2,7 @@
 
 #include "MainWindowIds.h"
 #include "ToolTexts.h"
+#include "Triage.h"
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
@@ -127,6 +128,7 @@ std::optional<int64_t> OnExportText(std::span<const uint64_t>) {
 }
 
 std::optional<int64_t> OnShowMenu(std::span<const uint64_t>) {
+    PrepareTriageMenu();
     rt::Triplet args[] = {rt::Triplet::Unit(ids::kWindow, ids::kWindowRecord, rt::kTypeWindow),
                           rt::Triplet::Unit(ids::kWindow, ids::kMenuParcel, rt::kTypeMenu)};
     rt::CallCoreCommand(units::PopupMenu, 2, args);

@@ -2,6 +2,7 @@
 
 #include "BatchQuery.h"
 #include "ExportCommands.h"
+#include "Triage.h"
 
 #include <array>
 
@@ -22,6 +23,8 @@ constexpr std::array<rt::EventHandler, static_cast<size_t>(Handler::Count)> kHan
     OnCopyCompany,       // CopyCompany
     OnCopyNumberAndTrace, // CopyNumberAndTrace
     OnCopyAll,           // CopyAll
+    OnRequeryFailed,     // RequeryFailed
+    OnAttentionOnly,     // AttentionOnly
 };
 
 } // namespace

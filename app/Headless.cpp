@@ -4,6 +4,7 @@
 #include "ExportCommands.h"
 #include "MainWindowIds.h"
 #include "Program.h"
+#include "RowResults.h"
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
@@ -26,8 +27,8 @@ std::string CellUtf8(int32_t row, int32_t column) {
     return rt::GbkToUtf8(units::call::GetCellText(ids::ListRef(), row, column).view());
 }
 
-// The caption, then one line per row; tabs and line breaks are the same bytes in GBK,
-// so the whole text is converted once.
+// The caption, then one line per row: its four cells, its status and its reason. Tabs and
+// line breaks are the same bytes in GBK, so the whole text is converted once.
 void PrintResults() {
     rt::Text caption = rt::Text::Adopt(reinterpret_cast<char*>(static_cast<uintptr_t>(
         rt::GetUnitProperty(ids::kWindow, ids::kWindowRecord, ids::kPropertyTitle, -1))));
@@ -35,11 +36,16 @@ void PrintResults() {
     gbk += '\n';
     const auto list = ids::ListRef();
     const int32_t rows = units::call::GetRowCount(list);
+    const RowResults& results = Results();
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < 4; ++c) {
             gbk += units::call::GetCellText(list, r, c).view();
-            gbk += c < 3 ? '\t' : '\n';
+            gbk += '\t';
         }
+        gbk += rt::Utf8ToGbk(StatusName(results.status(r)));
+        gbk += '\t';
+        gbk += results.reason(r);
+        gbk += '\n';
     }
     std::string out = rt::GbkToUtf8(gbk);
     std::fwrite(out.data(), 1, out.size(), stdout);
@@ -71,7 +77,9 @@ void Finish(const Options& options) {
     WaitForWorkers(std::chrono::seconds(10));
     bool exported = RunExports(options);
     PrintResults();
-    rt::ExitProgram(exported ? 0 : 1);
+    // A number without an answer fails the run as a failed export does.
+    bool answered = Results().count(RowStatus::Failed) == 0;
+    rt::ExitProgram(exported && answered ? 0 : 1);
 }
 
 void ClickStart() {

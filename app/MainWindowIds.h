@@ -21,6 +21,9 @@ constexpr uint32_t kMenuCopyTrace = 0x26011F89;
 constexpr uint32_t kMenuCopyCompany = 0x26011F8A;
 constexpr uint32_t kMenuCopyNumberTrace = 0x26011F77;
 constexpr uint32_t kMenuCopyAll = 0x26011F84;
+constexpr uint32_t kMenuTriageSeparator = 0x26013D01;
+constexpr uint32_t kMenuRequeryFailed = 0x26013D02;
+constexpr uint32_t kMenuAttentionOnly = 0x26013D03;
 constexpr uint32_t kHyperLink = 0x16011F67;
 constexpr uint32_t kDropTarget = 0x16010009;
 constexpr uint32_t kExportExcelButton = 0x16010008;
@@ -31,6 +34,9 @@ constexpr uint32_t kList = 0x16010003;
 // Common unit properties used by the tool.
 constexpr int32_t kPropertyDisabled = 6;
 constexpr int32_t kPropertyTitle = 8;
+// Menu item properties.
+constexpr int32_t kMenuPropertyChecked = 1;
+constexpr int32_t kMenuPropertyDisabled = 2;
 // The super list box's CurrentSelection.
 constexpr int32_t kPropertyCurrentSelection = 35;
 

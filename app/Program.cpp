@@ -5,6 +5,7 @@
 #include "Headless.h"
 #include "MainWindowIds.h"
 #include "MainWindowTemplate.h"
+#include "StatusKeywords.h"
 #include "ToolTexts.h"
 
 #include "office/ExcelLibrary.h"
@@ -161,6 +162,8 @@ int ProgramEntry(int argc, char** argv) {
 
     rt::InitRuntime(Program());
     InitialiseNumbers();
+    // The user's status keywords are read once, before any batch classifies a trace.
+    ToolStatusKeywords();
     StartupSubroutine();
     rt::LoadStartupWindow(ids::kWindow);
     if (headless)

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace app_testing {
 namespace {
@@ -56,7 +57,8 @@ TEST_F(Batch, FillsCompanyAndTraceAsTheServiceAnswers) {
     Drop(WriteFile("numbers.txt", file));
     RunBatch();
 
-    EXPECT_EQ(CaptionUtf8(), "查询完毕 一共查询【6】个单号   耗时：0s");
+    // The dropped connection leaves its row without an answer.
+    EXPECT_EQ(CaptionUtf8(), "查询完毕 一共查询【6】个单号   耗时：0s 失败【1】");
     EXPECT_FALSE(StartDisabled());
     // A plain number: the company code and the newest trace entry.
     EXPECT_EQ(CellUtf8(0, 3), SimCompany("YT1234567"));
@@ -114,13 +116,17 @@ TEST_F(Batch, CellWritesQueuedBeforeAStopNeverReachTheList) {
     ASSERT_TRUE(Pump([&] { return StartDisabled(); }));
     // The main thread serves nothing meanwhile: the worker's answers pile up as queued writes.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // What the list shows now: the pump that saw the start may already have served the
+    // first writes, if the worker was quick enough.
+    std::vector<std::string> before;
+    for (int32_t r = 0; r < 50; ++r)
+        before.push_back(CellUtf8(r, 2) + "|" + CellUtf8(r, 3));
+    ASSERT_EQ(before.back(), "|") << "the writes did not wait for the main thread";
     ClickButton(kStopButton);
     Pump([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_FALSE(app::BatchRunning());
-    for (int32_t r = 0; r < 50; ++r) {
-        EXPECT_EQ(CellUtf8(r, 2), "") << r;
-        EXPECT_EQ(CellUtf8(r, 3), "") << r;
-    }
+    for (int32_t r = 0; r < 50; ++r)
+        EXPECT_EQ(CellUtf8(r, 2) + "|" + CellUtf8(r, 3), before[static_cast<size_t>(r)]) << r;
     EXPECT_EQ(CaptionUtf8(), "已停止查询");
 }
 

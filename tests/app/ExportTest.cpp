@@ -3,8 +3,10 @@
 #include "app/ExportCommands.h"
 #include "app/MainWindowIds.h"
 
+#include "office/WorkbookReader.h"
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
+#include "units/ListBoxLibrary.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 
 namespace app_testing {
@@ -129,11 +132,25 @@ TEST_F(Export, CopyWithoutASelectionCopiesOnlyTheSeparators) {
     EXPECT_EQ(CaptionUtf8(), "已复制单号信息和公司");
 }
 
-TEST_F(Export, SpreadsheetExportWritesTitlesAndRowsAsText) {
+TEST_F(Export, SpreadsheetExportWritesTitlesRowsAndTheStatusColumnAsText) {
     FillTwoRows();
     std::string path = folder_ + "/records.xlsx";
     EXPECT_EQ(app::ExportSpreadsheet(path), "");
-    EXPECT_TRUE(std::filesystem::exists(path));
+    office::testing::ReadBack book = office::testing::ReadWorkbook("xlsx", path);
+    ASSERT_TRUE(book.ok()) << book.error;
+    std::map<std::string, std::string> expected = {
+        {"E1", "状态"}, {"E2", "已签收"}, {"E3", "查询失败"}, {"B2", "P1"}, {"C2", SimTraceCell("P1")}, {"B3", "C2"},
+    };
+    for (int32_t c = 0; c < 4; ++c)
+        expected[std::string(1, static_cast<char>('A' + c)) + "1"] =
+            rt::GbkToUtf8(units::call::GetColumnTitle(app::ids::ListRef(), c).view());
+    std::map<std::string, const office::testing::Fact*> cells = book.cells(book.sheets().at(0));
+    for (const auto& [ref, text] : expected) {
+        ASSERT_TRUE(cells.count(ref)) << ref;
+        EXPECT_EQ((*cells[ref])["value"], text) << ref;
+        EXPECT_EQ((*cells[ref])["format"], "@") << ref;
+    }
+    EXPECT_FALSE(cells.count("F1")) << "one column after the list's";
     EXPECT_NE(app::ExportSpreadsheet(folder_ + "/missing/records.xls"), "");
 }
 

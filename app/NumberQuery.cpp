@@ -1,0 +1,99 @@
+#include "NumberQuery.h"
+
+#include "QueryFailure.h"
+#include "StatusKeywords.h"
+#include "TextBetween.h"
+#include "ToolTexts.h"
+#include "UrlDecode.h"
+#include "UrlEscape.h"
+#include "WebPageAccess.h"
+
+#include "runtime/Gbk.h"
+
+namespace app {
+namespace {
+
+rt::Text DecodedReply(const rt::ByteSet& body) {
+    rt::Text text = rt::call::ToText(rt::Triplet::ByteSet(body.get()));
+    return UrlDecode(text, true);
+}
+
+rt::Text Field(const rt::Text& reply, ToolText key) {
+    return TextBetween(reply, Text(key), Text(ToolText::ValueTerminator), 0, false);
+}
+
+void Fail(NumberAnswer& answer, const WebPageOutcome& outcome, const std::string& reasonUtf8) {
+    answer.status = RowStatus::Failed;
+    answer.reason = rt::Utf8ToGbk(reasonUtf8);
+    answer.outcome = outcome;
+}
+
+} // namespace
+
+std::string CompanyOfReply(const rt::ByteSet& body) {
+    rt::Text recognition = DecodedReply(body);
+    return TextBetween(recognition, Text(ToolText::CompanyKey), Text(ToolText::CompanyTerminator), 0, false).str();
+}
+
+NumberAnswer AnswerOfReplies(std::string company, const WebPageOutcome& recognitionOutcome,
+                             const rt::ByteSet& traceBody, const WebPageOutcome& traceOutcome) {
+    NumberAnswer answer;
+    answer.company = std::move(company);
+    rt::Text trace = DecodedReply(traceBody);
+    rt::Text message = Field(trace, ToolText::MessageKey);
+    rt::Text description;
+    if (message.view() == Text(ToolText::SuccessMessage)) {
+        rt::Text time = Field(trace, ToolText::TimeKey);
+        description = Field(trace, ToolText::DescriptionKey);
+        answer.trace = time.str() + Text(ToolText::Separator) + description.str();
+    } else {
+        answer.trace = message.str();
+    }
+
+    // The trace request's own failure first; a parameter-error reply after a failed
+    // recognition is that failure's consequence, not the service's word on the number.
+    if (RequestFailed(traceOutcome))
+        Fail(answer, traceOutcome, FailureReason(traceOutcome));
+    else if (message.empty() || (message.view() == Text(ToolText::SuccessMessage) && description.empty()))
+        Fail(answer, traceOutcome, NoTraceFieldsReason());
+    else if (message.view() == Text(ToolText::SuccessMessage))
+        answer.status = ToolStatusKeywords().classify(rt::GbkToUtf8(description.view()));
+    else if (RequestFailed(recognitionOutcome))
+        Fail(answer, recognitionOutcome, FailureReason(recognitionOutcome));
+    else {
+        answer.status = RowStatus::NoRecord;
+        answer.reason = message.str();
+    }
+    return answer;
+}
+
+std::optional<NumberAnswer> QueryNumber(std::string_view serviceAddress, std::string_view numberGbk,
+                                        const StopCheck& stopRequested, const CompanyKnown& companyKnown) {
+    if (numberGbk.empty()) {
+        NumberAnswer empty;
+        empty.status = RowStatus::EmptyNumber;
+        return empty;
+    }
+    const std::string host = Text(ToolText::HttpScheme) + std::string(serviceAddress);
+    const std::string escapedNumber = EscapeUrlValue(numberGbk);
+
+    std::string recognitionUrl = host + Text(ToolText::RecognitionPath) + escapedNumber;
+    rt::ByteSet recognitionBody = AccessWebPage(recognitionUrl, kMethodPost);
+    const WebPageOutcome recognitionOutcome = LastWebPageOutcome();
+    if (stopRequested())
+        return std::nullopt;
+    std::string company = CompanyOfReply(recognitionBody);
+    companyKnown(company);
+
+    std::string traceUrl = host + Text(ToolText::TracePath) + EscapeUrlValue(company) + Text(ToolText::TraceNumberKey) +
+                           escapedNumber + Text(ToolText::TraceTail);
+    if (stopRequested())
+        return std::nullopt;
+    rt::ByteSet traceBody = AccessWebPage(traceUrl);
+    const WebPageOutcome traceOutcome = LastWebPageOutcome();
+    if (stopRequested())
+        return std::nullopt;
+    return AnswerOfReplies(std::move(company), recognitionOutcome, traceBody, traceOutcome);
+}
+
+} // namespace app
