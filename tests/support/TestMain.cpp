@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 // The leak checker's dynamic-TLS tracking misreads the blocks of modules loaded at
@@ -22,6 +23,13 @@ int main(int argc, char** argv) {
     const char* inherited = std::getenv("ASAN_OPTIONS");
     std::string asan = inherited && *inherited ? std::string(inherited) + ":" : std::string();
     ::setenv("ASAN_OPTIONS", (asan + "intercept_tls_get_addr=0").c_str(), 1);
+    // The tests and the programs they start never read or write the user's own settings.
+    std::string config = (std::filesystem::temp_directory_path() / "parcel-config-XXXXXX").string();
+    if (::mkdtemp(config.data()))
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(config, ignored);
+    return result;
 }
