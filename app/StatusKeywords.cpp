@@ -1,7 +1,8 @@
 #include "StatusKeywords.h"
 
+#include "runtime/Settings.h"
+
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -219,18 +220,7 @@ RowStatus StatusKeywords::classify(std::string_view descriptionUtf8) const {
     return InTransit;
 }
 
-std::string StatusKeywordFilePath() {
-    // The configuration folder as the desktop's base directories name it.
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    std::string folder;
-    if (configHome && configHome[0] == '/')
-        folder = configHome;
-    else if (const char* home = std::getenv("HOME"))
-        folder = std::string(home) + "/.config";
-    else
-        return {};
-    return folder + "/parcelq/status-keywords.txt";
-}
+std::string StatusKeywordFilePath() { return rt::UserConfigFolder() + "/status-keywords.txt"; }
 
 const StatusKeywords& ToolStatusKeywords() {
     static const StatusKeywords table = [] {

@@ -40,9 +40,6 @@ void ToolFixture::SetUpTestSuite() {
     sim_ = std::make_unique<testing_support::TrackingSim>();
     ASSERT_TRUE(sim_->running()) << sim_->error();
     ::setenv("PARCEL_SERVICE", sim_->address().c_str(), 1);
-    // The tests' user has no configuration of their own (no status keyword file).
-    std::string config = "/tmp/parcelq-test-config-" + std::to_string(::getpid());
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
 }
 
 void ToolFixture::TearDownTestSuite() {
