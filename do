@@ -6,7 +6,7 @@ ROOT=$(pwd)
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libicu-dev libxlsxwriter-dev zlib1g-dev
     libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-    python3 python3-openpyxl python3-xlrd)
+    python3 python3-openpyxl python3-xlrd python3-xlwt libzip-dev libfreexl-dev qt6-translations-l10n)
 FONT_PACKAGES=(fonts-wqy-microhei)
 
 as_root() {

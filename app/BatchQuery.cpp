@@ -3,8 +3,9 @@
 #include "CompletionCaption.h"
 #include "ExportCommands.h"
 #include "MainWindowIds.h"
-#include "NumberFile.h"
+#include "NumberInput.h"
 #include "NumberQuery.h"
+#include "NumberSources.h"
 #include "RequestWatch.h"
 #include "RowResults.h"
 #include "ServiceAddress.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -187,7 +189,19 @@ void InitialiseNumbers() {
     rt::RegisterExitRoutine(ReleaseNumberArray);
 }
 
-void LoadNumbers(const char* fileNameGbk) {
+bool LoadNumbers(const char* fileListGbk) {
+    if (ExportInProgress())
+        return false;
+    FilesRead load = ReadNumberFiles(SplitFileList(fileListGbk ? fileListGbk : ""));
+    if (!load.refusal.empty()) {
+        SetCaption(load.refusal.c_str());
+        return false;
+    }
+    ReplaceNumbers(load.numbers);
+    return true;
+}
+
+void ReplaceNumbers(const std::vector<std::string>& numbersGbk) {
     if (ExportInProgress())
         return;
     ToolState& tool = Tool();
@@ -199,16 +213,9 @@ void LoadNumbers(const char* fileNameGbk) {
     const auto list = ids::ListRef();
     units::call::DeleteAllRows(list);
 
-    rt::ByteSet content = rt::call::ReadWholeFile(fileNameGbk);
-    std::string normalised = NormaliseNumberFile(content.view());
-    rt::ByteSet normalisedBytes = rt::ByteSet::Copy(normalised);
-    rt::Text text = rt::call::ToText(rt::Triplet::ByteSet(normalisedBytes.get()));
-    rt::TextArray lines = rt::call::SplitText(text, Text(ToolText::LineBreak));
-
+    std::vector<std::string_view> elements(numbersGbk.begin(), numbersGbk.end());
     rt::FreeArrayBlock(tool.numberArray, rt::kTypeText);
-    tool.numberArray = lines.release();
-    if (!tool.numberArray)
-        tool.numberArray = rt::NewEmptyArrayBlock();
+    tool.numberArray = rt::NewTextArrayBlock(elements);
     tool.numberCount = static_cast<int32_t>(rt::ArrayElementCount(tool.numberArray));
     tool.results.reset(tool.numberCount);
 
@@ -248,6 +255,7 @@ std::optional<int64_t> OnWindowLoaded(std::span<const uint64_t>) {
     rt::Triplet list = ids::ListRef();
     rt::Triplet handle = rt::CallCoreCommand(rt::core::GetUnitWindowHandle, 1, &list);
     units::call::RegisterWindow(ids::DropTargetRef(), handle.asInt());
+    ShowEmptyListHint();
     return std::nullopt;
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace app {
@@ -35,8 +36,13 @@ std::optional<int64_t> OnWindowDestroyed(std::span<const uint64_t> args);
 
 // Start-up: the number array becomes empty and its release is registered as an exit routine.
 void InitialiseNumbers();
-// Replaces the numbers and the list's rows from a GBK file name (the FilesDropped text).
-void LoadNumbers(const char* fileNameGbk);
+// Replaces the numbers and the list's rows by the numbers of the files in a file list
+// (the FilesDropped text: one path, or several each followed by CR LF). A refused load
+// shows its reason in the caption and leaves the list and a running batch as they were;
+// answers whether the numbers were loaded.
+bool LoadNumbers(const char* fileListGbk);
+// Replaces the numbers and the list's rows (GBK texts), stopping a running batch first.
+void ReplaceNumbers(const std::vector<std::string>& numbersGbk);
 // True while a started batch has not ended or been stopped.
 bool BatchRunning();
 // Starts a batch over the given rows of the list (0-based, in that order); the others stay

@@ -12,6 +12,7 @@
 #include "office/ExcelWorkbooks.h"
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
+#include "runtime/Settings.h"
 #include "runtime/commands/CoreCalls.h"
 #include "runtime/window/UnitType.h"
 #include "runtime/window/WindowCommands.h"
@@ -19,7 +20,10 @@
 #include "units/ListBoxLibrary.h"
 
 #include <algorithm>
+#include <ctime>
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace app {
 namespace {
@@ -28,9 +32,13 @@ namespace {
 constexpr int32_t kDialogType = 8;
 constexpr int32_t kDialogFileName = 10;
 constexpr int32_t kDialogFilter = 11;
+constexpr int32_t kDialogFilterIndex = 12;
 constexpr int32_t kDialogInitialDirectory = 13;
 constexpr int32_t kDialogDefaultExtension = 14;
 constexpr int32_t kSaveFileDialog = 1;
+
+// The settings key of the folder the last spreadsheet was saved in (UTF-8 path).
+constexpr std::string_view kExportFolderKey = "export/folder";
 
 using Property = office::ExcelWorkbooksProperty;
 
@@ -114,6 +122,30 @@ std::string WriteWorkbook(const std::string& fileNameGbk) {
     return failure;
 }
 
+// The proposed name: "快递查询记录-YYYYMMDD-HHMM.xls" for the current minute (GBK).
+std::string ProposedFileName() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M", &local);
+    return Text(ToolText::ExportFileNamePrefix) + std::string(stamp) + Text(ToolText::ExcelExtension);
+}
+
+// The folder the last spreadsheet went to while it still exists, else the program's (GBK).
+std::string StartFolder() {
+    std::error_code ec;
+    if (auto folder = rt::ReadSetting(kExportFolderKey); folder && std::filesystem::is_directory(*folder, ec))
+        return rt::Utf8ToGbk(*folder);
+    return rt::call::GetRunDirectory().str();
+}
+
+void RememberFolder(const std::string& fileNameGbk) {
+    const std::string folder = std::filesystem::path(rt::GbkToUtf8(fileNameGbk)).parent_path().string();
+    if (!folder.empty())
+        rt::WriteSetting(kExportFolderKey, folder);
+}
+
 } // namespace
 
 bool ExportInProgress() { return g_exporting; }
@@ -130,17 +162,19 @@ std::optional<int64_t> OnExportExcel(std::span<const uint64_t>) {
         return std::nullopt;
     ExportScope scope;
 
-    rt::Text directory = rt::call::GetRunDirectory();
-    SetText(ids::kCommonDialog, kDialogInitialDirectory, directory.c_str());
+    SetText(ids::kCommonDialog, kDialogInitialDirectory, StartFolder().c_str());
     rt::SetUnitProperty(ids::kWindow, ids::kCommonDialog, kDialogType, -1, kSaveFileDialog);
     SetText(ids::kCommonDialog, kDialogFilter, Text(ToolText::ExcelFilter));
+    rt::SetUnitProperty(ids::kWindow, ids::kCommonDialog, kDialogFilterIndex, -1, 0);
     SetText(ids::kCommonDialog, kDialogDefaultExtension, Text(ToolText::ExcelExtension));
+    SetText(ids::kCommonDialog, kDialogFileName, ProposedFileName().c_str());
 
     const rt::Triplet dialog = rt::Triplet::Unit(ids::kWindow, ids::kCommonDialog, rt::kTypeCommonDialog);
     if (!rt::CallCoreCommand(units::ShowCommonDialog, 1, &dialog).asBool())
         return std::nullopt;
     rt::Text fileName = rt::Text::Adopt(reinterpret_cast<char*>(
         static_cast<uintptr_t>(rt::GetUnitProperty(ids::kWindow, ids::kCommonDialog, kDialogFileName, -1))));
+    RememberFolder(fileName.str());
 
     std::string failure = WriteWorkbook(fileName.str());
     if (rt::FindUnit(ids::kWindow, 0) == nullptr)

@@ -2,6 +2,7 @@
 
 #include "BatchQuery.h"
 #include "ExportCommands.h"
+#include "NumberInput.h"
 #include "Triage.h"
 
 #include <array>
@@ -23,6 +24,8 @@ constexpr std::array<rt::EventHandler, static_cast<size_t>(Handler::Count)> kHan
     OnCopyCompany,       // CopyCompany
     OnCopyNumberAndTrace, // CopyNumberAndTrace
     OnCopyAll,           // CopyAll
+    OnPasteNumbers,      // PasteNumbers
+    OnOpenNumberFiles,   // OpenNumberFiles
     OnRequeryFailed,     // RequeryFailed
     OnAttentionOnly,     // AttentionOnly
 };

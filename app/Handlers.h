@@ -24,6 +24,8 @@ enum class Handler : int32_t {
     CopyCompany,
     CopyNumberAndTrace,
     CopyAll,
+    PasteNumbers,
+    OpenNumberFiles,
     RequeryFailed,
     AttentionOnly,
     Count

@@ -105,7 +105,17 @@ void ScheduleHeadlessBatch(const Options& options) {
         // The end is taken from the batch itself; Finish runs from the loop, after the
         // worker's last call has returned.
         SetBatchEndedHook([options] { QTimer::singleShot(0, [options] { Finish(options); }); });
-        LoadNumbers(rt::Utf8ToGbk(options.batchFile).c_str());
+        std::string fileList;
+        for (const std::string& file : options.batchFiles)
+            fileList += rt::Utf8ToGbk(file) + "\r\n";
+        if (!LoadNumbers(fileList.c_str())) {
+            std::string reason = rt::GbkToUtf8(
+                rt::Text::Adopt(reinterpret_cast<char*>(static_cast<uintptr_t>(rt::GetUnitProperty(
+                                    ids::kWindow, ids::kWindowRecord, ids::kPropertyTitle, -1))))
+                    .view());
+            std::fprintf(stderr, "parcelq: %s\n", reason.c_str());
+            rt::ExitProgram(1);
+        }
         ClickStart();
         if (!BatchRunning())
             Finish(options);

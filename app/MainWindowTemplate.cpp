@@ -4,6 +4,7 @@
 #include "MainWindowIds.h"
 
 #include "runtime/Gbk.h"
+#include "runtime/template/ShortcutKeys.h"
 #include "runtime/template/TemplateWriter.h"
 #include "runtime/window/LogicalFont.h"
 #include "units/ButtonData.h"
@@ -13,6 +14,7 @@
 #include "units/ListViewRecords.h"
 
 #include <initializer_list>
+#include <string_view>
 
 namespace app {
 namespace {
@@ -46,9 +48,18 @@ EventBinding Bind(int32_t event, Handler handler) { return {event, HandlerOffset
 
 TemplateRecord Record(uint32_t id, UnitRecord unit) { return {id, std::move(unit)}; }
 
+// The number of a shortcut key in the fixed table, by its name.
+constexpr int32_t Shortcut(std::string_view name) {
+    for (size_t i = 0; i < rt::kShortcutKeys.size(); ++i)
+        if (rt::kShortcutKeys[i].name == name)
+            return static_cast<int32_t>(i);
+    return 0;
+}
+
 TemplateRecord MenuItem(uint32_t id, const char* name, int32_t level, uint32_t flags, const char* caption,
-                        int32_t handlerOffset) {
+                        int32_t handlerOffset, int32_t shortcut = 0) {
     MenuItemRecord item;
+    item.shortcut = shortcut;
     item.name = rt::Gbk(name);
     item.level = level;
     item.flags = flags;
@@ -159,6 +170,11 @@ std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirecto
                  HandlerOffset(Handler::CopyNumberAndTrace)),
         MenuItem(ids::kMenuCopyAll, "复制单号信息和公司", 1, 0, "复制单号 信息 和 公司",
                  HandlerOffset(Handler::CopyAll)),
+        MenuItem(ids::kMenuNumbersInSeparator, "分隔线_单号", 1, 0, "-", kNone),
+        MenuItem(ids::kMenuPasteNumbers, "粘贴单号", 1, 0, "粘贴单号", HandlerOffset(Handler::PasteNumbers),
+                 Shortcut("Ctrl+V")),
+        MenuItem(ids::kMenuOpenNumberFiles, "打开单号文件", 1, 0, "打开单号文件…",
+                 HandlerOffset(Handler::OpenNumberFiles), Shortcut("Ctrl+O")),
         MenuItem(ids::kMenuTriageSeparator, "分隔条_处理", 1, 0, "-", kNone),
         MenuItem(ids::kMenuRequeryFailed, "重新查询失败的单号", 1, 0, "重新查询失败的单号",
                  HandlerOffset(Handler::RequeryFailed)),

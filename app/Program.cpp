@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -90,8 +91,15 @@ Options ParseOptions(int argc, char** argv) {
         };
         if (arg == "--help" || arg == "-h")
             options.help = true;
-        else if (arg == "--batch")
-            value(options.batchFile);
+        else if (arg == "--batch") {
+            std::string first;
+            value(first);
+            if (!first.empty())
+                options.batchFiles.push_back(first);
+            // More files follow until the next option; "-" alone is standard input.
+            while (i + 1 < argc && (argv[i + 1][0] != '-' || std::string_view(argv[i + 1]) == "-"))
+                options.batchFiles.emplace_back(argv[++i]);
+        }
         else if (arg == "--txt")
             value(options.textPath);
         else if (arg == "--xlsx")
@@ -101,19 +109,21 @@ Options ParseOptions(int argc, char** argv) {
         if (!options.error.empty())
             break;
     }
-    if (options.error.empty() && options.batchFile.empty() &&
+    if (options.error.empty() && options.batchFiles.empty() &&
         (!options.textPath.empty() || !options.spreadsheetPath.empty()))
         options.error = "--txt and --xlsx need --batch FILE";
     return options;
 }
 
 std::string UsageText() {
-    return "usage: parcelq [--batch FILE [--txt PATH] [--xlsx PATH]]\n"
+    return "usage: parcelq [--batch FILE... [--txt PATH] [--xlsx PATH]]\n"
            "\n"
            "Without arguments parcelq opens its window: drop a file of tracking numbers\n"
-           "(one per line) onto the list and press the start button.\n"
+           "(one per line, or a .xlsx, .xls or .csv sheet) onto the list, or paste them,\n"
+           "and press the start button.\n"
            "\n"
-           "  --batch FILE   run without a window: load FILE as a drop would, start the batch,\n"
+           "  --batch FILE...  run without a window: load the files as a drop would (\"-\"\n"
+           "                 reads the numbers from standard input), start the batch,\n"
            "                 wait for its end, then print the final caption on the first line\n"
            "                 and one line per row (number, tracking number, trace, company)\n"
            "                 separated by tabs, in UTF-8\n"
@@ -137,16 +147,20 @@ int ProgramEntry(int argc, char** argv) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
-    const bool headless = !options.batchFile.empty();
+    const bool headless = !options.batchFiles.empty();
     if (headless) {
-        std::string problem = CheckBatchFile(options.batchFile);
-        if (!problem.empty()) {
-            std::fprintf(stderr, "parcelq: %s\n", problem.c_str());
-            return 1;
+        for (const std::string& file : options.batchFiles) {
+            std::string problem = file == "-" ? std::string() : CheckBatchFile(file);
+            if (!problem.empty()) {
+                std::fprintf(stderr, "parcelq: %s\n", problem.c_str());
+                return 1;
+            }
         }
         // The runtime makes the program directory current: paths given relative to the
         // caller's directory are fixed first.
-        for (std::string* path : {&options.batchFile, &options.textPath, &options.spreadsheetPath})
+        for (std::string& file : options.batchFiles)
+            file = file == "-" ? std::string("/dev/stdin") : std::filesystem::absolute(file).string();
+        for (std::string* path : {&options.textPath, &options.spreadsheetPath})
             if (!path->empty())
                 *path = std::filesystem::absolute(*path).string();
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

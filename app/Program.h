@@ -7,6 +7,7 @@
 #include "runtime/ProgramDescription.h"
 
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -16,7 +17,9 @@ const rt::ProgramDescription& Program();
 // What the command line asks for.
 struct Options {
     bool help = false;
-    std::string batchFile; // headless: run a batch over this file and print the rows
+    // Headless: run a batch over the numbers of these files ("-": standard input) and
+    // print the rows.
+    std::vector<std::string> batchFiles;
     std::string textPath;  // headless: where the record file goes (empty: beside the program)
     std::string spreadsheetPath;
     std::string error; // a bad command line

@@ -40,9 +40,14 @@ constexpr std::array<const char*, static_cast<size_t>(ToolText::Count)> kTexts =
     "快递单号：",
     "\r\n信息：",
     "\r\n快递公司：",
-    "excel文件(*.xls)|*.xls",
+    "excel文件(*.xls)|*.xls|excel文件(*.xlsx)|*.xlsx",
     ".xls",
     "@",
+    "把单号文件拖到这里，或按 Ctrl+V 粘贴单号",
+    "剪贴板里没有单号",
+    "单号文件(*.txt;*.csv;*.xlsx;*.xls)|*.txt;*.csv;*.xlsx;*.xls|文本文件(*.txt)|*.txt|CSV文件(*.csv)|*.csv|"
+    "表格文件(*.xlsx;*.xls)|*.xlsx;*.xls|所有文件(*.*)|*.*",
+    "快递查询记录-",
 };
 
 struct Block {

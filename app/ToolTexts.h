@@ -47,6 +47,11 @@ enum class ToolText : int32_t {
     ExcelFilter,
     ExcelExtension,
     TextFormat,
+    // Numbers in.
+    EmptyListHint,
+    CaptionNothingToPaste,
+    NumberFileFilter,
+    ExportFileNamePrefix,
     Count
 };
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace rt {
@@ -32,6 +33,8 @@ public:
     virtual intptr_t Notify(int32_t request, intptr_t param1, intptr_t param2, bool& handled) = 0;
     // Replaces the clipboard content by a GBK text; false when there is no clipboard.
     virtual bool SetClipboardText(std::string_view textGbk) = 0;
+    // The clipboard's text converted to GBK; empty when there is no clipboard or no text.
+    virtual std::string ClipboardText() { return {}; }
 };
 
 } // namespace rt

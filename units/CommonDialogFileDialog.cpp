@@ -28,6 +28,18 @@ QStringList QtNameFilters(const QString& filter) {
     return filters;
 }
 
+QString SingleExtension(const QString& nameFilter) {
+    qsizetype open = nameFilter.lastIndexOf(u'(');
+    qsizetype close = nameFilter.lastIndexOf(u')');
+    if (open < 0 || close < open)
+        return {};
+    QStringList patterns = nameFilter.mid(open + 1, close - open - 1).split(u' ', Qt::SkipEmptyParts);
+    if (patterns.size() != 1 || !patterns.front().startsWith(QStringLiteral("*.")))
+        return {};
+    QString suffix = patterns.front().mid(2);
+    return suffix.contains(u'*') || suffix.contains(u'?') ? QString() : suffix;
+}
+
 CommonDialogFileDialog::CommonDialogFileDialog(QWidget* parent, const CommonDialogData& data)
     : QFileDialog(parent),
       // A file that must exist lies in a directory that must exist; neither applies to saving.
@@ -60,6 +72,13 @@ CommonDialogFileDialog::CommonDialogFileDialog(QWidget* parent, const CommonDial
         if (extension.startsWith(u'.'))
             extension.remove(0, 1);
         setDefaultSuffix(extension);
+        // A name typed without extension gets the one of the filter chosen, when that
+        // filter names a single extension, as a file type chosen in the dialog means.
+        connect(this, &QFileDialog::filterSelected, this, [this](const QString& filter) {
+            QString suffix = SingleExtension(filter);
+            if (!suffix.isEmpty())
+                setDefaultSuffix(suffix);
+        });
     }
     if (!data.fileName.empty())
         selectFile(FromGbk(data.fileName));

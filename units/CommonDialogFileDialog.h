@@ -20,6 +20,10 @@ struct CommonDialogData;
 // separated by spaces, as Qt expects.
 QStringList QtNameFilters(const QString& filter);
 
+// The one extension a Qt name filter names ("excel (*.xlsx)" -> "xlsx"); empty when it
+// names several or a wildcard.
+QString SingleExtension(const QString& nameFilter);
+
 class CommonDialogFileDialog : public QFileDialog {
 public:
     // A dialog set up from the unit's properties (type 0 open, 1 save; texts GBK).

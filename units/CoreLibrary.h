@@ -2,7 +2,7 @@
 
 // The core library's record (library 1, "系统核心支持库"): its 51 data type
 // slots (window 1, menu 3, button 11, hyperlink box 29, common dialog 31; the
-// others empty), its 33 commands in the order of rt::CoreCommand, and its
+// others empty), its 34 commands in the order of rt::CoreCommand, and its
 // LibraryNotify.
 
 #include "runtime/LibraryRecord.h"

@@ -152,6 +152,13 @@ void GetColumnCount(Triplet* result, int32_t count, const Triplet* args) {
     *result = Triplet::Int(list ? list->headerItemCount() : 0);
 }
 
+void SetEmptyHint(Triplet*, int32_t count, const Triplet* args) {
+    if (ListView* list = ListArgument(count, args)) {
+        const char* text = Arg(count, args, 1).text();
+        list->setEmptyHint(text ? text : "");
+    }
+}
+
 void SetRowTint(Triplet*, int32_t count, const Triplet* args) {
     if (ListView* list = ListArgument(count, args))
         list->model().setRowTint(IntOr(count, args, 1, 0), IntOr(count, args, 2, 0));
@@ -169,8 +176,8 @@ void SetHiddenTints(Triplet*, int32_t count, const Triplet* args) {
 
 // In ListBoxCommand order.
 constexpr rt::CommandEntry kCommands[] = {
-    &GetCellText,    &SetCellText, &GetRowCount, &InsertRow,      &DeleteAllRows,
-    &GetColumnTitle, &GetColumnCount, &SetRowTint, &SetRowTip, &SetHiddenTints,
+    &GetCellText,    &SetCellText,    &GetRowCount, &InsertRow, &DeleteAllRows, &GetColumnTitle,
+    &GetColumnCount, &SetEmptyHint,   &SetRowTint,  &SetRowTip, &SetHiddenTints,
 };
 static_assert(std::size(kCommands) == static_cast<size_t>(ListBoxCommand::SetHiddenTints) + 1);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The extended interface library (library index 1): its record, with the super
-// list box as data type 4 and ten commands on it, and typed wrappers through
+// list box as data type 4 and eleven commands on it, and typed wrappers through
 // which the tool calls those commands.
 
 #include "runtime/Gates.h"
@@ -23,6 +23,7 @@ enum class ListBoxCommand : int32_t {
     DeleteAllRows,
     GetColumnTitle,
     GetColumnCount,
+    SetEmptyHint,
     // A row's tint (RowTint), its own tooltip, and the tints whose rows the view hides.
     SetRowTint,
     SetRowTip,
@@ -84,6 +85,11 @@ inline rt::Text GetColumnTitle(const rt::Triplet& list, int32_t column) {
 
 inline int32_t GetColumnCount(const rt::Triplet& list) {
     return CallListBox(ListBoxCommand::GetColumnCount, {list}).asInt();
+}
+
+// The text the list shows centred while it has no rows; the empty text shows none.
+inline void SetEmptyHint(const rt::Triplet& list, const char* textGbk) {
+    CallListBox(ListBoxCommand::SetEmptyHint, {list, rt::Triplet::Text(textGbk)});
 }
 
 inline void SetRowTint(const rt::Triplet& list, int32_t row, int32_t tint) {

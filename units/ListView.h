@@ -77,6 +77,10 @@ public:
     // How many times the view has been built (re-creations + 1).
     int32_t viewGeneration() const { return viewGeneration_; }
 
+    // The text shown centred while the list has no rows (GBK; empty: none).
+    void setEmptyHint(std::string textGbk);
+    const std::string& emptyHint() const { return emptyHint_; }
+
     std::optional<int32_t> raise(ListViewEvent event, std::initializer_list<int32_t> args = {}) const {
         return RaiseEvent(static_cast<int32_t>(event), args);
     }
@@ -103,6 +107,8 @@ private:
     void applyHiddenRows(int32_t first, int32_t last);
     void fillInitialRows();
     void setProperty(ListViewProperty property, const rt::PropertyValue& value);
+    // Gives the current view the empty-list hint (ListViewEmptyHint.cpp).
+    void attachEmptyHint();
 
     ListViewProperties props_;
     std::unique_ptr<ListViewModel> model_;
@@ -113,6 +119,8 @@ private:
     uint32_t controlTextBackColour_ = 0;
     uint32_t controlBackColour_ = 0;
     std::string editedText_;
+    std::string emptyHint_;
+    QPointer<QObject> emptyHintPainter_; // owned by the view
     int32_t viewGeneration_ = 0;
 };
 

@@ -96,6 +96,7 @@ void ListView::buildView() {
     if (model_->hiddenTints() && model_->rowCount() > 0)
         applyHiddenRows(0, model_->rowCount() - 1);
     connectView();
+    attachEmptyHint();
     if (hadFocus)
         view.setFocus();
     ++viewGeneration_;

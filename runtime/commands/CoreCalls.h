@@ -207,5 +207,8 @@ inline Text GetRunDirectory() {
 inline bool SetClipboardText(const TextArg& text) {
     return detail::Call<1>(core::SetClipboardText, {text.triplet()}).asBool();
 }
+inline Text GetClipboardText() {
+    return detail::CallText<0>(core::GetClipboardText, {});
+}
 
 } // namespace rt::call

@@ -17,7 +17,7 @@
 
 namespace rt {
 
-// Numbers of the 33 commands of the core library.
+// Numbers of the 34 commands of the core library.
 enum class CoreCommand : int32_t {
     // Texts.
     TextLength,
@@ -59,10 +59,12 @@ enum class CoreCommand : int32_t {
     // Common dialog and menu (the units).
     ShowCommonDialog,
     PopupMenu,
+    // System, added after the window layer's.
+    GetClipboardText,
 };
 
-constexpr int32_t kCoreCommandCount = static_cast<int32_t>(CoreCommand::PopupMenu) + 1;
-static_assert(kCoreCommandCount == 33);
+constexpr int32_t kCoreCommandCount = static_cast<int32_t>(CoreCommand::GetClipboardText) + 1;
+static_assert(kCoreCommandCount == 34);
 
 namespace core {
 
@@ -119,6 +121,8 @@ void FileWriteLines(Triplet* result, int32_t count, const Triplet* args);
 void TickCount(Triplet* result, int32_t count, const Triplet* args);
 void GetRunDirectory(Triplet* result, int32_t count, const Triplet* args);
 void SetClipboardText(Triplet* result, int32_t count, const Triplet* args);
+// () -> the clipboard's text; empty when it holds none or there is no clipboard.
+void GetClipboardText(Triplet* result, int32_t count, const Triplet* args);
 
 // --- Registration ---------------------------------------------------------------------
 
@@ -157,6 +161,7 @@ inline constexpr CommandBinding kCoreCommandTable[] = {
     {CoreCommand::TickCount, TickCount},
     {CoreCommand::GetRunDirectory, GetRunDirectory},
     {CoreCommand::SetClipboardText, SetClipboardText},
+    {CoreCommand::GetClipboardText, GetClipboardText},
 };
 
 } // namespace core

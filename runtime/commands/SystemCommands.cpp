@@ -1,4 +1,4 @@
-// TickCount, GetRunDirectory and SetClipboardText.
+// TickCount, GetRunDirectory, SetClipboardText and GetClipboardText.
 
 #include "CommandResults.h"
 #include "CoreCommands.h"
@@ -28,6 +28,13 @@ void GetRunDirectory(Triplet* result, int32_t count, const Triplet* args) {
 void SetClipboardText(Triplet* result, int32_t count, const Triplet* args) {
     WindowSystem* windows = RuntimeApp::Instance().windowSystem;
     ReturnBool(result, windows && windows->SetClipboardText(TextArgument(count, args, 0)));
+}
+
+void GetClipboardText(Triplet* result, int32_t count, const Triplet* args) {
+    (void)count;
+    (void)args;
+    WindowSystem* windows = RuntimeApp::Instance().windowSystem;
+    ReturnText(result, windows ? windows->ClipboardText() : std::string());
 }
 
 } // namespace rt::core

@@ -7,6 +7,7 @@
 #include "runtime/template/TemplateReader.h"
 #include "runtime/window/HiddenOwner.h"
 #include "runtime/window/MessageFilter.h"
+#include "runtime/window/QtTranslations.h"
 #include "runtime/window/WindowLoader.h"
 
 #include <QAbstractEventDispatcher>
@@ -55,6 +56,7 @@ QtWindowSystem::QtWindowSystem() : filter_(std::make_unique<MessageFilter>(*this
     app.windowSystem = this;
     // The runtime decides when the program ends, not the last window's close.
     QApplication::setQuitOnLastWindowClosed(false);
+    translations_ = std::make_unique<QtTranslations>();
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, filter_.get(),
                      [this] { loop_.RunIdle(); });
 }
@@ -69,6 +71,7 @@ QtWindowSystem::~QtWindowSystem() {
     CollectGarbage();
     hiddenOwner_.reset();
     filter_.reset();
+    translations_.reset();
     if (app.windowSystem == this)
         app.windowSystem = nullptr;
 }
@@ -145,6 +148,13 @@ bool QtWindowSystem::SetClipboardText(std::string_view textGbk) {
             return false;
         clipboard->setText(QString::fromStdString(GbkToUtf8(text)));
         return true;
+    });
+}
+
+std::string QtWindowSystem::ClipboardText() {
+    return RunOnMainThread([] {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        return clipboard ? Utf8ToGbk(clipboard->text().toStdString()) : std::string();
     });
 }
 

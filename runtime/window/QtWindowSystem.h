@@ -29,6 +29,7 @@ namespace rt {
 
 class MessageFilter;
 class HiddenOwner;
+class QtTranslations;
 
 class QtWindowSystem final : public WindowSystem {
 public:
@@ -49,6 +50,7 @@ public:
     void ShowErrorBox(std::string_view textGbk) override;
     intptr_t Notify(int32_t request, intptr_t param1, intptr_t param2, bool& handled) override;
     bool SetClipboardText(std::string_view textGbk) override;
+    std::string ClipboardText() override;
 
     WindowList& windows() { return windows_; }
     HandleTable& handles() { return handles_; }
@@ -79,6 +81,7 @@ private:
     EventDispatcher events_{windows_};
     MessageLoop loop_{*this};
     std::unique_ptr<MessageFilter> filter_;
+    std::unique_ptr<QtTranslations> translations_;
     std::unique_ptr<HiddenOwner> hiddenOwner_;
     std::vector<std::unique_ptr<LoadedWindow>> deadWindows_;
     std::vector<std::unique_ptr<UnitObject>> deadUnits_;

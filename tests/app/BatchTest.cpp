@@ -29,7 +29,6 @@ TEST_F(Batch, DroppedFilesFillOneRowPerLine) {
         {"lf.txt", "A\nB\n", {"A", "B"}},
         {"bom.txt", "\xEF\xBB\xBF单号1\r\nB", {"单号1", "B"}},
         {"gbk.txt", "\xB5\xA5\xBA\xC5" "1\r\nB", {"单号1", "B"}},
-        {"empty.txt", "", {}},
     };
     for (const Case& c : cases) {
         Drop(WriteFile(c.name, c.bytes));
@@ -41,12 +40,13 @@ TEST_F(Batch, DroppedFilesFillOneRowPerLine) {
     }
 }
 
-TEST_F(Batch, AnUnreadableFileClearsTheList) {
+TEST_F(Batch, AnUnreadableFileLeavesTheListAndSaysWhy) {
     Drop(WriteFile("two.txt", "A\r\nB\r\n"));
     ASSERT_EQ(RowCount(), 2);
     Drop(folder_ + "/missing.txt");
-    EXPECT_EQ(RowCount(), 0);
-    EXPECT_EQ(app::NumberCount(), 0);
+    EXPECT_EQ(RowCount(), 2);
+    EXPECT_EQ(app::NumberCount(), 2);
+    EXPECT_EQ(CaptionUtf8(), "无法载入【missing.txt】：找不到文件");
 }
 
 TEST_F(Batch, FillsCompanyAndTraceAsTheServiceAnswers) {

@@ -164,14 +164,40 @@ TEST_F(Headless, AnUnreachableServiceLeavesTheCellsEmptyAndStillEnds) {
     EXPECT_EQ(lines[2].rfind("2\tB2\t\t\t查询失败\t", 0), 0u) << lines[2];
 }
 
-TEST_F(Headless, AnEmptyFileEndsAtOnceWithoutARecordFile) {
+TEST_F(Headless, AnEmptyFileIsRefusedWithoutARecordFile) {
     testing_support::TrackingSim sim;
     ASSERT_TRUE(sim.running()) << sim.error();
     std::string txt = (folder_ / "none.txt").string();
     ProgramResult result = Run({"--batch", Write("empty.txt", ""), "--txt", txt}, sim.address());
-    ASSERT_EQ(result.exitCode, 0) << result.stderrText;
-    EXPECT_EQ(Lines(result.stdoutText).size(), 1u) << result.stdoutText;
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.stderrText.find("无法载入【empty.txt】：文件是空的"), std::string::npos) << result.stderrText;
+    EXPECT_EQ(result.stdoutText, "");
     EXPECT_FALSE(std::filesystem::exists(txt));
+}
+
+TEST_F(Headless, SeveralFilesAndStandardInputLoadInOrder) {
+    testing_support::TrackingSim sim;
+    ASSERT_TRUE(sim.running()) << sim.error();
+    const std::string txt = (folder_ / "records.txt").string();
+    const std::string csv = Write("b.csv", "序号,运单号\n1,B2\n");
+    ProgramResult files = Run({"--batch", Write("a.txt", "A1\n"), csv, "--txt", txt}, sim.address());
+    ASSERT_EQ(files.exitCode, 0) << files.stderrText;
+    std::vector<std::string> lines = Lines(files.stdoutText);
+    ASSERT_EQ(lines.size(), 3u) << files.stdoutText;
+    EXPECT_TRUE(lines[1].starts_with("1\tA1\t")) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("2\tB2\t")) << lines[2];
+
+    // Standard input, given as "-", between two files.
+    ProgramResult piped = testing_support::RunProgram(
+        "/bin/sh", {"-c", "printf 'S1\\nS2\\n' | \"$0\" --batch \"$1\" - \"$2\" --txt \"$3\"",
+                   testing_support::ProgramDirectory() + "/parcelq", Write("first.txt", "F1\n"), csv, txt},
+        {{"PARCEL_SERVICE", sim.address()}, {"QT_QPA_PLATFORM", "offscreen"}});
+    ASSERT_EQ(piped.exitCode, 0) << piped.stderrText;
+    lines = Lines(piped.stdoutText);
+    ASSERT_EQ(lines.size(), 5u) << piped.stdoutText;
+    const char* numbers[] = {"F1", "S1", "S2", "B2"};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_TRUE(lines[i + 1].starts_with(std::to_string(i + 1) + "\t" + numbers[i] + "\t")) << lines[i + 1];
 }
 
 TEST_F(Headless, CommandLineAndFileErrorsEndWithAMessage) {

@@ -49,21 +49,29 @@ void ToolFixture::TearDownTestSuite() {
 
 void ToolFixture::SetUp() {
     Application();
-    runtime_ = std::make_unique<testing_support::WindowRuntime>();
-    rt::InitRuntime(app::Program());
-    app::InitialiseNumbers();
-    rt::LoadStartupWindow(app::ids::kWindow);
+    SetUpWindow();
 
     char pattern[] = "/tmp/parcelq-test-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     folder_ = pattern;
 }
 
-void ToolFixture::TearDown() {
+void ToolFixture::SetUpWindow() {
+    runtime_ = std::make_unique<testing_support::WindowRuntime>();
+    rt::InitRuntime(app::Program());
+    app::InitialiseNumbers();
+    rt::LoadStartupWindow(app::ids::kWindow);
+}
+
+void ToolFixture::TearDownWindow() {
     // A batch still running is stopped the way closing the window stops it.
     app::OnWindowDestroyed({});
     EXPECT_TRUE(app::WaitForWorkers(std::chrono::seconds(10)));
     runtime_.reset();
+}
+
+void ToolFixture::TearDown() {
+    TearDownWindow();
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
 }

@@ -27,6 +27,9 @@ protected:
     static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
+    // The runtime and the window, as a program start makes them and its end releases them.
+    void SetUpWindow();
+    void TearDownWindow();
 
     // Pumps the event loop (and carried calls) until done() or the deadline.
     static bool Pump(const std::function<bool()>& done, std::chrono::milliseconds deadline = std::chrono::seconds(20));

@@ -36,7 +36,7 @@ TEST(CoreLibrary, RecordDeclaresTheSystemCoreLibrary) {
     EXPECT_EQ(record.buildNumber, 64);
     EXPECT_EQ(record.stateFlags, 0xC0000001u);
     EXPECT_EQ(record.dataTypeCount, 51);
-    EXPECT_EQ(record.commandCount, 33);
+    EXPECT_EQ(record.commandCount, 34);
     EXPECT_EQ(record.commands, kCoreCommands.data());
     EXPECT_EQ(record.notify, &CoreLibraryNotify);
 }

@@ -1,0 +1,58 @@
+#include "CsvTable.h"
+
+namespace app {
+namespace {
+
+char Separator(std::string_view text) {
+    std::string_view firstLine = text.substr(0, text.find('\n'));
+    if (firstLine.find(',') != std::string_view::npos)
+        return ',';
+    if (firstLine.find('\t') != std::string_view::npos)
+        return '\t';
+    if (firstLine.find(';') != std::string_view::npos)
+        return ';';
+    return ',';
+}
+
+} // namespace
+
+readers::CellTable ParseCsv(std::string_view text) {
+    const char separator = Separator(text);
+    readers::CellTable table;
+    size_t row = 0, column = 0;
+    std::string field;
+    bool quoted = false;
+    auto endField = [&] {
+        readers::PutCell(table, row, column, std::move(field));
+        field.clear();
+        ++column;
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c != '"')
+                field += c;
+            else if (i + 1 < text.size() && text[i + 1] == '"')
+                field += text[++i];
+            else
+                quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == separator) {
+            endField();
+        } else if (c == '\n' || c == '\r') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            endField();
+            ++row;
+            column = 0;
+        } else {
+            field += c;
+        }
+    }
+    if (!field.empty())
+        endField();
+    return table;
+}
+
+} // namespace app

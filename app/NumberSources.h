@@ -1,0 +1,35 @@
+#pragma once
+
+// The files numbers are loaded from, whichever way they arrive (dropped, opened, given
+// on the command line). Each file's reader is chosen by what the file holds: a zip
+// package is read as an .xlsx workbook and a compound file as an .xls workbook, both
+// through the number column of their first sheet (NumberColumn); a file named .csv is
+// read as comma-separated values the same way; anything else is a text file of one
+// number per line, read as the designed drop reads it.
+//
+// Several files give their numbers in order. A folder, a missing, unreadable, empty or
+// binary file, or a workbook without numbers refuses the whole load with a reason, so
+// that the list the user had stays as it was.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+struct FilesRead {
+    std::vector<std::string> numbers; // GBK
+    std::string refusal;              // GBK; empty when the files were read
+};
+
+// Paths are runtime texts, as the drop target and the dialogs hand them over.
+FilesRead ReadNumberFiles(const std::vector<std::string>& paths);
+
+// The paths of a file list: one path, or several, each followed by CR LF.
+std::vector<std::string> SplitFileList(std::string_view list);
+
+// True when the first bytes of a file show it is not text: control bytes other than
+// line breaks, tabs and form feeds, unless the NUL bytes are those of UTF-16 text.
+bool LooksBinary(std::string_view head);
+
+} // namespace app

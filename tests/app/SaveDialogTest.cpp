@@ -1,0 +1,137 @@
+// The spreadsheet save dialog: Qt's own texts in Chinese, the two formats, the proposed
+// name, and the folder used last, kept in the settings store across program starts.
+
+#include "ToolFixture.h"
+
+#include "app/BatchQuery.h"
+#include "app/ExportCommands.h"
+#include "app/MainWindowIds.h"
+#include "app/Program.h"
+
+#include "runtime/Gates.h"
+#include "runtime/Gbk.h"
+#include "runtime/commands/CoreCalls.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <regex>
+
+namespace app_testing {
+namespace {
+
+// What the dialog showed when it opened.
+struct Seen {
+    QString title;
+    QStringList buttons;
+    QStringList labels;
+    QStringList filters;
+    QString fileName;
+    QString folder;
+};
+
+class SaveDialog : public ToolFixture {
+protected:
+    void SetUp() override {
+        ToolFixture::SetUp();
+        config_ = folder_ + "/config";
+        ::setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("XDG_CONFIG_HOME");
+        ToolFixture::TearDown();
+    }
+
+    // Clicks the export button; when the dialog is up, notes what it shows and lets
+    // `answer` close it.
+    Seen Export(const std::function<void(QFileDialog&)>& answer) {
+        Seen seen;
+        bool handled = false;
+        std::function<void()> look = [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(10, look);
+                return;
+            }
+            seen.title = dialog->windowTitle();
+            for (QAbstractButton* button : dialog->findChildren<QDialogButtonBox*>().value(0)->buttons())
+                seen.buttons << button->text();
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    seen.labels << label->text();
+            seen.filters = dialog->nameFilters();
+            seen.fileName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            seen.folder = dialog->directory().absolutePath();
+            answer(*dialog);
+            handled = true;
+        };
+        QTimer::singleShot(0, look);
+        ClickButton(app::ids::kExportExcelButton);
+        EXPECT_TRUE(Pump([&] { return handled && !app::ExportInProgress(); }));
+        return seen;
+    }
+
+    // A second start of the program: a fresh runtime and window over the same settings.
+    void Restart() {
+        TearDownWindow();
+        SetUpWindow();
+    }
+
+    std::string config_;
+};
+
+TEST_F(SaveDialog, SpeaksChineseAndOffersBothFormatsWithAProposedName) {
+    app::ReplaceNumbers({"SF1402983736412"});
+    Seen seen = Export([](QFileDialog& dialog) { dialog.reject(); });
+
+    EXPECT_EQ(seen.filters,
+              (QStringList{QStringLiteral("excel文件(*.xls) (*.xls)"), QStringLiteral("excel文件(*.xlsx) (*.xlsx)")}));
+    EXPECT_TRUE(std::regex_match(seen.fileName.toStdString(), std::regex("快递查询记录-\\d{8}-\\d{4}\\.xls")))
+        << seen.fileName.toStdString();
+    EXPECT_EQ(seen.folder.toStdString(), rt::GbkToUtf8(rt::call::GetRunDirectory().str()));
+    // Qt's own texts, from its Chinese catalogue.
+    EXPECT_EQ(seen.title, QStringLiteral("另存为"));
+    EXPECT_TRUE(seen.buttons.contains(QStringLiteral("保存(&S)"))) << seen.buttons.join(u'|').toStdString();
+    EXPECT_TRUE(seen.buttons.contains(QStringLiteral("取消"))) << seen.buttons.join(u'|').toStdString();
+    for (const char* label : {"查找范围：", "文件名称(&N)：", "文件类型："})
+        EXPECT_TRUE(seen.labels.contains(QString::fromUtf8(label))) << seen.labels.join(u'|').toStdString();
+}
+
+TEST_F(SaveDialog, TheChosenFormatGivesTheNameItsExtension) {
+    app::ReplaceNumbers({"SF1402983736412"});
+    Export([&](QFileDialog& dialog) {
+        dialog.selectNameFilter(dialog.nameFilters().value(1));
+        emit dialog.filterSelected(dialog.nameFilters().value(1));
+        dialog.selectFile(QString::fromStdString(folder_ + "/记录"));
+        static_cast<QDialog&>(dialog).accept(); // as the Save button does
+    });
+    EXPECT_TRUE(std::filesystem::exists(folder_ + "/记录.xlsx"));
+}
+
+TEST_F(SaveDialog, TheFolderUsedLastIsRememberedAcrossStarts) {
+    const std::string chosen = folder_ + "/导出";
+    std::filesystem::create_directory(chosen);
+    app::ReplaceNumbers({"SF1402983736412"});
+    Export([&](QFileDialog& dialog) {
+        dialog.selectFile(QString::fromStdString(chosen + "/first.xls"));
+        static_cast<QDialog&>(dialog).accept(); // as the Save button does
+    });
+    ASSERT_TRUE(std::filesystem::exists(chosen + "/first.xls"));
+
+    Restart();
+    app::ReplaceNumbers({"SF1402983736412"});
+    Seen seen = Export([](QFileDialog& dialog) { dialog.reject(); });
+    EXPECT_EQ(seen.folder.toStdString(), chosen);
+}
+
+} // namespace
+} // namespace app_testing

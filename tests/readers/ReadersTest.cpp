@@ -1,0 +1,162 @@
+// Fixtures are made by writers we did not write: python3's openpyxl (.xlsx), xlwt (.xls)
+// and zipfile (a hand-laid .xlsx package whose first sheet is not sheet1.xml).
+
+#include "readers/XlsReader.h"
+#include "readers/XlsxReader.h"
+
+#include "support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace readers {
+namespace {
+
+class Readers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/parcelq-readers-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+    // Runs a python3 script with the output path as its argument; answers the path.
+    std::string MakeWith(const std::string& name, const std::string& script) {
+        std::string path = folder_ + "/" + name;
+        auto run = testing_support::RunProgram("/usr/bin/python3", {"-c", script, path});
+        EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+        return path;
+    }
+
+    std::string folder_;
+};
+
+std::vector<std::string> Column(const CellTable& table, size_t column) {
+    std::vector<std::string> cells;
+    for (const CellRow& row : table.rows)
+        cells.push_back(column < row.size() ? row[column] : "");
+    return cells;
+}
+
+// Shared by both formats: a title row, a number column that is not the first, numbers
+// stored as text and as numbers (15 digits, which a float printout would turn into an
+// exponent), a Chinese text and an empty cell.
+constexpr const char* kRows = R"(
+rows = [["序号", "运单号", "备注"],
+        [1, "SF1402983736412", "已发"],
+        [2, 773012345678901, None],
+        [3.5, "JT0012345678901", "中文"]]
+)";
+
+TEST_F(Readers, XlsxFromOpenpyxlKeepsTextsAndWholeNumbers) {
+    std::string path = MakeWith("book.xlsx", std::string("import sys, openpyxl\n") + kRows + R"(
+wb = openpyxl.Workbook()
+ws = wb.active
+for r in rows: ws.append(r)
+wb.create_sheet("第二页").append(["NOT-THIS-SHEET-1"])
+wb.save(sys.argv[1])
+)");
+    TableResult table = ReadXlsxFile(path);
+    ASSERT_TRUE(table) << table.error();
+    EXPECT_EQ(Column(table.value(), 1),
+              (std::vector<std::string>{"运单号", "SF1402983736412", "773012345678901", "JT0012345678901"}));
+    EXPECT_EQ(Column(table.value(), 0), (std::vector<std::string>{"序号", "1", "2", "3.5"}));
+    EXPECT_EQ(Column(table.value(), 2), (std::vector<std::string>{"备注", "已发", "", "中文"}));
+}
+
+TEST_F(Readers, XlsxFirstSheetIsTheOneTheWorkbookListsFirst) {
+    // The workbook lists sheet2.xml first; sheet1.xml comes second. Cells are inline
+    // strings, without row or cell references, and a rich text with a phonetic run.
+    std::string path = MakeWith("order.xlsx", R"(
+import sys, zipfile
+ns = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+rel = 'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
+def sheet(text):
+    return ('<worksheet %s><sheetData><row><c t="inlineStr"><is><r><t>%s</t></r><rPh><t>x</t></rPh>'
+            '<r><t>-2</t></r></is></c><c t="inlineStr"><is><t>B</t></is></c></row></sheetData></worksheet>'
+            % (ns, text))
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    z.writestr('xl/workbook.xml', '<workbook %s %s><sheets><sheet name="a" sheetId="2" r:id="rId7"/>'
+               '<sheet name="b" sheetId="1" r:id="rId1"/></sheets></workbook>' % (ns, rel))
+    z.writestr('xl/_rels/workbook.xml.rels',
+               '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+               '<Relationship Id="rId1" Type="t/worksheet" Target="worksheets/sheet1.xml"/>'
+               '<Relationship Id="rId7" Type="t/worksheet" Target="/xl/worksheets/sheet2.xml"/></Relationships>')
+    z.writestr('xl/worksheets/sheet1.xml', sheet('second'))
+    z.writestr('xl/worksheets/sheet2.xml', sheet('first'))
+)");
+    TableResult table = ReadXlsxFile(path);
+    ASSERT_TRUE(table) << table.error();
+    ASSERT_EQ(table.value().rows.size(), 1u);
+    EXPECT_EQ(table.value().rows[0], (CellRow{"first-2", "B"}));
+}
+
+TEST_F(Readers, XlsFromXlwtKeepsTextsAndWholeNumbers) {
+    std::string path = MakeWith("book.xls", std::string("import sys, xlwt\n") + kRows + R"(
+wb = xlwt.Workbook(encoding="utf-8")
+ws = wb.add_sheet("单号")
+for r, row in enumerate(rows):
+    for c, v in enumerate(row):
+        if v is not None: ws.write(r, c, v)
+wb.add_sheet("two").write(0, 0, "NOT-THIS-SHEET-1")
+wb.save(sys.argv[1])
+)");
+    TableResult table = ReadXlsFile(path);
+    ASSERT_TRUE(table) << table.error();
+    EXPECT_EQ(Column(table.value(), 1),
+              (std::vector<std::string>{"运单号", "SF1402983736412", "773012345678901", "JT0012345678901"}));
+    EXPECT_EQ(Column(table.value(), 0), (std::vector<std::string>{"序号", "1", "2", "3.5"}));
+    EXPECT_EQ(Column(table.value(), 2), (std::vector<std::string>{"备注", "已发", "", "中文"}));
+}
+
+TEST_F(Readers, DamagedFilesGiveAReason) {
+    const std::string notZip = folder_ + "/text.xlsx";
+    std::ofstream(notZip) << "SF1402983736412\n";
+    const std::string cut = MakeWith("cut.xlsx", R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    z.writestr('xl/workbook.xml', '<workbook><sheets><sheet name="a"/></sheets></workbook>')
+    z.writestr('xl/worksheets/sheet1.xml', '<worksheet><sheetData><row><c t="s"><v>0</v></c>')
+)");
+    const std::string noWorkbook = MakeWith("other.xlsx", R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    z.writestr('word/document.xml', '<document/>')
+)");
+    for (const std::string& path : {notZip, cut, noWorkbook}) {
+        TableResult table = ReadXlsxFile(path);
+        EXPECT_FALSE(table) << path;
+        EXPECT_FALSE(table.error().empty()) << path;
+    }
+    TableResult xls = ReadXlsFile(notZip);
+    EXPECT_FALSE(xls);
+    EXPECT_FALSE(xls.error().empty());
+}
+
+TEST(NumberCellText, WholeNumbersAsDigitsFractionsShortest) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {773012345678901.0, "773012345678901"},
+        {1e15, "1000000000000000"},
+        {0.0, "0"},
+        {-42.0, "-42"},
+        {3.5, "3.5"},
+        {0.1, "0.1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NumberCellText(c.value), c.text) << c.value;
+}
+
+} // namespace
+} // namespace readers
