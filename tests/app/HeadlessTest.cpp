@@ -190,12 +190,12 @@ TEST_F(Headless, SeveralFilesAndStandardInputLoadInOrder) {
     // Standard input, given as "-", between two files.
     ProgramResult piped = testing_support::RunProgram(
         "/bin/sh", {"-c", "printf 'S1\\nS2\\n' | \"$0\" --batch \"$1\" - \"$2\" --txt \"$3\"",
-                   testing_support::ProgramDirectory() + "/parcelq", Write("first.txt", "F1\n"), csv, txt},
+                   testing_support::ProgramDirectory() + "/parcelq", Write("first.txt", "E1\n"), csv, txt},
         {{"PARCEL_SERVICE", sim.address()}, {"QT_QPA_PLATFORM", "offscreen"}});
     ASSERT_EQ(piped.exitCode, 0) << piped.stderrText;
     lines = Lines(piped.stdoutText);
     ASSERT_EQ(lines.size(), 5u) << piped.stdoutText;
-    const char* numbers[] = {"F1", "S1", "S2", "B2"};
+    const char* numbers[] = {"E1", "S1", "S2", "B2"};
     for (size_t i = 0; i < 4; ++i)
         EXPECT_TRUE(lines[i + 1].starts_with(std::to_string(i + 1) + "\t" + numbers[i] + "\t")) << lines[i + 1];
 }
