@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# One script for everything: ./do run | build | test
+# One script for everything: ./do run | build | test | package
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libicu-dev libxlsxwriter-dev zlib1g-dev
     libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-    python3 python3-openpyxl python3-xlrd python3-xlwt libzip-dev libfreexl-dev qt6-translations-l10n)
+    python3 python3-openpyxl python3-xlrd python3-xlwt libzip-dev libfreexl-dev qt6-translations-l10n
+    librsvg2-bin desktop-file-utils appstream dpkg-dev)
 FONT_PACKAGES=(fonts-wqy-microhei)
 
 as_root() {
@@ -26,16 +27,21 @@ ensure_packages() {
     fi
 }
 
+# The optimised build in build/: everything, or only the targets given.
 build_release() {
     ensure_packages "${PACKAGES[@]}"
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPARCEL_TESTS=OFF >/dev/null
-    cmake --build build
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPARCEL_TESTS=OFF
+    if [ $# -gt 0 ]; then
+        cmake --build build --target "$@"
+    else
+        cmake --build build
+    fi
 }
 
 build_tests() {
     ensure_packages "${PACKAGES[@]}"
     cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPARCEL_SANITIZE=ON -DPARCEL_TESTS=ON \
-        -DPARCEL_BENCH=OFF >/dev/null
+        -DPARCEL_BENCH=OFF -DPARCEL_WERROR=ON
     cmake --build build-test
 }
 
@@ -61,7 +67,7 @@ start_service() {
 case "${1:-}" in
 run)
     ensure_packages "${FONT_PACKAGES[@]}"
-    build_release
+    build_release parcelq-run
     shift
     if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${1:-}" != "--batch" ]; then
         echo "No display available. Use the headless mode: build/bin/parcelq --batch FILE (see --help)." >&2
@@ -75,11 +81,16 @@ build)
     ;;
 test)
     build_tests
-    # A test that failed is run once more, so only a failure that repeats fails the run.
-    ctest --test-dir build-test --output-on-failure -j2 --timeout 600 --repeat until-pass:2
+    ctest --test-dir build-test --output-on-failure -j2 --timeout 600
+    ;;
+package)
+    build_release
+    # CPack runs dpkg-shlibdeps on the installed program and modules for the dependencies.
+    (cd build && cpack -G DEB)
+    ls build/parcelq_*.deb
     ;;
 *)
-    echo "usage: ./do run | build | test" >&2
+    echo "usage: ./do run | build | test | package" >&2
     exit 2
     ;;
 esac

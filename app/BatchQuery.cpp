@@ -1,26 +1,30 @@
 #include "BatchQuery.h"
 
 #include "CompletionCaption.h"
+#include "DllCommands.h"
 #include "ExportCommands.h"
 #include "MainWindowIds.h"
 #include "NumberInput.h"
 #include "NumberQuery.h"
 #include "NumberSources.h"
+#include "QueryScheduler.h"
+#include "QuerySettings.h"
+#include "RequestPacer.h"
 #include "RequestWatch.h"
 #include "RowResults.h"
-#include "ServiceAddress.h"
+#include "ServicePushback.h"
 #include "ToolTexts.h"
 #include "Triage.h"
+#include "WindowCaption.h"
 
-#include "runtime/DllCommands.h"
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/MainThreadCalls.h"
 #include "runtime/ThreadControl.h"
 #include "runtime/commands/CoreCalls.h"
-#include "runtime/window/WindowCommands.h"
+#include "runtime/window/WindowGates.h"
 #include "units/DragDropLibrary.h"
-#include "units/ListBoxLibrary.h"
+#include "units/ListViewLibrary.h"
 
 #include <atomic>
 #include <functional>
@@ -32,15 +36,25 @@
 namespace app {
 namespace {
 
+using ids::Column;
+
 using rt::call::TextArg;
 
-// One started batch, shared by the main thread and its worker.
+// One started batch, shared by the main thread and its workers. The batch's thread is
+// the scheduler's first worker; Stop reaches every worker through the flag (checked
+// before each step and before each cell write), the request watch (closes every request
+// in flight and ends waits for a turn) and the scheduler (no number starts any more).
 struct BatchRun {
+    explicit BatchRun(const QueryLimits& limits) : pacer(limits.ratePerSecond), scheduler(limits, pacer) {
+        requests.SetPacer(&pacer);
+    }
     std::vector<std::string> numbers; // the batch's own copy, GBK
     std::vector<int32_t> rows;        // the list row of each number
     std::string serviceAddress;
-    std::atomic<bool> stopped{false}; // read and written on the main thread; read by the worker
+    std::atomic<bool> stopped{false}; // written on the main thread; read by the workers
+    RequestPacer pacer;
     RequestWatch requests;
+    QueryScheduler scheduler;
     HANDLE thread = nullptr;
 };
 
@@ -53,7 +67,8 @@ struct ToolState {
     // Workers whose routine has not returned yet, stopped ones included.
     std::atomic<int32_t> liveWorkers{0};
     std::function<void()> batchEnded;
-    RowResults results; // by row, as the list shows them
+    std::optional<QueryLimits> limitsOverride; // the headless command line's
+    RowResults results;                        // by row, as the list shows them
 };
 
 ToolState& Tool() {
@@ -78,11 +93,6 @@ const char* NumberAt(int32_t i) {
     return text ? text : "";
 }
 
-void SetCaption(const char* textGbk) {
-    rt::SetUnitProperty(ids::kWindow, ids::kWindowRecord, ids::kPropertyTitle, -1,
-                        reinterpret_cast<uintptr_t>(textGbk));
-}
-
 void SetStartDisabled(bool disabled) {
     rt::SetUnitProperty(ids::kWindow, ids::kStartButton, ids::kPropertyDisabled, -1, disabled ? 1 : 0);
 }
@@ -93,12 +103,13 @@ void EndBatch(ToolState& tool) {
     if (tool.running) {
         tool.running->stopped = true;
         tool.running->requests.Cancel();
+        tool.running->scheduler.Stop();
         tool.running.reset();
     }
     if (tool.worker) {
         DWORD exitCode = 0;
-        rt::dll::GetExitCodeThread(tool.worker, &exitCode);
-        rt::dll::TerminateThread(tool.worker, exitCode);
+        dll::GetExitCodeThread(tool.worker, &exitCode);
+        dll::TerminateThread(tool.worker, exitCode);
     }
 }
 
@@ -129,19 +140,30 @@ void PostAnswer(const std::shared_ptr<BatchRun>& run, int32_t row, NumberAnswer 
         if (run->stopped)
             return;
         if (answer.status != RowStatus::EmptyNumber)
-            units::call::SetCellText(ids::ListRef(), row, 2, answer.trace.c_str());
+            units::call::SetCellText(ids::ListRef(), row, Column::Trace, answer.trace.c_str());
         Tool().results.set(row, answer.status, answer.reason);
         ShowRowStatus(row, answer.status, answer.reason);
     });
 }
 
-void QueryRow(const std::shared_ptr<BatchRun>& shared, const std::string& number, int32_t row) {
+// One attempt at the batch's number `index`. Unless it is the number's final attempt, a
+// request the service pushes back ends it there, leaving the row as it is: the scheduler
+// asks again later from the first request. The final attempt runs the query through, as a
+// batch without retries does, writes the row whatever the outcome, and still reports a
+// pushback so that the batch slows down.
+AttemptResult QueryRow(const std::shared_ptr<BatchRun>& shared, size_t index, bool final) {
     BatchRun& run = *shared;
+    const int32_t row = run.rows[index];
     std::optional<NumberAnswer> answer = QueryNumber(
-        run.serviceAddress, number, [&run] { return StopRequested(run); },
-        [&](const std::string& company) { PostCellText(shared, row, 3, company); });
-    if (answer)
+        run.serviceAddress, run.numbers[index], [&run] { return StopRequested(run); },
+        [&](const std::string& company) { PostCellText(shared, row, Column::Company, company); },
+        [final](const WebPageOutcome& outcome) { return !final && PushbackOf(outcome).has_value(); });
+    if (!answer)
+        return {};
+    AttemptResult result = PushbackOf(answer->outcome).value_or(AttemptResult{});
+    if (!answer->endedForRetry)
         PostAnswer(shared, row, std::move(*answer));
+    return result;
 }
 
 DWORD BatchRoutine(void* parameter) {
@@ -149,21 +171,25 @@ DWORD BatchRoutine(void* parameter) {
     BatchRun& run = **owned;
     ScopedRequestWatch watch(&run.requests);
 
-    rt::dll::CoInitialize(nullptr);
-    ChangeUnits(run, [] { SetCaption(Text(ToolText::CaptionRunning)); });
+    dll::CoInitialize(nullptr);
+    ChangeUnits(run, [] { SetCaption(ToolTextGbk(ToolText::CaptionRunning)); });
     int32_t startTick = rt::call::TickCount();
     ChangeUnits(run, [] { SetStartDisabled(true); });
 
     const auto count = static_cast<int32_t>(run.numbers.size());
-    for (int32_t i = 1; i <= count && !StopRequested(run); ++i)
-        QueryRow(*owned, run.numbers[static_cast<size_t>(i - 1)], run.rows[static_cast<size_t>(i - 1)]);
+    run.scheduler.Run(run.numbers.size(), [&](size_t index, int32_t, bool final) {
+        // The scheduler's other workers watch their requests with the batch's watch too.
+        ScopedRequestWatch workerWatch(&run.requests);
+        if (StopRequested(run))
+            return AttemptResult{};
+        return QueryRow(*owned, index, final);
+    });
 
     int32_t endTick = rt::call::TickCount();
     rt::RunOnMainThread([&] {
         ToolState& tool = Tool();
         if (!run.stopped) {
-            std::string caption = CompletionCaption(count, startTick, endTick, tool.results.count(RowStatus::Failed));
-            SetCaption(caption.c_str());
+            SetCaption(CompletionCaption(count, startTick, endTick, tool.results.count(RowStatus::Failed)));
             SetStartDisabled(false);
             if (tool.batchEnded)
                 tool.batchEnded();
@@ -174,7 +200,7 @@ DWORD BatchRoutine(void* parameter) {
             tool.worker = nullptr;
         rt::CloseThreadHandle(run.thread);
     });
-    rt::dll::CoUninitialize();
+    dll::CoUninitialize();
     Tool().liveWorkers.fetch_sub(1);
     rt::MainCalls().WakeWaiters();
     return 0;
@@ -207,7 +233,7 @@ void ReplaceNumbers(const std::vector<std::string>& numbersGbk) {
     ToolState& tool = Tool();
     if (tool.running) {
         EndBatch(tool);
-        SetCaption(Text(ToolText::CaptionStopped));
+        SetCaption(ToolTextGbk(ToolText::CaptionStopped));
         SetStartDisabled(false);
     }
     const auto list = ids::ListRef();
@@ -222,14 +248,16 @@ void ReplaceNumbers(const std::vector<std::string>& numbersGbk) {
     for (int32_t i = 1; i <= tool.numberCount; ++i) {
         int32_t row = units::call::InsertRow(list);
         std::string sequence = std::to_string(i);
-        units::call::SetCellText(list, row, 0, sequence.c_str());
-        units::call::SetCellText(list, row, 1, NumberAt(i));
+        units::call::SetCellText(list, row, Column::Sequence, sequence.c_str());
+        units::call::SetCellText(list, row, Column::Number, NumberAt(i));
     }
 }
 
 bool BatchRunning() { return Tool().running != nullptr; }
 
 void SetBatchEndedHook(std::function<void()> ended) { Tool().batchEnded = std::move(ended); }
+
+void OverrideQueryLimits(const QueryLimits& limits) { Tool().limitsOverride = limits; }
 
 bool WaitForWorkers(std::chrono::milliseconds timeout) {
     return rt::WaitServingCalls([] { return Tool().liveWorkers.load() == 0; }, timeout);
@@ -252,9 +280,7 @@ std::optional<int64_t> OnFilesDropped(std::span<const uint64_t> args) {
 
 std::optional<int64_t> OnWindowLoaded(std::span<const uint64_t>) {
     ResetAttentionFilter();
-    rt::Triplet list = ids::ListRef();
-    rt::Triplet handle = rt::CallCoreCommand(rt::core::GetUnitWindowHandle, 1, &list);
-    units::call::RegisterWindow(ids::DropTargetRef(), handle.asInt());
+    units::call::RegisterWindow(ids::DragDropObjectRef(), rt::GetUnitWindowHandle(ids::ListRef()));
     ShowEmptyListHint();
     return std::nullopt;
 }
@@ -264,13 +290,16 @@ bool StartBatch(const std::vector<int32_t>& rows) {
     if (tool.running || ExportInProgress())
         return false;
     std::string error;
-    auto address = ServiceAddressFromEnvironment(&error);
-    if (!address) {
-        SetCaption(rt::Utf8ToGbk(error).c_str());
+    std::optional<QueryLimits> limits = tool.limitsOverride;
+    auto address = ConfiguredServiceAddress(&error);
+    if (address && !limits)
+        limits = StoredLimits(&error);
+    if (!address || !limits) {
+        SetCaption(rt::Utf8ToGbk(error));
         return false;
     }
 
-    auto run = std::make_shared<BatchRun>();
+    auto run = std::make_shared<BatchRun>(*limits);
     run->serviceAddress = *address;
     run->numbers.reserve(rows.size());
     run->rows.reserve(rows.size());
@@ -285,7 +314,7 @@ bool StartBatch(const std::vector<int32_t>& rows) {
     tool.running = run;
     auto* parameter = new std::shared_ptr<BatchRun>(run);
     tool.liveWorkers.fetch_add(1);
-    HANDLE thread = rt::dll::CreateThread(nullptr, 0, BatchRoutine, parameter, 0, &threadId);
+    HANDLE thread = dll::CreateThread(nullptr, 0, BatchRoutine, parameter, 0, &threadId);
     if (!thread) {
         delete parameter;
         tool.liveWorkers.fetch_sub(1);
@@ -307,7 +336,7 @@ std::optional<int64_t> OnStartClicked(std::span<const uint64_t>) {
 
 std::optional<int64_t> OnStopClicked(std::span<const uint64_t>) {
     EndBatch(Tool());
-    SetCaption(Text(ToolText::CaptionStopped));
+    SetCaption(ToolTextGbk(ToolText::CaptionStopped));
     SetStartDisabled(false);
     return std::nullopt;
 }

@@ -3,11 +3,14 @@
 // The batch query: the numbers of the last dropped file, the worker that asks the
 // tracking service about each of them, and the handlers that load, start and stop.
 //
-// A batch works on its own copy of the numbers and ends cooperatively: Stop (and a
-// drop, and the window's destruction) raises the batch's stop flag, marks the worker
-// through TerminateThread, and closes the request in flight. Every unit change of the
-// worker runs on the main thread and checks the flag there first, so once the stop
+// A batch works on its own copy of the numbers, up to K of them at once (see
+// QueryScheduler), and ends cooperatively: Stop (and a drop, and the window's
+// destruction) raises the batch's stop flag, marks its thread through TerminateThread,
+// closes every request in flight and wakes every worker that waits. Every unit change
+// of a worker runs on the main thread and checks the flag there first, so once the stop
 // handler has returned no row of that batch changes.
+
+#include "QueryScheduler.h"
 
 #include <chrono>
 #include <cstdint>
@@ -53,6 +56,8 @@ bool StartBatch(const std::vector<int32_t>& rows);
 // written its completion caption (an empty function removes it). It must not end the
 // program itself: the worker is still waiting for that call to return.
 void SetBatchEndedHook(std::function<void()> ended);
+// Batches started from now on use these limits instead of the stored settings.
+void OverrideQueryLimits(const QueryLimits& limits);
 // The handle of the most recently started worker while it runs (null otherwise).
 const void* WorkerHandle();
 // Main thread: waits (serving the workers' carried calls) until every worker, stopped

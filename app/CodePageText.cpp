@@ -1,8 +1,7 @@
 #include "CodePageText.h"
 
+#include "DllCommands.h"
 #include "GrowingByteSet.h"
-
-#include "runtime/DllCommands.h"
 
 #include <cstring>
 #include <vector>
@@ -19,10 +18,10 @@ rt::Text Utf8TextToGbk(const call::TextArg& text) {
 rt::ByteSet MultiByteToWide(const call::TextArg& text, int32_t codePage) {
     const char* bytes = text.triplet().text();
     auto page = static_cast<UINT>(codePage);
-    int units = rt::dll::MultiByteToWideChar(page, 0, bytes, -1, nullptr, 0);
+    int units = dll::MultiByteToWideChar(page, 0, bytes, -1, nullptr, 0);
     rt::ByteSet wide = call::ZeroByteSet(2 * units);
     if (units > 0)
-        rt::dll::MultiByteToWideChar(page, 0, bytes, -1, reinterpret_cast<WCHAR*>(WritableBytes(wide)), units);
+        dll::MultiByteToWideChar(page, 0, bytes, -1, reinterpret_cast<WCHAR*>(WritableBytes(wide)), units);
     return wide;
 }
 
@@ -35,10 +34,10 @@ rt::Text WideToMultiByte(const rt::ByteSet& wide, int32_t codePage) {
     std::memcpy(units.data(), wide.bytes().data(), units.size() * 2 - 2);
 
     auto page = static_cast<UINT>(codePage);
-    int needed = rt::dll::WideCharToMultiByte(page, 0, units.data(), -1, nullptr, 0, nullptr, nullptr);
+    int needed = dll::WideCharToMultiByte(page, 0, units.data(), -1, nullptr, 0, nullptr, nullptr);
     rt::Text buffer = call::SpaceText(2 * needed);
     if (needed > 0)
-        rt::dll::WideCharToMultiByte(page, 0, units.data(), -1, buffer.get(), 2 * needed, nullptr, nullptr);
+        dll::WideCharToMultiByte(page, 0, units.data(), -1, buffer.get(), 2 * needed, nullptr, nullptr);
     // The result ends at the terminator the conversion wrote.
     return rt::Text::Copy(std::string_view(buffer.c_str()));
 }

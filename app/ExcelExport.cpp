@@ -7,6 +7,7 @@
 #include "MainWindowIds.h"
 #include "RowResults.h"
 #include "ToolTexts.h"
+#include "WindowCaption.h"
 
 #include "office/ExcelLibrary.h"
 #include "office/ExcelWorkbooks.h"
@@ -14,10 +15,10 @@
 #include "runtime/Gbk.h"
 #include "runtime/Settings.h"
 #include "runtime/commands/CoreCalls.h"
-#include "runtime/window/UnitType.h"
-#include "runtime/window/WindowCommands.h"
+#include "runtime/window/WindowGates.h"
 #include "units/CommonDialog.h"
-#include "units/ListBoxLibrary.h"
+#include "units/CoreLibrary.h"
+#include "units/ListViewLibrary.h"
 
 #include <algorithm>
 #include <ctime>
@@ -62,25 +63,24 @@ void SetWorkbookText(Property property, const std::string& textGbk) {
     SetText(ids::kExcelWorkbooks, static_cast<int32_t>(property), textGbk.c_str());
 }
 
-void SetCaption(const std::string& textGbk) { SetText(ids::kWindowRecord, ids::kPropertyTitle, textGbk.c_str()); }
-
 // Handles pending window messages; false when the window went away meanwhile.
 bool ProcessEventsAndCheck() {
-    rt::CallCoreCommand(rt::core::ProcessEvents, 0, nullptr);
-    return rt::FindUnit(ids::kWindow, 0) != nullptr;
+    rt::ProcessEvents();
+    return rt::IsWindowLoaded(ids::kWindow);
 }
 
 // Writes one text cell with the text format and fits its column.
 void WriteCell(const std::string& address, const std::string& textGbk, const rt::Triplet& workbooks) {
     SetWorkbookText(Property::RangeStart, address);
     SetWorkbookText(Property::RangeEnd, address);
-    SetWorkbookText(Property::NumberFormat, Text(ToolText::TextFormat));
+    SetWorkbookText(Property::NumberFormat, ToolTextGbk(ToolText::TextFormat));
     SetWorkbookText(Property::CellValue, textGbk);
     office::call::AutoFitColumns(workbooks);
 }
 
-// Steps 4 to 8 of the export into an already chosen file (GBK name). Answers the save's
-// failure reason (GBK), or the empty text.
+// The export into an already chosen file (GBK name): a new workbook, the list's titles
+// and cells written while the window stays, the save, and the release of workbook and
+// application. Answers the save's failure reason (GBK), or the empty text.
 std::string WriteWorkbook(const std::string& fileNameGbk) {
     const auto app = office::call::ExcelAppRef(ids::kWindow, ids::kExcelApp);
     const auto workbooks = office::call::ExcelWorkbooksRef(ids::kWindow, ids::kExcelWorkbooks);
@@ -89,7 +89,7 @@ std::string WriteWorkbook(const std::string& fileNameGbk) {
     office::call::CreateApplication(app);
     office::call::NewWorkbook(workbooks, app);
     rt::SetUnitProperty(ids::kWindow, ids::kExcelWorkbooks, static_cast<int32_t>(Property::SheetIndex), -1, 1);
-    rt::CallCoreCommand(rt::core::ActivateUnitWindow, 1, &workbooks);
+    rt::ActivateUnitWindow(workbooks);
 
     const int32_t rows = units::call::GetRowCount(list);
     for (int32_t i = 1; i <= rows; ++i) {
@@ -129,7 +129,7 @@ std::string ProposedFileName() {
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M", &local);
-    return Text(ToolText::ExportFileNamePrefix) + std::string(stamp) + Text(ToolText::ExcelExtension);
+    return ToolTextGbk(ToolText::ExportFileNamePrefix) + std::string(stamp) + ToolTextGbk(ToolText::ExcelExtension);
 }
 
 // The folder the last spreadsheet went to while it still exists, else the program's (GBK).
@@ -164,12 +164,12 @@ std::optional<int64_t> OnExportExcel(std::span<const uint64_t>) {
 
     SetText(ids::kCommonDialog, kDialogInitialDirectory, StartFolder().c_str());
     rt::SetUnitProperty(ids::kWindow, ids::kCommonDialog, kDialogType, -1, kSaveFileDialog);
-    SetText(ids::kCommonDialog, kDialogFilter, Text(ToolText::ExcelFilter));
+    SetText(ids::kCommonDialog, kDialogFilter, ToolTextGbk(ToolText::ExcelFilter));
     rt::SetUnitProperty(ids::kWindow, ids::kCommonDialog, kDialogFilterIndex, -1, 0);
-    SetText(ids::kCommonDialog, kDialogDefaultExtension, Text(ToolText::ExcelExtension));
+    SetText(ids::kCommonDialog, kDialogDefaultExtension, ToolTextGbk(ToolText::ExcelExtension));
     SetText(ids::kCommonDialog, kDialogFileName, ProposedFileName().c_str());
 
-    const rt::Triplet dialog = rt::Triplet::Unit(ids::kWindow, ids::kCommonDialog, rt::kTypeCommonDialog);
+    const rt::Triplet dialog = rt::Triplet::Unit(ids::kWindow, ids::kCommonDialog, units::kTypeCommonDialog);
     if (!rt::CallCoreCommand(units::ShowCommonDialog, 1, &dialog).asBool())
         return std::nullopt;
     rt::Text fileName = rt::Text::Adopt(reinterpret_cast<char*>(
@@ -177,10 +177,10 @@ std::optional<int64_t> OnExportExcel(std::span<const uint64_t>) {
     RememberFolder(fileName.str());
 
     std::string failure = WriteWorkbook(fileName.str());
-    if (rt::FindUnit(ids::kWindow, 0) == nullptr)
+    if (!rt::IsWindowLoaded(ids::kWindow))
         return std::nullopt;
-    SetCaption(failure.empty() ? std::string(Text(ToolText::CaptionExcelExported))
-                               : Text(ToolText::CaptionExcelExportFailed) + failure);
+    SetCaption(failure.empty() ? std::string(ToolTextGbk(ToolText::CaptionExcelExported))
+                               : ToolTextGbk(ToolText::CaptionExcelExportFailed) + failure);
     return std::nullopt;
 }
 

@@ -1,13 +1,17 @@
 #include "ExportCommands.h"
 
 #include "MainWindowIds.h"
+#include "RecordFolder.h"
 #include "ToolTexts.h"
 #include "Triage.h"
+#include "WindowCaption.h"
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
+#include "runtime/UserFolders.h"
 #include "runtime/commands/CoreCalls.h"
-#include "units/ListBoxLibrary.h"
+#include "runtime/window/WindowGates.h"
+#include "units/ListViewLibrary.h"
 #include "units/PopupMenu.h"
 
 #include <cerrno>
@@ -19,10 +23,7 @@
 namespace app {
 namespace {
 
-void SetCaption(const std::string& textGbk) {
-    rt::SetUnitProperty(ids::kWindow, ids::kWindowRecord, ids::kPropertyTitle, -1,
-                        reinterpret_cast<uintptr_t>(textGbk.c_str()));
-}
+using ids::Column;
 
 // Why a file could not be written, in words the user reads (GBK).
 std::string FailureReason(int error) {
@@ -58,20 +59,23 @@ std::optional<int64_t> Copy(std::initializer_list<int32_t> columns, ToolText cap
     bool first = true;
     for (int32_t column : columns) {
         if (!first)
-            text += Text(ToolText::Separator);
+            text += ToolTextGbk(ToolText::Separator);
         text += Cell(row, column);
         first = false;
     }
     rt::call::SetClipboardText(text);
-    SetCaption(Text(caption));
+    SetCaption(ToolTextGbk(caption));
     return std::nullopt;
 }
 
 } // namespace
 
-std::string RecordFilePath() {
-    return rt::GbkToUtf8(rt::call::GetRunDirectory().str()) + "/" + rt::GbkToUtf8(Text(ToolText::RecordFileName));
+RecordLocation RecordFileLocation() {
+    return ChooseRecordLocation(rt::GbkToUtf8(rt::call::GetRunDirectory().str()),
+                                rt::GbkToUtf8(ToolTextGbk(ToolText::RecordFileName)), rt::UserDocumentsFolder);
 }
+
+std::string RecordFilePath() { return RecordFileLocation().pathUtf8; }
 
 std::string ExportTextRecords(const std::string& pathUtf8) {
     // The records go to a temporary file beside the old one, which is replaced only when
@@ -94,9 +98,10 @@ std::string ExportTextRecords(const std::string& pathUtf8) {
     for (int32_t first = 0; first < rows && written; first += kRecordsPerWrite) {
         records.clear();
         for (int32_t r = first; r < rows && r < first + kRecordsPerWrite; ++r)
-            records.push_back(Text(ToolText::RecordNumberLabel) + Cell(r, 1) + Text(ToolText::RecordTraceLabel) +
-                              Cell(r, 2) + Text(ToolText::RecordCompanyLabel) + Cell(r, 3) +
-                              Text(ToolText::LineBreak));
+            records.push_back(ToolTextGbk(ToolText::RecordNumberLabel) + Cell(r, Column::Number) +
+                              ToolTextGbk(ToolText::RecordTraceLabel) + Cell(r, Column::Trace) +
+                              ToolTextGbk(ToolText::RecordCompanyLabel) + Cell(r, Column::Company) +
+                              ToolTextGbk(ToolText::LineBreak));
         values.clear();
         for (const std::string& record : records)
             values.push_back(rt::Triplet::Text(record.c_str()));
@@ -119,11 +124,13 @@ std::string ExportTextRecords(const std::string& pathUtf8) {
 }
 
 std::optional<int64_t> OnExportText(std::span<const uint64_t>) {
-    if (ExportInProgress() || Cell(0, 0).empty())
+    if (ExportInProgress() || Cell(0, Column::Sequence).empty())
         return std::nullopt;
-    std::string failure = ExportTextRecords(RecordFilePath());
-    SetCaption(failure.empty() ? std::string(Text(ToolText::CaptionTextExported))
-                               : Text(ToolText::CaptionTextExportFailed) + failure);
+    const RecordLocation location = RecordFileLocation();
+    std::string failure = ExportTextRecords(location.pathUtf8);
+    const ToolText exported = location.inDocuments ? ToolText::CaptionTextExportedToDocuments
+                                                   : ToolText::CaptionTextExported;
+    SetCaption(failure.empty() ? std::string(ToolTextGbk(exported)) : ToolTextGbk(ToolText::CaptionTextExportFailed) + failure);
     return std::nullopt;
 }
 
@@ -135,12 +142,20 @@ std::optional<int64_t> OnShowMenu(std::span<const uint64_t>) {
     return std::nullopt;
 }
 
-std::optional<int64_t> OnCopyNumber(std::span<const uint64_t>) { return Copy({1}, ToolText::CaptionCopiedNumber); }
-std::optional<int64_t> OnCopyTrace(std::span<const uint64_t>) { return Copy({2}, ToolText::CaptionCopiedTrace); }
-std::optional<int64_t> OnCopyCompany(std::span<const uint64_t>) { return Copy({3}, ToolText::CaptionCopiedCompany); }
-std::optional<int64_t> OnCopyNumberAndTrace(std::span<const uint64_t>) {
-    return Copy({1, 2}, ToolText::CaptionCopiedNumberTrace);
+std::optional<int64_t> OnCopyNumber(std::span<const uint64_t>) {
+    return Copy({Column::Number}, ToolText::CaptionCopiedNumber);
 }
-std::optional<int64_t> OnCopyAll(std::span<const uint64_t>) { return Copy({1, 2, 3}, ToolText::CaptionCopiedAll); }
+std::optional<int64_t> OnCopyTrace(std::span<const uint64_t>) {
+    return Copy({Column::Trace}, ToolText::CaptionCopiedTrace);
+}
+std::optional<int64_t> OnCopyCompany(std::span<const uint64_t>) {
+    return Copy({Column::Company}, ToolText::CaptionCopiedCompany);
+}
+std::optional<int64_t> OnCopyNumberAndTrace(std::span<const uint64_t>) {
+    return Copy({Column::Number, Column::Trace}, ToolText::CaptionCopiedNumberTrace);
+}
+std::optional<int64_t> OnCopyAll(std::span<const uint64_t>) {
+    return Copy({Column::Number, Column::Trace, Column::Company}, ToolText::CaptionCopiedAll);
+}
 
 } // namespace app

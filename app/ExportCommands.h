@@ -4,6 +4,8 @@
 // spreadsheet export, the five copy commands of the popup menu and the menu itself.
 // All run on the window's thread and report in the window caption.
 
+#include "RecordFolder.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -22,7 +24,10 @@ std::optional<int64_t> OnCopyAll(std::span<const uint64_t> args);
 
 // Writes the record file to a path (UTF-8); the empty text on success, else the reason (GBK).
 std::string ExportTextRecords(const std::string& pathUtf8);
-// The record file's path: the program directory and "快递查询记录.txt" (UTF-8).
+// Where the record file "快递查询记录.txt" goes: the program directory, or the user's
+// documents folder when the program directory takes no new files.
+RecordLocation RecordFileLocation();
+// Its path (UTF-8).
 std::string RecordFilePath();
 // Writes the spreadsheet to a path (UTF-8) through the spreadsheet units; the empty text on
 // success, else the reason (GBK).

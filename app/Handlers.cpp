@@ -2,6 +2,7 @@
 
 #include "BatchQuery.h"
 #include "ExportCommands.h"
+#include "SettingsCommand.h"
 #include "NumberInput.h"
 #include "Triage.h"
 
@@ -28,6 +29,7 @@ constexpr std::array<rt::EventHandler, static_cast<size_t>(Handler::Count)> kHan
     OnOpenNumberFiles,   // OpenNumberFiles
     OnRequeryFailed,     // RequeryFailed
     OnAttentionOnly,     // AttentionOnly
+    OnSettingsChosen,    // Settings
 };
 
 } // namespace

@@ -28,6 +28,7 @@ enum class Handler : int32_t {
     OpenNumberFiles,
     RequeryFailed,
     AttentionOnly,
+    Settings,
     Count
 };
 

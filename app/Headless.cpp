@@ -8,11 +8,8 @@
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
-#include "runtime/window/UnitType.h"
-#include "units/ListBoxLibrary.h"
-
-#include <QAbstractButton>
-#include <QTimer>
+#include "runtime/window/WindowGates.h"
+#include "units/ListViewLibrary.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -54,7 +51,7 @@ void PrintResults() {
 // The exports asked for; false (with the reason on standard error) when one failed.
 bool RunExports(const Options& options) {
     bool ok = true;
-    if (!CellUtf8(0, 0).empty()) {
+    if (!CellUtf8(0, ids::Column::Sequence).empty()) {
         const std::string path = options.textPath.empty() ? RecordFilePath() : options.textPath;
         std::string failure = ExportTextRecords(path);
         if (!failure.empty()) {
@@ -82,12 +79,6 @@ void Finish(const Options& options) {
     rt::ExitProgram(exported && answered ? 0 : 1);
 }
 
-void ClickStart() {
-    rt::UnitObject* start = rt::FindUnit(ids::kWindow, ids::kStartButton);
-    if (auto* button = start ? qobject_cast<QAbstractButton*>(start->widget()) : nullptr)
-        button->click();
-}
-
 } // namespace
 
 std::string CheckBatchFile(const std::string& pathUtf8) {
@@ -101,10 +92,10 @@ std::string CheckBatchFile(const std::string& pathUtf8) {
 }
 
 void ScheduleHeadlessBatch(const Options& options) {
-    QTimer::singleShot(0, [options] {
+    rt::PostToMessageLoop([options] {
         // The end is taken from the batch itself; Finish runs from the loop, after the
         // worker's last call has returned.
-        SetBatchEndedHook([options] { QTimer::singleShot(0, [options] { Finish(options); }); });
+        SetBatchEndedHook([options] { rt::PostToMessageLoop([options] { Finish(options); }); });
         std::string fileList;
         for (const std::string& file : options.batchFiles)
             fileList += rt::Utf8ToGbk(file) + "\r\n";
@@ -116,7 +107,7 @@ void ScheduleHeadlessBatch(const Options& options) {
             std::fprintf(stderr, "parcelq: %s\n", reason.c_str());
             rt::ExitProgram(1);
         }
-        ClickStart();
+        rt::PressUnit(ids::kWindow, ids::kStartButton);
         if (!BatchRunning())
             Finish(options);
     });

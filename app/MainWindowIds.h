@@ -3,12 +3,14 @@
 // Ids of the tool's window and its units, as the window template stores them.
 
 #include "runtime/Value.h"
+#include "units/DragDropLibrary.h"
+#include "units/ListViewLibrary.h"
 
 #include <cstdint>
 
 namespace app::ids {
 
-constexpr uint32_t kWindow = rt::kStartupWindowId;
+constexpr uint32_t kWindow = 0x52010001;
 constexpr uint32_t kWindowRecord = rt::kWindowRecordId;
 
 constexpr uint32_t kCommonDialog = 0x16011FF1;
@@ -27,8 +29,10 @@ constexpr uint32_t kMenuOpenNumberFiles = 0x26012003;
 constexpr uint32_t kMenuTriageSeparator = 0x26013D01;
 constexpr uint32_t kMenuRequeryFailed = 0x26013D02;
 constexpr uint32_t kMenuAttentionOnly = 0x26013D03;
+constexpr uint32_t kMenuSettingsSeparator = 0x26014001;
+constexpr uint32_t kMenuSettings = 0x26014002;
 constexpr uint32_t kHyperLink = 0x16011F67;
-constexpr uint32_t kDropTarget = 0x16010009;
+constexpr uint32_t kDragDropObject = 0x16010009;
 constexpr uint32_t kExportExcelButton = 0x16010008;
 constexpr uint32_t kStopButton = 0x16010007;
 constexpr uint32_t kStartButton = 0x16010006;
@@ -40,10 +44,18 @@ constexpr int32_t kPropertyTitle = 8;
 // Menu item properties.
 constexpr int32_t kMenuPropertyChecked = 1;
 constexpr int32_t kMenuPropertyDisabled = 2;
-// The super list box's CurrentSelection.
+// The list view's CurrentSelection.
 constexpr int32_t kPropertyCurrentSelection = 35;
 
-inline rt::Triplet ListRef() { return rt::Triplet::Unit(kWindow, kList, rt::kTypeListView); }
-inline rt::Triplet DropTargetRef() { return rt::Triplet::Unit(kWindow, kDropTarget, rt::kTypeDropTarget); }
+// The list's columns, in the order the template makes them.
+struct Column {
+    static constexpr int32_t Sequence = 0;
+    static constexpr int32_t Number = 1;
+    static constexpr int32_t Trace = 2;
+    static constexpr int32_t Company = 3;
+};
+
+inline rt::Triplet ListRef() { return units::call::ListViewRef(kWindow, kList); }
+inline rt::Triplet DragDropObjectRef() { return units::call::DragDropObjectRef(kWindow, kDragDropObject); }
 
 } // namespace app::ids

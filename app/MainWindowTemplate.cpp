@@ -3,13 +3,18 @@
 #include "Handlers.h"
 #include "MainWindowIds.h"
 
+#include "runtime/EventNumbers.h"
+#include "office/ExcelLibrary.h"
 #include "runtime/Gbk.h"
+#include "runtime/template/LogicalFont.h"
 #include "runtime/template/ShortcutKeys.h"
 #include "runtime/template/TemplateWriter.h"
-#include "runtime/window/LogicalFont.h"
 #include "units/ButtonData.h"
-#include "units/DropTarget.h"
+#include "units/CoreLibrary.h"
+#include "units/DragDropLibrary.h"
+#include "units/DragDropObject.h"
 #include "units/HyperLinkerData.h"
+#include "units/ListViewLibrary.h"
 #include "units/ListViewProperties.h"
 #include "units/ListViewRecords.h"
 
@@ -45,6 +50,8 @@ UnitRecord Unit(uint32_t type, const char* name, Geometry g, uint32_t flags, std
 }
 
 EventBinding Bind(int32_t event, Handler handler) { return {event, HandlerOffset(handler)}; }
+
+constexpr int32_t kFilesDropped = static_cast<int32_t>(units::DragDropObjectEvent::FilesDropped);
 
 TemplateRecord Record(uint32_t id, UnitRecord unit) { return {id, std::move(unit)}; }
 
@@ -135,7 +142,7 @@ std::vector<std::byte> HyperLinkBlock(const std::string& programDirectoryUtf8) {
 std::vector<std::byte> DropBlock() {
     units::DropAcceptance accept;
     accept.files = true;
-    return units::WriteDropTargetBlock(accept);
+    return units::WriteDragDropObjectBlock(accept);
 }
 
 } // namespace
@@ -154,14 +161,15 @@ std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirecto
     rt::TemplateWindow window;
     window.id = ids::kWindow;
     window.records = {
-        Record(ids::kWindowRecord,
-               Unit(rt::kTypeWindow, "", {50, 50, 774, 457}, kVisible, WindowBlock(),
-                    {Bind(0, Handler::RegisterDropTarget), Bind(2, Handler::WindowDestroyed)})),
-        Record(ids::kCommonDialog, Unit(rt::kTypeCommonDialog, "通用对话框1", {688, 304, 26, 26}, kVisible)),
-        Record(ids::kExcelApp, Unit(rt::kTypeExcelApp, "Excel程序1", {728, 264, 26, 26}, kVisible)),
-        Record(ids::kExcelWorkbooks, Unit(rt::kTypeExcelWorkbooks, "Excel工作簿1", {640, 264, 26, 26}, kVisible)),
-        Record(ids::kExportTextButton, Unit(rt::kTypeButton, "按钮1_导出txt", {464, 3, 142, 32}, kVisibleTab,
-                                            ButtonBlock("导出查询记录（txt）"), {Bind(0, Handler::ExportText)})),
+        Record(ids::kWindowRecord, Unit(rt::kTypeWindow, "", {50, 50, 774, 457}, kVisible, WindowBlock(),
+                                        {Bind(rt::window_event::kLoaded, Handler::RegisterDropTarget),
+                                         Bind(rt::window_event::kDestroyed, Handler::WindowDestroyed)})),
+        Record(ids::kCommonDialog, Unit(units::kTypeCommonDialog, "通用对话框1", {688, 304, 26, 26}, kVisible)),
+        Record(ids::kExcelApp, Unit(office::kTypeExcelApp, "Excel程序1", {728, 264, 26, 26}, kVisible)),
+        Record(ids::kExcelWorkbooks, Unit(office::kTypeExcelWorkbooks, "Excel工作簿1", {640, 264, 26, 26}, kVisible)),
+        Record(ids::kExportTextButton,
+               Unit(units::kTypeButton, "按钮1_导出txt", {464, 3, 142, 32}, kVisibleTab,
+                    ButtonBlock("导出查询记录（txt）"), {Bind(units::kButtonClickedEvent, Handler::ExportText)})),
         MenuItem(ids::kMenuParcel, "快递", 0, rt::kMenuItemHidden, "快递", kNone),
         MenuItem(ids::kMenuCopyNumber, "复制快递单号", 1, 0, "复制快递单号", HandlerOffset(Handler::CopyNumber)),
         MenuItem(ids::kMenuCopyTrace, "复制快递信息", 1, 0, "复制快递信息", HandlerOffset(Handler::CopyTrace)),
@@ -180,18 +188,22 @@ std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirecto
                  HandlerOffset(Handler::RequeryFailed)),
         MenuItem(ids::kMenuAttentionOnly, "只显示需要处理的", 1, 0, "只显示需要处理的",
                  HandlerOffset(Handler::AttentionOnly)),
-        Record(ids::kHyperLink, Unit(rt::kTypeHyperLinker, "超级链接框1", {621, 11, 135, 15}, kVisible,
+        MenuItem(ids::kMenuSettingsSeparator, "设置分隔条", 1, 0, "-", kNone),
+        MenuItem(ids::kMenuSettings, "设置", 1, 0, "设置…", HandlerOffset(Handler::Settings)),
+        Record(ids::kHyperLink, Unit(units::kTypeHyperLinker, "超级链接框1", {621, 11, 135, 15}, kVisible,
                                      HyperLinkBlock(programDirectoryUtf8))),
-        Record(ids::kDropTarget, Unit(rt::kTypeDropTarget, "拖放对象1", {688, 256, 26, 26}, kVisible, DropBlock(),
-                                      {Bind(3, Handler::FilesDropped)})),
-        Record(ids::kExportExcelButton, Unit(rt::kTypeButton, "按钮1_导出EX", {311, 3, 142, 32}, kVisibleTab,
-                                             ButtonBlock("导出查询记录（excel）"), {Bind(0, Handler::ExportExcel)})),
-        Record(ids::kStopButton, Unit(rt::kTypeButton, "按钮1_停止", {158, 3, 142, 32}, kVisibleTab,
-                                      ButtonBlock("停止查询"), {Bind(0, Handler::Stop)})),
-        Record(ids::kStartButton, Unit(rt::kTypeButton, "按钮1_开始", {6, 3, 142, 32}, kVisibleTab,
-                                       ButtonBlock("开始查询"), {Bind(0, Handler::Start)})),
-        Record(ids::kList, Unit(rt::kTypeListView, "超级列表框1", {0, 40, 768, 384}, kVisibleTab, ListBlock(),
-                                {Bind(-3, Handler::ShowMenu), Bind(-4, Handler::ShowMenu)})),
+        Record(ids::kDragDropObject, Unit(units::kTypeDragDropObject, "拖放对象1", {688, 256, 26, 26}, kVisible,
+                                          DropBlock(), {Bind(kFilesDropped, Handler::FilesDropped)})),
+        Record(ids::kExportExcelButton,
+               Unit(units::kTypeButton, "按钮1_导出EX", {311, 3, 142, 32}, kVisibleTab,
+                    ButtonBlock("导出查询记录（excel）"), {Bind(units::kButtonClickedEvent, Handler::ExportExcel)})),
+        Record(ids::kStopButton, Unit(units::kTypeButton, "按钮1_停止", {158, 3, 142, 32}, kVisibleTab,
+                                      ButtonBlock("停止查询"), {Bind(units::kButtonClickedEvent, Handler::Stop)})),
+        Record(ids::kStartButton, Unit(units::kTypeButton, "按钮1_开始", {6, 3, 142, 32}, kVisibleTab,
+                                       ButtonBlock("开始查询"), {Bind(units::kButtonClickedEvent, Handler::Start)})),
+        Record(ids::kList, Unit(units::kTypeListView, "超级列表框1", {0, 40, 768, 384}, kVisibleTab, ListBlock(),
+                                {Bind(rt::common_event::kLeftDoubleClick, Handler::ShowMenu),
+                                 Bind(rt::common_event::kRightDown, Handler::ShowMenu)})),
     };
 
     rt::WindowTemplate model;

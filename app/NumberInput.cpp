@@ -5,11 +5,14 @@
 #include "MainWindowIds.h"
 #include "PastedNumbers.h"
 #include "ToolTexts.h"
+#include "WindowCaption.h"
 
 #include "runtime/Gates.h"
 #include "runtime/commands/CoreCalls.h"
+#include "runtime/window/WindowGates.h"
 #include "units/CommonDialog.h"
-#include "units/ListBoxLibrary.h"
+#include "units/CoreLibrary.h"
+#include "units/ListViewLibrary.h"
 
 namespace app {
 namespace {
@@ -34,8 +37,7 @@ std::optional<int64_t> OnPasteNumbers(std::span<const uint64_t>) {
     rt::Text clipboard = rt::call::GetClipboardText();
     std::vector<std::string> numbers = PastedNumbers(clipboard.view());
     if (numbers.empty()) {
-        rt::SetUnitProperty(ids::kWindow, ids::kWindowRecord, ids::kPropertyTitle, -1,
-                            reinterpret_cast<uintptr_t>(Text(ToolText::CaptionNothingToPaste)));
+        SetCaption(ToolTextGbk(ToolText::CaptionNothingToPaste));
         return std::nullopt;
     }
     ReplaceNumbers(numbers);
@@ -48,12 +50,12 @@ std::optional<int64_t> OnOpenNumberFiles(std::span<const uint64_t>) {
     // The dialog unit is shared with the spreadsheet export: every property the open
     // dialog depends on is set afresh.
     rt::SetUnitProperty(ids::kWindow, ids::kCommonDialog, kDialogType, -1, kOpenFileDialog);
-    SetDialogText(kDialogFilter, Text(ToolText::NumberFileFilter));
+    SetDialogText(kDialogFilter, ToolTextGbk(ToolText::NumberFileFilter));
     rt::SetUnitProperty(ids::kWindow, ids::kCommonDialog, kDialogFilterIndex, -1, 0);
-    SetDialogText(kDialogDefaultExtension, Text(ToolText::Empty));
-    SetDialogText(kDialogFileName, Text(ToolText::Empty));
+    SetDialogText(kDialogDefaultExtension, ToolTextGbk(ToolText::Empty));
+    SetDialogText(kDialogFileName, ToolTextGbk(ToolText::Empty));
 
-    const rt::Triplet dialog = rt::Triplet::Unit(ids::kWindow, ids::kCommonDialog, rt::kTypeCommonDialog);
+    const rt::Triplet dialog = rt::Triplet::Unit(ids::kWindow, ids::kCommonDialog, units::kTypeCommonDialog);
     if (!rt::CallCoreCommand(units::ShowCommonDialog, 1, &dialog).asBool())
         return std::nullopt;
     rt::Text fileName = rt::Text::Adopt(reinterpret_cast<char*>(
@@ -63,7 +65,7 @@ std::optional<int64_t> OnOpenNumberFiles(std::span<const uint64_t>) {
 }
 
 void ShowEmptyListHint() {
-    units::call::SetEmptyHint(ids::ListRef(), Text(ToolText::EmptyListHint));
+    units::call::SetEmptyHint(ids::ListRef(), ToolTextGbk(ToolText::EmptyListHint));
 }
 
 } // namespace app

@@ -19,7 +19,15 @@ rt::Text DecodedReply(const rt::ByteSet& body) {
 }
 
 rt::Text Field(const rt::Text& reply, ToolText key) {
-    return TextBetween(reply, Text(key), Text(ToolText::ValueTerminator), 0, false);
+    return TextBetween(reply, ToolTextGbk(key), ToolTextGbk(ToolText::ValueTerminator), 0, false);
+}
+
+// The answer of an attempt that ends at `outcome` for the caller to try again.
+NumberAnswer EndedForRetry(const WebPageOutcome& outcome) {
+    NumberAnswer answer;
+    answer.outcome = outcome;
+    answer.endedForRetry = true;
+    return answer;
 }
 
 void Fail(NumberAnswer& answer, const WebPageOutcome& outcome, const std::string& reasonUtf8) {
@@ -32,7 +40,9 @@ void Fail(NumberAnswer& answer, const WebPageOutcome& outcome, const std::string
 
 std::string CompanyOfReply(const rt::ByteSet& body) {
     rt::Text recognition = DecodedReply(body);
-    return TextBetween(recognition, Text(ToolText::CompanyKey), Text(ToolText::CompanyTerminator), 0, false).str();
+    return TextBetween(recognition, ToolTextGbk(ToolText::CompanyKey), ToolTextGbk(ToolText::CompanyTerminator), 0,
+                       false)
+        .str();
 }
 
 NumberAnswer AnswerOfReplies(std::string company, const WebPageOutcome& recognitionOutcome,
@@ -42,10 +52,10 @@ NumberAnswer AnswerOfReplies(std::string company, const WebPageOutcome& recognit
     rt::Text trace = DecodedReply(traceBody);
     rt::Text message = Field(trace, ToolText::MessageKey);
     rt::Text description;
-    if (message.view() == Text(ToolText::SuccessMessage)) {
+    if (message.view() == ToolTextGbk(ToolText::SuccessMessage)) {
         rt::Text time = Field(trace, ToolText::TimeKey);
         description = Field(trace, ToolText::DescriptionKey);
-        answer.trace = time.str() + Text(ToolText::Separator) + description.str();
+        answer.trace = time.str() + ToolTextGbk(ToolText::Separator) + description.str();
     } else {
         answer.trace = message.str();
     }
@@ -54,9 +64,9 @@ NumberAnswer AnswerOfReplies(std::string company, const WebPageOutcome& recognit
     // recognition is that failure's consequence, not the service's word on the number.
     if (RequestFailed(traceOutcome))
         Fail(answer, traceOutcome, FailureReason(traceOutcome));
-    else if (message.empty() || (message.view() == Text(ToolText::SuccessMessage) && description.empty()))
+    else if (message.empty() || (message.view() == ToolTextGbk(ToolText::SuccessMessage) && description.empty()))
         Fail(answer, traceOutcome, NoTraceFieldsReason());
-    else if (message.view() == Text(ToolText::SuccessMessage))
+    else if (message.view() == ToolTextGbk(ToolText::SuccessMessage))
         answer.status = ToolStatusKeywords().classify(rt::GbkToUtf8(description.view()));
     else if (RequestFailed(recognitionOutcome))
         Fail(answer, recognitionOutcome, FailureReason(recognitionOutcome));
@@ -68,31 +78,36 @@ NumberAnswer AnswerOfReplies(std::string company, const WebPageOutcome& recognit
 }
 
 std::optional<NumberAnswer> QueryNumber(std::string_view serviceAddress, std::string_view numberGbk,
-                                        const StopCheck& stopRequested, const CompanyKnown& companyKnown) {
+                                        const StopCheck& stopRequested, const CompanyKnown& companyKnown,
+                                        const EndsAttempt& endsAttempt) {
     if (numberGbk.empty()) {
         NumberAnswer empty;
         empty.status = RowStatus::EmptyNumber;
         return empty;
     }
-    const std::string host = Text(ToolText::HttpScheme) + std::string(serviceAddress);
+    const std::string host = ToolTextGbk(ToolText::HttpScheme) + std::string(serviceAddress);
     const std::string escapedNumber = EscapeUrlValue(numberGbk);
 
-    std::string recognitionUrl = host + Text(ToolText::RecognitionPath) + escapedNumber;
+    std::string recognitionUrl = host + ToolTextGbk(ToolText::RecognitionPath) + escapedNumber;
     rt::ByteSet recognitionBody = AccessWebPage(recognitionUrl, kMethodPost);
     const WebPageOutcome recognitionOutcome = LastWebPageOutcome();
     if (stopRequested())
         return std::nullopt;
+    if (endsAttempt && endsAttempt(recognitionOutcome))
+        return EndedForRetry(recognitionOutcome);
     std::string company = CompanyOfReply(recognitionBody);
     companyKnown(company);
 
-    std::string traceUrl = host + Text(ToolText::TracePath) + EscapeUrlValue(company) + Text(ToolText::TraceNumberKey) +
-                           escapedNumber + Text(ToolText::TraceTail);
+    std::string traceUrl = host + ToolTextGbk(ToolText::TracePath) + EscapeUrlValue(company) +
+                           ToolTextGbk(ToolText::TraceNumberKey) + escapedNumber + ToolTextGbk(ToolText::TraceTail);
     if (stopRequested())
         return std::nullopt;
     rt::ByteSet traceBody = AccessWebPage(traceUrl);
     const WebPageOutcome traceOutcome = LastWebPageOutcome();
     if (stopRequested())
         return std::nullopt;
+    if (endsAttempt && endsAttempt(traceOutcome))
+        return EndedForRetry(traceOutcome);
     return AnswerOfReplies(std::move(company), recognitionOutcome, traceBody, traceOutcome);
 }
 

@@ -13,6 +13,11 @@
 // An empty number is not sent: its row gets the status 空单号 and no cell text.
 // The query runs on any thread; `stopRequested` is asked before every request and
 // after each reply, and once it answers true nothing more is handed out.
+//
+// A caller that will ask again later (the service asked it to slow down) passes
+// `endsAttempt`: it is asked with each request's outcome as soon as the reply is in, and
+// when it answers true the query ends there, before anything of that reply is handed
+// out. The answer then says endedForRetry and carries that outcome.
 
 #include "RowStatus.h"
 #include "WebPageOutcome.h"
@@ -31,17 +36,22 @@ struct NumberAnswer {
     std::string trace;   // GBK: the trace cell
     RowStatus status = RowStatus::NotQueried;
     std::string reason; // GBK: why there is no trace (无记录, 查询失败); empty otherwise
-    // The outcome of the request that made the row 查询失败; the default one otherwise.
+    // The outcome of the request that made the row 查询失败, or the one that ended the
+    // attempt; the default one otherwise.
     WebPageOutcome outcome;
+    // The attempt ended at `outcome` for the caller to try again: no cell, no status.
+    bool endedForRetry = false;
 };
 
 using StopCheck = std::function<bool()>;
 using CompanyKnown = std::function<void(const std::string& companyGbk)>;
+using EndsAttempt = std::function<bool(const WebPageOutcome& outcome)>;
 
 // Asks the service at `serviceAddress` ("host" or "host:port") about `numberGbk`.
 // Empty when stopped before the answer was complete.
 std::optional<NumberAnswer> QueryNumber(std::string_view serviceAddress, std::string_view numberGbk,
-                                        const StopCheck& stopRequested, const CompanyKnown& companyKnown);
+                                        const StopCheck& stopRequested, const CompanyKnown& companyKnown,
+                                        const EndsAttempt& endsAttempt = {});
 
 // --- The steps, for the tests and for callers that make the requests themselves ---
 

@@ -93,7 +93,7 @@ std::vector<std::string> TextLines(std::string_view bytes) {
     std::string normalised = NormaliseNumberFile(bytes);
     rt::ByteSet normalisedBytes = rt::ByteSet::Copy(normalised);
     rt::Text text = rt::call::ToText(rt::Triplet::ByteSet(normalisedBytes.get()));
-    rt::TextArray lines = rt::call::SplitText(text, Text(ToolText::LineBreak));
+    rt::TextArray lines = rt::call::SplitText(text, ToolTextGbk(ToolText::LineBreak));
     std::vector<std::string> numbers;
     numbers.reserve(static_cast<size_t>(lines.size()));
     for (int64_t i = 0; i < lines.size(); ++i)

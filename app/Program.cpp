@@ -1,27 +1,30 @@
 #include "Program.h"
 
 #include "BatchQuery.h"
+#include "DllCommands.h"
 #include "Handlers.h"
 #include "Headless.h"
 #include "MainWindowIds.h"
 #include "MainWindowTemplate.h"
+#include "QuerySettings.h"
 #include "StatusKeywords.h"
 #include "ToolTexts.h"
 
 #include "office/ExcelLibrary.h"
-#include "runtime/DllCommands.h"
 #include "runtime/Gates.h"
-#include "runtime/window/QtWindowSystem.h"
+#include "runtime/Gbk.h"
+#include "runtime/Settings.h"
+#include "runtime/window/WindowGates.h"
 #include "units/CoreLibrary.h"
 #include "units/DragDropLibrary.h"
-#include "units/ListBoxLibrary.h"
+#include "units/ListViewLibrary.h"
 
-#include <QApplication>
-
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -42,7 +45,7 @@ struct ProgramData {
     rt::ProgramDescription description;
 
     ProgramData() : windowTemplate(BuildMainWindowTemplate(ProgramDirectoryUtf8())) {
-        libraries = {&units::CoreLibrary(),    &units::ListBoxLibrary(), &units::DragDropLibrary(),
+        libraries = {&units::CoreLibrary(),    &units::ListViewLibrary(), &units::DragDropLibrary(),
                      &specialLibrary,          &office::ExcelLibrary(),  &dataLibrary};
         auto handlers = HandlerTable();
         auto constants = ConstantBlock();
@@ -54,32 +57,52 @@ struct ProgramData {
         description.templateSize = static_cast<uint32_t>(windowTemplate.size());
         description.libraryCount = static_cast<uint32_t>(libraries.size());
         description.libraries = libraries.data();
-        description.dllCommandCount = rt::kDllCommandCount;
-        description.dllLibraryNames = rt::kDllLibraryNames;
-        description.dllExportNames = rt::kDllExportNames;
+        description.dllCommandCount = kDllCommandCount;
+        description.dllLibraryNames = kDllLibraryNames;
+        description.dllExportNames = kDllExportNames;
     }
 };
 
 // The tool's start-up subroutine: nothing to prepare beyond the globals.
 int32_t StartupSubroutine() { return 0; }
 
-bool DisplayAvailable() {
-    auto set = [](const char* name) {
-        const char* v = std::getenv(name);
-        return v && *v;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+// The command line's limits, else the stored ones, else the defaults; nullopt with the
+// reason when one of those that apply is bad.
+std::optional<QueryLimits> HeadlessLimits(const Options& options, std::string* refusal) {
+    const std::pair<const char*, const std::optional<std::string>*> given[] = {
+        {"--parallel", &options.parallel}, {"--rate", &options.rate}, {"--retries", &options.retries}};
+    QueryLimits limits;
+    for (const LimitSetting& setting : LimitSettings()) {
+        limits.*setting.field = setting.fallback;
+        auto option = std::find_if(std::begin(given), std::end(given),
+                                   [&](const auto& g) { return std::string_view(g.first) == setting.option; });
+        const bool onCommandLine = option != std::end(given) && *option->second;
+        std::optional<std::string> text = onCommandLine ? *option->second : rt::ReadSetting(setting.key);
+        if (!text)
+            continue;
+        auto value = ParseLimit(setting, *text, refusal);
+        if (!value) {
+            if (onCommandLine)
+                *refusal = std::string(setting.option) + " " + *text + ": " + *refusal;
+            else
+                *refusal += "（设置文件 " + rt::UserConfigFolder() + "/parcelq.ini）";
+            return std::nullopt;
+        }
+        limits.*setting.field = *value;
+    }
+    return limits;
 }
 
 } // namespace
 
-const rt::ProgramDescription& Program() {
+const rt::ProgramDescription& DescriptionBlock() {
     static const ProgramData data;
     return data.description;
 }
 
 Options ParseOptions(int argc, char** argv) {
     Options options;
+    bool filesOnly = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -89,8 +112,14 @@ Options ParseOptions(int argc, char** argv) {
             }
             out = argv[++i];
         };
-        if (arg == "--help" || arg == "-h")
+        if (filesOnly || arg.empty() || arg[0] != '-')
+            options.files.push_back(arg);
+        else if (arg == "--")
+            filesOnly = true;
+        else if (arg == "--help" || arg == "-h")
             options.help = true;
+        else if (arg == "--version")
+            options.version = true;
         else if (arg == "--batch") {
             std::string first;
             value(first);
@@ -104,6 +133,12 @@ Options ParseOptions(int argc, char** argv) {
             value(options.textPath);
         else if (arg == "--xlsx")
             value(options.spreadsheetPath);
+        else if (arg == "--parallel")
+            value(options.parallel.emplace());
+        else if (arg == "--rate")
+            value(options.rate.emplace());
+        else if (arg == "--retries")
+            value(options.retries.emplace());
         else
             options.error = "unknown argument: " + arg;
         if (!options.error.empty())
@@ -112,15 +147,22 @@ Options ParseOptions(int argc, char** argv) {
     if (options.error.empty() && options.batchFiles.empty() &&
         (!options.textPath.empty() || !options.spreadsheetPath.empty()))
         options.error = "--txt and --xlsx need --batch FILE";
+    if (options.error.empty() && !options.batchFiles.empty() && !options.files.empty())
+        options.error = "files for --batch follow it; files named without it open in the window";
+    if (options.error.empty() && options.batchFiles.empty() &&
+        (options.parallel || options.rate || options.retries))
+        options.error = "--parallel, --rate and --retries need --batch FILE";
     return options;
 }
 
 std::string UsageText() {
-    return "usage: parcelq [--batch FILE... [--txt PATH] [--xlsx PATH]]\n"
+    return "usage: parcelq [FILE...]\n"
+           "       parcelq --batch FILE... [--txt PATH] [--xlsx PATH] [--parallel K] [--rate R] [--retries N]\n"
            "\n"
-           "Without arguments parcelq opens its window: drop a file of tracking numbers\n"
+           "Without --batch parcelq opens its window: drop a file of tracking numbers\n"
            "(one per line, or a .xlsx, .xls or .csv sheet) onto the list, or paste them,\n"
-           "and press the start button.\n"
+           "and press the start button. Files named on the command line are loaded as if\n"
+           "dropped.\n"
            "\n"
            "  --batch FILE...  run without a window: load the files as a drop would (\"-\"\n"
            "                 reads the numbers from standard input), start the batch,\n"
@@ -131,11 +173,30 @@ std::string UsageText() {
            "                 record file goes beside the program, as the window's export does\n"
            "  --xlsx PATH    headless: also export the list as a spreadsheet; the extension\n"
            "                 chooses the format (.xls or .xlsx)\n"
+           "  --parallel K   headless: query up to K numbers at once (1-16)\n"
+           "  --rate R       headless: at most R requests in any one second (0-1000, 0: no ceiling)\n"
+           "  --retries N    headless: retry a number the service turned away up to N times (0-10)\n"
+           "                 Without these the stored settings apply (the window's 设置… dialog):\n"
+           "                 by default 4 at once, 10 requests a second, 2 retries.\n"
+           "  --version      the version\n"
            "  --help         this text\n"
            "\n"
            "PARCEL_SERVICE  the tracking service, host or host:port (plain HTTP); default " +
            std::string("127.0.0.1:7878") + "\n";
 }
+
+std::string VersionText() { return std::string("parcelq ") + PARCEL_VERSION + "\n"; }
+
+std::string DroppedFilesText(const std::vector<std::string>& pathsUtf8) {
+    if (pathsUtf8.size() == 1)
+        return rt::Utf8ToGbk(pathsUtf8.front());
+    std::string text;
+    for (const std::string& path : pathsUtf8)
+        text += rt::Utf8ToGbk(path) + ToolTextGbk(ToolText::LineBreak);
+    return text;
+}
+
+void LoadNamedFiles(const std::vector<std::string>& pathsUtf8) { LoadNumbers(DroppedFilesText(pathsUtf8).c_str()); }
 
 int ProgramEntry(int argc, char** argv) {
     Options options = ParseOptions(argc, argv);
@@ -145,6 +206,10 @@ int ProgramEntry(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(VersionText().c_str(), stdout);
         return 0;
     }
     const bool headless = !options.batchFiles.empty();
@@ -163,18 +228,26 @@ int ProgramEntry(int argc, char** argv) {
         for (std::string* path : {&options.textPath, &options.spreadsheetPath})
             if (!path->empty())
                 *path = std::filesystem::absolute(*path).string();
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    } else if (!DisplayAvailable()) {
+        std::string refusal;
+        auto limits = HeadlessLimits(options, &refusal);
+        if (!limits) {
+            std::fprintf(stderr, "parcelq: %s\n", refusal.c_str());
+            return 2;
+        }
+        OverrideQueryLimits(*limits);
+    } else if (!rt::DisplayAvailable()) {
         std::fputs("parcelq: no display available. Run it on a desktop, or use the headless mode:\n"
                    "  parcelq --batch FILE   (see parcelq --help)\n",
                    stderr);
         return 1;
     }
+    for (std::string& file : options.files)
+        file = std::filesystem::absolute(file).string();
 
-    QApplication application(argc, argv);
-    rt::QtWindowSystem windowSystem;
+    using Display = rt::WindowLayer::Display;
+    rt::WindowLayer windows(argc, argv, headless ? Display::Offscreen : Display::Screen);
 
-    rt::InitRuntime(Program());
+    rt::InitRuntime(DescriptionBlock());
     InitialiseNumbers();
     // The user's status keywords are read once, before any batch classifies a trace.
     ToolStatusKeywords();
@@ -182,6 +255,8 @@ int ProgramEntry(int argc, char** argv) {
     rt::LoadStartupWindow(ids::kWindow);
     if (headless)
         ScheduleHeadlessBatch(options);
+    else if (!options.files.empty())
+        LoadNamedFiles(options.files);
     rt::RunProgram();
     // A batch stopped by the window's destruction winds down within moments: its
     // request in flight was abandoned. Its last steps still use the runtime.

@@ -6,26 +6,38 @@
 
 #include "runtime/ProgramDescription.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace app {
 
-// The description block, built once (the window template needs the program directory).
-const rt::ProgramDescription& Program();
+// The program's description block, built once (the window template needs the program directory).
+const rt::ProgramDescription& DescriptionBlock();
 
 // What the command line asks for.
 struct Options {
     bool help = false;
+    bool version = false;
+    std::vector<std::string> files; // window: loaded at start as a drop of these files would be
     // Headless: run a batch over the numbers of these files ("-": standard input) and
     // print the rows.
     std::vector<std::string> batchFiles;
     std::string textPath;  // headless: where the record file goes (empty: beside the program)
     std::string spreadsheetPath;
+    // headless: --parallel, --rate and --retries as given (none: the stored setting)
+    std::optional<std::string> parallel, rate, retries;
     std::string error; // a bad command line
 };
 Options ParseOptions(int argc, char** argv);
 std::string UsageText();
+// "parcelq VERSION" and a line break.
+std::string VersionText();
+// The FilesDropped text of a drop of these files (UTF-8 paths): one file is its path,
+// several are each path followed by a line break; in GBK.
+std::string DroppedFilesText(const std::vector<std::string>& pathsUtf8);
+// The window's start with files named on the command line: loads them as a drop of them would.
+void LoadNamedFiles(const std::vector<std::string>& pathsUtf8);
 
 // The program entry: InitRuntime, the number array and its exit routine, the start-up
 // subroutine, LoadStartupWindow and RunProgram, in that order. Answers the exit code.

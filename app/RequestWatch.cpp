@@ -1,6 +1,9 @@
 #include "RequestWatch.h"
 
-#include "runtime/DllCommands.h"
+#include "DllCommands.h"
+#include "RequestPacer.h"
+
+#include <algorithm>
 
 namespace app {
 namespace {
@@ -10,28 +13,38 @@ thread_local RequestWatch* t_watch = nullptr;
 void RequestWatch::Opened(HINTERNET request) {
     std::lock_guard lock(mutex_);
     if (cancelled_) {
-        rt::dll::InternetCloseHandle(request);
+        dll::InternetCloseHandle(request);
         return;
     }
-    current_ = request;
+    open_.push_back(request);
 }
 
 bool RequestWatch::Closing(HINTERNET request) {
     std::lock_guard lock(mutex_);
-    if (current_ == request) {
-        current_ = nullptr;
+    auto found = std::find(open_.begin(), open_.end(), request);
+    if (found != open_.end()) {
+        open_.erase(found);
         return true;
     }
     return !cancelled_;
 }
 
+bool RequestWatch::AwaitTurn() {
+    if (pacer_)
+        return pacer_->AwaitTurn() && !cancelled();
+    return !cancelled();
+}
+
 void RequestWatch::Cancel() {
-    std::lock_guard lock(mutex_);
-    cancelled_ = true;
-    if (current_) {
-        rt::dll::InternetCloseHandle(current_);
-        current_ = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        cancelled_ = true;
+        for (HINTERNET request : open_)
+            dll::InternetCloseHandle(request);
+        open_.clear();
     }
+    if (pacer_)
+        pacer_->Stop();
 }
 
 bool RequestWatch::cancelled() const {

@@ -14,6 +14,7 @@ constexpr std::array<const char*, static_cast<size_t>(ToolText::Count)> kTexts =
     "正在批量查询中。。。请稍等",
     "已停止查询",
     "保存记录完毕！！！在软件目录的【快递查询记录.txt】",
+    "保存记录完毕！！！在文档目录的【快递查询记录.txt】",
     "保存记录完毕！！！",
     "保存记录失败：",
     "保存记录失败：",
@@ -70,7 +71,7 @@ const Block& TheBlock() {
 
 } // namespace
 
-const char* Text(ToolText id) {
+const char* ToolTextGbk(ToolText id) {
     const Block& block = TheBlock();
     return block.bytes.data() + block.offsets[static_cast<size_t>(id)];
 }

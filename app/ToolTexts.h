@@ -16,6 +16,7 @@ enum class ToolText : int32_t {
     CaptionRunning,
     CaptionStopped,
     CaptionTextExported,
+    CaptionTextExportedToDocuments,
     CaptionExcelExported,
     CaptionTextExportFailed,
     CaptionExcelExportFailed,
@@ -56,7 +57,7 @@ enum class ToolText : int32_t {
 };
 
 // The GBK text of a constant; it lives as long as the program.
-const char* Text(ToolText id);
+const char* ToolTextGbk(ToolText id);
 // The whole block, for the program description.
 std::span<const std::byte> ConstantBlock();
 

@@ -6,8 +6,9 @@
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
-#include "units/ListBoxLibrary.h"
+#include "runtime/window/WindowGates.h"
 #include "units/ListRow.h"
+#include "units/ListViewLibrary.h"
 
 #include <array>
 #include <string>

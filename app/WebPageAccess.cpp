@@ -1,14 +1,12 @@
 #include "WebPageAccess.h"
 
-#include "RequestWatch.h"
-
 #include "Cookies.h"
+#include "DllCommands.h"
 #include "GrowingByteSet.h"
+#include "RequestWatch.h"
 #include "TextBetween.h"
 #include "UrlParts.h"
 #include "WebPageOutcome.h"
-
-#include "runtime/DllCommands.h"
 
 #include <algorithm>
 #include <ctime>
@@ -19,7 +17,6 @@
 namespace app {
 
 namespace call = rt::call;
-namespace dll = rt::dll;
 
 namespace {
 
@@ -165,7 +162,13 @@ rt::ByteSet AccessWebPage(const call::TextArg& url, int32_t method, const call::
         return {};
     }
 
-    // 1, 2.
+    // A batch paces its requests and opens none once stopped.
+    if (RequestWatch* watch = CurrentRequestWatch(); watch && !watch->AwaitTurn()) {
+        RecordFailure(WebPageFailure::Stopped, {});
+        return {};
+    }
+
+    // 1-2.
     if (method < kMethodGet || method > kMethodHead)
         method = kMethodGet;
     const char* verb = kVerbs[method];
@@ -287,7 +290,7 @@ rt::ByteSet AccessWebPage(const call::TextArg& url, int32_t method, const call::
     connection.Close();
     internet.Close();
 
-    // 13, 14.
+    // 13-14.
     rt::Text cookies = ResponseCookies(headers);
     if (submittedCookies)
         cookies = MergeCookies(submittedCookies, &cookies);

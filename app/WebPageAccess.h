@@ -50,6 +50,14 @@ inline constexpr int32_t kReadChunkSize = 1024;
 // byteRequestData in/out: body bytes; for POST and HEAD an empty one receives requestData's bytes
 // proxy           "host:port", or empty for a direct connection
 // Returns the body bytes as received, or the empty byte set.
+//
+// Steps, numbered so in the body: 1-2. the verb (an unknown method sends GET) and whether
+// the URL is secure; 3. the user agent; 4. open the internet handle, through the proxy when
+// one is given; 5. connect to the URL's host and port; 6. the request flags; 7. open the
+// request for the URL's path; 8. complete the header block; 9. send it, with the body for
+// POST and HEAD; 10. read the body in chunks until a read gives nothing; 11. query the raw
+// response headers; 12. close the three handles; 13-14. the response cookies, merged with
+// the submitted ones when given; 15. answer the body.
 rt::ByteSet AccessWebPage(const rt::call::TextArg& url, int32_t method = kMethodGet,
                           const rt::call::TextArg& requestData = {}, rt::Text* submittedCookies = nullptr,
                           rt::Text* returnedCookies = nullptr, rt::Text* extraHeaders = nullptr,

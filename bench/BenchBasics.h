@@ -48,16 +48,22 @@ inline double Median(std::vector<double> values) {
 // tracking-sim from the program directory on a free loopback port, stopped on destruction.
 class StandInService {
 public:
-    StandInService() {
+    // Extra arguments follow "--port 0" (a reply delay, politeness rules).
+    explicit StandInService(std::vector<std::string> extraArguments = {}) {
         std::string program = std::string(PARCEL_PROGRAM_DIR) + "/tracking-sim";
-        char* argv[] = {program.data(), const_cast<char*>("--port"), const_cast<char*>("0"), nullptr};
+        std::vector<std::string> arguments = {program, "--port", "0"};
+        arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
         int output[2];
         if (::pipe2(output, O_CLOEXEC) != 0)
             return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-        if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0)
+        if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(output[1]);

@@ -5,7 +5,7 @@
 
 #include "BenchBasics.h"
 
-#include "runtime/DllCommands.h"
+#include "app/DllCommands.h"
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/RuntimeApp.h"
@@ -15,9 +15,9 @@ namespace bench {
 // The program description as far as the DLL commands go.
 inline rt::ProgramDescription DllProgram() {
     rt::ProgramDescription program;
-    program.dllCommandCount = rt::kDllCommandCount;
-    program.dllLibraryNames = rt::kDllLibraryNames;
-    program.dllExportNames = rt::kDllExportNames;
+    program.dllCommandCount = app::kDllCommandCount;
+    program.dllLibraryNames = app::kDllLibraryNames;
+    program.dllExportNames = app::kDllExportNames;
     return program;
 }
 

@@ -1,6 +1,7 @@
 // The whole tool (headless: same window, units, handlers and worker, offscreen, so
-// repaints count) over 2,000 numbers against the stand-in service, side by side with
-// a plain libcurl loop making the same 4,000 requests on one kept-alive connection.
+// repaints count) over 2,000 numbers against the stand-in service, one number at a
+// time and with no rate ceiling, side by side with a plain libcurl loop making the same
+// 4,000 requests on one kept-alive connection.
 
 #include "BenchBasics.h"
 #include "ToolProcess.h"
@@ -58,13 +59,13 @@ int main() {
     std::string single = bench_tool::WriteNumbers(1, "P");
     std::vector<double> tool, reference, fixed;
     for (int round = 0; round < kRounds; ++round) {
-        auto once = bench_tool::RunTool({"--batch", single, "--txt", records}, address);
+        auto once = bench_tool::RunTool({"--batch", single, "--txt", records, "--parallel", "1", "--rate", "0"}, address);
         if (once.exitCode != 0) {
             std::fprintf(stderr, "batch: parcelq exited with %d\n", once.exitCode);
             return 1;
         }
         fixed.push_back(once.seconds);
-        auto run = bench_tool::RunTool({"--batch", file, "--txt", records}, address);
+        auto run = bench_tool::RunTool({"--batch", file, "--txt", records, "--parallel", "1", "--rate", "0"}, address);
         if (run.exitCode != 0) {
             std::fprintf(stderr, "batch: parcelq exited with %d\n", run.exitCode);
             return 1;

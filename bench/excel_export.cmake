@@ -1,9 +1,6 @@
 # The export through the spreadsheet units against libxlsxwriter directly. It
-# drives the units in the small program the units' tests use.
-if(TARGET parcel_office)
-    parcel_benchmark(excel_export
-        SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/excel_export.cpp ${PROJECT_SOURCE_DIR}/tests/office/ExcelProgram.cpp
-                ${PROJECT_SOURCE_DIR}/tests/support/window/WindowRuntime.cpp
-        LIBS parcel_office PkgConfig::XLSXWRITER)
-    target_include_directories(excel_export PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# drives the units in the small program the units' tests also use (testbed/).
+if(TARGET parcel_testbed_office)
+    parcel_benchmark(excel_export SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/excel_export.cpp
+        LIBS parcel_testbed_office PkgConfig::XLSXWRITER)
 endif()

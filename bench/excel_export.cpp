@@ -24,7 +24,7 @@
 
 #include "office/ExcelWorkbooks.h"
 #include "runtime/Gbk.h"
-#include "tests/office/ExcelProgram.h"
+#include "testbed/ExcelProgram.h"
 
 #include <xlsxwriter.h>
 
@@ -142,7 +142,7 @@ int main() {
         std::perror("mkdtemp");
         return 1;
     }
-    office::testing::ExcelProgram program;
+    testbed::ExcelProgram program;
 
     const Table xlsRows(rows.begin(), rows.begin() + kXlsRows);
     const Table xlsRowsGbk(rowsGbk.begin(), rowsGbk.begin() + kXlsRows);
@@ -151,7 +151,7 @@ int main() {
     bool failed = false;
     auto exportTo = [&](const std::string& name, const Table& list, Times& times) {
         std::string error;
-        times.add(Measure([&] { error = office::testing::ExportSheet(program, titlesGbk, list, name); }));
+        times.add(Measure([&] { error = testbed::ExportSheet(program, titlesGbk, list, name); }));
         if (!error.empty()) {
             std::fprintf(stderr, "export to %s failed: %s\n", name.c_str(), rt::GbkToUtf8(error).c_str());
             failed = true;

@@ -2,7 +2,7 @@
 //
 // Case: 100,000 rows appended one at a time with InsertRow, then SetCellText on
 // columns 1, 2 and 3 of every row, every call through the library command gate
-// into the super list box of a window loaded by the window layer from a template
+// into the list view of a window loaded by the window layer from a template
 // (the tool's list block: report view, four columns; the window shown).
 // Reference: the same fill of a bare QAbstractTableModel over a std::vector of
 // rows, one insertion and one dataChanged per call, with a QTableView of the same
@@ -19,8 +19,9 @@
 #include "runtime/template/TemplateWriter.h"
 #include "runtime/window/MenuBuilder.h"
 #include "runtime/window/QtWindowSystem.h"
+#include "runtime/window/WindowGates.h"
 #include "runtime/window/WindowUnit.h"
-#include "units/ListBoxLibrary.h"
+#include "units/ListViewLibrary.h"
 #include "units/ListView.h"
 #include "units/ListViewRecords.h"
 
@@ -45,7 +46,7 @@ constexpr int kRounds = 5;
 constexpr int kPumpEvery = 1'000;
 constexpr double kTargetRatio = 1.5;
 constexpr double kTargetBytesPerRow = 200;
-constexpr uint32_t kWindowId = rt::kStartupWindowId;
+constexpr uint32_t kWindowId = 0x52010001;
 constexpr uint32_t kListId = 0x16010003;
 constexpr int kColumnWidths[] = {40, 120, 490, 114};
 const char* const kColumnTitles[] = {"编号", "单号", "地点和跟踪进度", "快递公司"};
@@ -132,7 +133,7 @@ struct ListRun {
 };
 
 // The tool's window with its list, loaded through the window layer: the libraries the
-// template needs (the window type and the list box's library) and nothing else.
+// template needs (the window type and the list view's library) and nothing else.
 class ToolWindow {
 public:
     ToolWindow() {
@@ -148,7 +149,7 @@ public:
         own.typeData = rt::WriteWindowTypeData(rt::WindowTypeData{});
         w.records.push_back({rt::kWindowRecordId, own});
         rt::UnitRecord list;
-        list.dataType = rt::kTypeListView;
+        list.dataType = units::kTypeListView;
         list.top = 40;
         list.width = 768;
         list.height = 384;
@@ -163,7 +164,7 @@ public:
         types_[0] = rt::kWindowDescriptor;
         types_[2] = rt::kMenuDescriptor;
         core_ = rt::MakeLibraryRecord(rt::kLibraryInfo[0], types_.data(), nullptr, nullptr);
-        libraries_ = {&core_, &units::ListBoxLibrary()};
+        libraries_ = {&core_, &units::ListViewLibrary()};
         program_.templateData = bytes_.data();
         program_.templateSize = static_cast<uint32_t>(bytes_.size());
         program_.libraryCount = static_cast<uint32_t>(libraries_.size());
@@ -187,7 +188,7 @@ private:
 };
 
 ListRun FillList(ToolWindow& window, const std::vector<RowTexts>& texts) {
-    const rt::Triplet ref = units::call::ListBoxRef(kWindowId, kListId);
+    const rt::Triplet ref = units::call::ListViewRef(kWindowId, kListId);
     units::call::DeleteAllRows(ref);
     Settle();
     size_t heapBefore = HeapInUse();

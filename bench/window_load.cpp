@@ -11,6 +11,7 @@
 #include "runtime/template/TemplateWriter.h"
 #include "runtime/window/MenuBuilder.h"
 #include "runtime/window/QtWindowSystem.h"
+#include "runtime/window/WindowGates.h"
 #include "runtime/window/WindowLoader.h"
 #include "runtime/window/WindowUnit.h"
 

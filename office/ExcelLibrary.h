@@ -16,6 +16,10 @@
 
 namespace office {
 
+// The data type ids of the program unit and the workbook unit.
+constexpr uint32_t kTypeExcelApp = rt::LibraryTypeId(5, 1);
+constexpr uint32_t kTypeExcelWorkbooks = rt::LibraryTypeId(5, 2);
+
 // Command numbers: positions in the library's command table.
 enum class ExcelCommand : int32_t {
     CreateApplication = 0,
@@ -34,10 +38,10 @@ intptr_t ExcelLibraryNotify(int32_t code, intptr_t param1, intptr_t param2);
 namespace call {
 
 inline rt::Triplet ExcelAppRef(uint32_t windowId, uint32_t unitId) {
-    return rt::Triplet::Unit(windowId, unitId, rt::kTypeExcelApp);
+    return rt::Triplet::Unit(windowId, unitId, kTypeExcelApp);
 }
 inline rt::Triplet ExcelWorkbooksRef(uint32_t windowId, uint32_t unitId) {
-    return rt::Triplet::Unit(windowId, unitId, rt::kTypeExcelWorkbooks);
+    return rt::Triplet::Unit(windowId, unitId, kTypeExcelWorkbooks);
 }
 
 inline rt::Triplet Call(ExcelCommand command, int32_t count, const rt::Triplet* args) {

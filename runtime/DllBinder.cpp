@@ -89,11 +89,11 @@ void* RuntimeApp::BindDllCommand(int32_t number) {
         ReportMissingExport("", "");
     auto i = static_cast<size_t>(number);
 
-    // 1. Bound: one table read.
+    // Bound already: one table read.
     if (void* entry = dll.entries[i].load(std::memory_order_acquire))
         return entry;
 
-    // 2, 3.
+    // The declared names; the export is a name or an ordinal.
     const char* exportName = dll.exportNames[i] ? dll.exportNames[i] : "";
     const char* libraryName = dll.libraryNames[i] ? dll.libraryNames[i] : "";
     ExportKey key = KeyOf(exportName);
@@ -103,7 +103,7 @@ void* RuntimeApp::BindDllCommand(int32_t number) {
     void* module = nullptr;
     void* address = nullptr;
     if (library.empty()) {
-        // 4. The system libraries, keeping the first that has the export.
+        // No library declared: the system libraries, keeping the first that has the export.
         for (const char* systemLibrary : kSystemLibraries) {
             module = LoadByName(directory, systemLibrary);
             if (!module)
@@ -115,13 +115,13 @@ void* RuntimeApp::BindDllCommand(int32_t number) {
             module = nullptr;
         }
     } else {
-        // 5, 6.
+        // A library declared by path or by name.
         module = IsPathForm(library) ? LoadFromPath(library) : LoadByName(directory, library);
         if (module)
             address = Lookup(module, key);
     }
 
-    // 7.
+    // Found: publish the entry once.
     if (address) {
         void* unpublished = nullptr;
         if (!dll.modules[i].compare_exchange_strong(unpublished, module, std::memory_order_acq_rel))
@@ -130,7 +130,7 @@ void* RuntimeApp::BindDllCommand(int32_t number) {
         return address;
     }
 
-    // 8.
+    // Not found: a runtime error.
     UnloadModule(module);
     ReportMissingExport(libraryName, exportName);
 }

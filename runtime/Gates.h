@@ -1,7 +1,8 @@
 #pragma once
 
 // The call gates: the only entry points through which the tool's code reaches the
-// runtime. Each has a one-line contract; texts are GBK.
+// runtime. Each has a one-line contract; texts are GBK. The gates to windows and units
+// are the window library's (runtime/window/WindowGates.h).
 
 #include "Memory.h"
 #include "ProgramDescription.h"
@@ -38,17 +39,6 @@ template <class Fn> Fn CallDllCommand(int32_t number) {
 std::string RuntimeErrorText(std::string_view messageGbk, int32_t code);
 // The GBK message of error table entry `code`, or empty when there is none.
 std::string RuntimeErrorMessage(int32_t code);
-
-// --- Units (the window layer implements these) -------------------------------------
-
-// A property value (64-bit); texts and byte sets are new blocks the caller owns.
-uint64_t GetUnitProperty(uint32_t windowId, uint32_t unitId, int32_t property, int32_t member);
-// Writes a property value; member -1 is the whole value.
-void SetUnitProperty(uint32_t windowId, uint32_t unitId, int32_t property, int32_t member, uint64_t value);
-// Loads a window of the template; failure is a runtime error.
-void LoadStartupWindow(uint32_t windowId);
-// Runs the message loop until the last loaded window is destroyed.
-void RunProgram();
 
 // --- Program lifetime -------------------------------------------------------------
 

@@ -53,7 +53,7 @@ struct LibraryInfo {
 constexpr int32_t kLibraryCount = 6;
 // Library indices as passed to CallLibraryCommand (0-based).
 constexpr int32_t kCoreLibraryIndex = 0;
-constexpr int32_t kListBoxLibraryIndex = 1;
+constexpr int32_t kListViewLibraryIndex = 1;
 constexpr int32_t kDragDropLibraryIndex = 2;
 constexpr int32_t kSpecialLibraryIndex = 3;
 constexpr int32_t kExcelLibraryIndex = 4;

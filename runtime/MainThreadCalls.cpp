@@ -72,6 +72,11 @@ int32_t MainThreadCalls::ServeAfterWake(bool delayed) {
     return ServePending();
 }
 
+size_t MainThreadCalls::QueuedCount() {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
+}
+
 int32_t MainThreadCalls::ServePending() {
     if (!OnMainThread())
         return 0;

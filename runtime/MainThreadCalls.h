@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -49,6 +50,8 @@ public:
 
     // Main thread: runs every queued call; answers how many ran.
     int32_t ServePending();
+    // How many calls wait in the queue now.
+    size_t QueuedCount();
     // Main thread: the wake routine's event arrived (after its delay when delayed); serves the queue.
     int32_t ServeAfterWake(bool delayed = false);
     // Main thread: blocks until ready() holds or the timeout passes, running carried calls

@@ -30,14 +30,17 @@ void CopyDllTables(RuntimeApp& app, const ProgramDescription& program) {
 
 } // namespace
 
+// Start-up, in order: 1. OLE; 2. the program directory and file name; 3. the hidden
+// owner window; 4. the main thread; 5. the constant block's bounds; 6. the DLL-command
+// tables; 7. the libraries, in table order; 8. the window template.
 void InitRuntime(const ProgramDescription& program) {
     auto& app = RuntimeApp::Instance();
     app.program = &program;
 
-    // b. OLE: nothing to start on this platform beyond the flag that keeps it to once.
+    // 1. OLE: nothing to start on this platform beyond the flag that keeps it to once.
     app.oleInitialised = true;
 
-    // c. Program directory and file name; the directory becomes the current one.
+    // 2. Program directory and file name; the directory becomes the current one.
     std::string path = ProgramPath();
     auto slash = path.rfind('/');
     std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash);
@@ -48,24 +51,24 @@ void InitRuntime(const ProgramDescription& program) {
     app.programDirectorySlash = app.programDirectory + "/";
     app.programFileName = Utf8ToGbk(file);
 
-    // d. Hidden owner window.
+    // 3. Hidden owner window.
     if (app.windowSystem)
         app.windowSystem->CreateHiddenOwner();
 
-    // e. Main thread.
+    // 4. Main thread.
     app.mainThread = std::this_thread::get_id();
     app.mainThreadRecorded = true;
 
-    // f. Constant block bounds.
+    // 5. Constant block bounds.
     if (program.constantBlockSize != 0) {
         app.constantStart = program.constantBlock;
         app.constantEnd = program.constantBlock + program.constantBlockSize;
     }
 
-    // g. DLL-command tables.
+    // 6. DLL-command tables.
     CopyDllTables(app, program);
 
-    // h. Libraries, in table order.
+    // 7. Libraries, in table order.
     for (uint32_t i = 0; i < program.libraryCount; ++i) {
         const LibraryRecord* record = program.libraries[i];
         if (record && record->notify)
@@ -74,7 +77,7 @@ void InitRuntime(const ProgramDescription& program) {
     app.libraries.assign(program.libraries, program.libraries + program.libraryCount);
     app.libraryStates.assign(program.libraryCount, 0);
 
-    // i. Window template.
+    // 8. Window template.
     if (app.windowSystem && program.templateData)
         app.windowSystem->LoadTemplate(std::span(program.templateData, program.templateSize));
 }
@@ -85,6 +88,10 @@ void RegisterExitRoutine(ExitRoutine routine) {
         routines.push_back(routine);
 }
 
+// Shutdown, in order: 1. from a worker, carry it to the main thread; 2. mark the runtime
+// exiting and release the windows; 3. the exit routines; 4. the libraries; 5. the DLL
+// modules and open files; 6. the program's paths and constants, and the hidden owner
+// window; 7. OLE.
 void RunShutdown(int32_t code) {
     auto& app = RuntimeApp::Instance();
 
@@ -98,7 +105,7 @@ void RunShutdown(int32_t code) {
         return;
     }
 
-    // 2.
+    // 2. Exiting: no call reaches the main thread any more, and the windows go.
     app.exiting = true;
     app.mainCalls->Close(); // a worker's call now would address windows that are going away
     if (app.windowSystem)
@@ -123,7 +130,7 @@ void RunShutdown(int32_t code) {
     app.ReleaseDllModules();
     app.openFiles->CloseAll();
 
-    // 6.
+    // 6. The program's paths and constants, and the hidden owner window.
     app.programDirectory.clear();
     app.programDirectorySlash.clear();
     app.programFileName.clear();
@@ -131,7 +138,7 @@ void RunShutdown(int32_t code) {
     if (app.windowSystem)
         app.windowSystem->DestroyHiddenOwner();
 
-    // 7.
+    // 7. OLE.
     app.oleInitialised = false;
 }
 

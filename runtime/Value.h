@@ -48,19 +48,13 @@ constexpr bool IsBaseType(uint32_t type) { return (type & 0x80000000u) != 0; }
 constexpr bool IsArrayType(uint32_t type) { return (type & kArrayFlag) != 0; }
 constexpr uint32_t ElementType(uint32_t type) { return type & kArrayMask; }
 
-// Library data types used by this program.
+// The core library's window and menu, the two types the runtime itself loads from a
+// template. Every other unit type's id lives with the library that defines it.
 constexpr uint32_t kTypeWindow = LibraryTypeId(1, 1);
 constexpr uint32_t kTypeMenu = LibraryTypeId(1, 3);
-constexpr uint32_t kTypeButton = LibraryTypeId(1, 11);
-constexpr uint32_t kTypeHyperLinker = LibraryTypeId(1, 29);
-constexpr uint32_t kTypeCommonDialog = LibraryTypeId(1, 31);
-constexpr uint32_t kTypeListView = LibraryTypeId(2, 4);
-constexpr uint32_t kTypeDropTarget = LibraryTypeId(3, 1);
-constexpr uint32_t kTypeExcelApp = LibraryTypeId(5, 1);
-constexpr uint32_t kTypeExcelWorkbooks = LibraryTypeId(5, 2);
 
-// Unit ids: the top four bits give the class, bits 24-27 are 6.
-constexpr uint32_t kStartupWindowId = 0x52010001;
+// Unit ids: the top four bits give the class, bits 24-27 are 6. A window's own record
+// always has this id; the window ids themselves are the program's.
 constexpr uint32_t kWindowRecordId = 0x06010000;
 constexpr bool IsMenuItemId(uint32_t id) {
     return (id & 0xF0000000u) == 0x20000000u && (id & 0x0F000000u) == 0x06000000u;

@@ -16,13 +16,13 @@ class WindowSystem {
 public:
     virtual ~WindowSystem() = default;
 
-    // InitRuntime step d: the hidden owner window "_QX_HideOwner".
+    // InitRuntime step 3: the hidden owner window "_QX_HideOwner".
     virtual void CreateHiddenOwner() = 0;
-    // InitRuntime step i: read the template into the window list and register the windows.
+    // InitRuntime step 8: read the template into the window list and register the windows.
     virtual void LoadTemplate(std::span<const std::byte> data) = 0;
     // Shutdown step 2: clear idle callbacks and release the window list.
     virtual void ReleaseWindows() = 0;
-    // Shutdown step 6.
+    // Shutdown step 6: the hidden owner window goes.
     virtual void DestroyHiddenOwner() = 0;
     // Shutdown requested on a worker: carry it to the main thread (message 0x83E7) and
     // wait for it there; false when no hidden owner window exists.

@@ -13,8 +13,6 @@ namespace units {
 
 class ButtonWidget;
 
-constexpr int32_t kButtonClickedEvent = 0;
-
 class Button : public rt::UnitObject {
 public:
     // Operation 1: nothing for a block that cannot be read.

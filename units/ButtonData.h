@@ -13,6 +13,9 @@
 
 namespace units {
 
+// The button's one event: it was clicked.
+constexpr int32_t kButtonClickedEvent = 0;
+
 struct ButtonData {
     enum Property : int32_t { // type property numbers (property index - 8)
         Picture = 0,

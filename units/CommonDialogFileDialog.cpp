@@ -40,35 +40,35 @@ QString SingleExtension(const QString& nameFilter) {
     return suffix.contains(u'*') || suffix.contains(u'?') ? QString() : suffix;
 }
 
-CommonDialogFileDialog::CommonDialogFileDialog(QWidget* parent, const CommonDialogData& data)
+CommonDialogFileDialog::CommonDialogFileDialog(QWidget* parent, const CommonDialogData& dialog)
     : QFileDialog(parent),
       // A file that must exist lies in a directory that must exist; neither applies to saving.
-      pathMustExist_(data.pathMustExist || (data.dialogType == CommonDialogData::OpenFile && data.fileMustExist)),
-      promptCreate_(data.dialogType == CommonDialogData::OpenFile && data.promptCreate && !data.fileMustExist) {
+      pathMustExist_(dialog.pathMustExist || (dialog.dialogType == CommonDialogData::OpenFile && dialog.fileMustExist)),
+      promptCreate_(dialog.dialogType == CommonDialogData::OpenFile && dialog.promptCreate && !dialog.fileMustExist) {
     setOption(DontUseNativeDialog, true);
     // The description is shown as written; the patterns in brackets are what filters.
     setOption(HideNameFilterDetails, true);
-    if (data.dialogType == CommonDialogData::SaveFile) {
+    if (dialog.dialogType == CommonDialogData::SaveFile) {
         setAcceptMode(AcceptSave);
         setFileMode(AnyFile);
-        setOption(DontConfirmOverwrite, !data.overwritePrompt);
+        setOption(DontConfirmOverwrite, !dialog.overwritePrompt);
     } else {
         setAcceptMode(AcceptOpen);
-        setFileMode(data.fileMustExist ? ExistingFile : AnyFile);
+        setFileMode(dialog.fileMustExist ? ExistingFile : AnyFile);
     }
 
-    QStringList filters = QtNameFilters(FromGbk(data.filter));
+    QStringList filters = QtNameFilters(FromGbk(dialog.filter));
     if (!filters.isEmpty()) {
         setNameFilters(filters);
-        qsizetype index = data.filterIndex < filters.size() ? data.filterIndex : 0;
+        qsizetype index = dialog.filterIndex < filters.size() ? dialog.filterIndex : 0;
         selectNameFilter(filters[index]);
     }
-    if (!data.dialogTitle.empty())
-        setWindowTitle(FromGbk(data.dialogTitle));
-    if (!data.initialDirectory.empty())
-        setDirectory(FromGbk(data.initialDirectory));
-    if (!data.defaultExtension.empty()) {
-        QString extension = FromGbk(data.defaultExtension);
+    if (!dialog.dialogTitle.empty())
+        setWindowTitle(FromGbk(dialog.dialogTitle));
+    if (!dialog.initialDirectory.empty())
+        setDirectory(FromGbk(dialog.initialDirectory));
+    if (!dialog.defaultExtension.empty()) {
+        QString extension = FromGbk(dialog.defaultExtension);
         if (extension.startsWith(u'.'))
             extension.remove(0, 1);
         setDefaultSuffix(extension);
@@ -80,8 +80,8 @@ CommonDialogFileDialog::CommonDialogFileDialog(QWidget* parent, const CommonDial
                 setDefaultSuffix(suffix);
         });
     }
-    if (!data.fileName.empty())
-        selectFile(FromGbk(data.fileName));
+    if (!dialog.fileName.empty())
+        selectFile(FromGbk(dialog.fileName));
 }
 
 QString CommonDialogFileDialog::chosenPath() const {

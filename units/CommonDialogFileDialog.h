@@ -27,7 +27,7 @@ QString SingleExtension(const QString& nameFilter);
 class CommonDialogFileDialog : public QFileDialog {
 public:
     // A dialog set up from the unit's properties (type 0 open, 1 save; texts GBK).
-    CommonDialogFileDialog(QWidget* parent, const CommonDialogData& data);
+    CommonDialogFileDialog(QWidget* parent, const CommonDialogData& dialog);
 
     // The chosen full path, after the dialog was accepted.
     QString chosenPath() const;

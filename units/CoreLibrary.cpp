@@ -52,9 +52,9 @@ std::array<rt::DataTypeDescriptor, kCoreDataTypeCount> DataTypes() {
     auto slot = [&](uint32_t typeId) -> rt::DataTypeDescriptor& { return types[(typeId & 0xFFFF) - 1]; };
     slot(rt::kTypeWindow) = rt::kWindowDescriptor;
     slot(rt::kTypeMenu) = rt::kMenuDescriptor;
-    slot(rt::kTypeButton) = kButtonDescriptor;
-    slot(rt::kTypeHyperLinker) = kHyperLinkerDescriptor;
-    slot(rt::kTypeCommonDialog) = kCommonDialogDescriptor;
+    slot(kTypeButton) = kButtonDescriptor;
+    slot(kTypeHyperLinker) = kHyperLinkerDescriptor;
+    slot(kTypeCommonDialog) = kCommonDialogDescriptor;
     return types;
 }
 

@@ -15,6 +15,11 @@ namespace units {
 
 constexpr int32_t kCoreDataTypeCount = 51;
 
+// The unit types of this library beyond the window and the menu (rt::kTypeWindow, rt::kTypeMenu).
+constexpr uint32_t kTypeButton = rt::LibraryTypeId(1, 11);
+constexpr uint32_t kTypeHyperLinker = rt::LibraryTypeId(1, 29);
+constexpr uint32_t kTypeCommonDialog = rt::LibraryTypeId(1, 31);
+
 // The command entries, indexed by rt::CoreCommand.
 extern const std::array<rt::CommandEntry, rt::kCoreCommandCount> kCoreCommands;
 

@@ -2,7 +2,7 @@
 
 #include "runtime/DataTypeDescriptor.h"
 #include "runtime/window/UnitType.h"
-#include "units/DropTarget.h"
+#include "units/DragDropObject.h"
 
 namespace units {
 namespace {
@@ -17,7 +17,7 @@ constexpr rt::PropertyDescriptor Common(uint16_t kind) {
 }
 
 namespace k = rt::kind;
-constexpr rt::PropertyDescriptor kProperties[kDropTargetPropertyCount] = {
+constexpr rt::PropertyDescriptor kProperties[kDragDropObjectPropertyCount] = {
     Common(k::kInteger), Common(k::kInteger), Common(k::kInteger), Common(k::kInteger),
     Common(k::kText),    Common(k::kBool),    Common(k::kBool),    Common(k::kMousePointer),
     Prop(k::kBool), // AcceptText
@@ -26,24 +26,24 @@ constexpr rt::PropertyDescriptor kProperties[kDropTargetPropertyCount] = {
     Prop(k::kBool), // AcceptFiles
 };
 
-constexpr rt::DataTypeDescriptor DropTargetDescriptor() {
+constexpr rt::DataTypeDescriptor DragDropObjectDescriptor() {
     rt::DataTypeDescriptor d;
     d.name = "\xCD\xCF\xB7\xC5\xB6\xD4\xCF\xF3"; // 拖放对象
-    d.englishName = "DropTarget";
+    d.englishName = "DragDropObject";
     d.flags = rt::typeflag::kWindowUnit | rt::typeflag::kFunctionUnit;
-    d.propertyCount = kDropTargetPropertyCount;
+    d.propertyCount = kDragDropObjectPropertyCount;
     d.properties = kProperties;
-    d.interfaceEntry = &rt::InterfaceEntryOf<rt::StandardOperations<DropTarget>::kTable>;
+    d.interfaceEntry = &rt::InterfaceEntryOf<rt::StandardOperations<DragDropObject>::kTable>;
     return d;
 }
 
-const rt::DataTypeDescriptor kDataTypes[1] = {DropTargetDescriptor()};
+const rt::DataTypeDescriptor kDataTypes[1] = {DragDropObjectDescriptor()};
 
 void RegisterWindow(Triplet* result, int32_t count, const Triplet* args) {
     *result = Triplet::Bool(false);
     if (count < 1)
         return;
-    if (auto* target = dynamic_cast<DropTarget*>(&rt::UnitOf(args[0])))
+    if (auto* target = dynamic_cast<DragDropObject*>(&rt::UnitOf(args[0])))
         *result = Triplet::Bool(target->registerWindow(rt::Arg(count, args, 1).asInt()));
 }
 

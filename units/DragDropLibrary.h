@@ -11,6 +11,9 @@
 
 namespace units {
 
+// The drag-and-drop object's data type id.
+constexpr uint32_t kTypeDragDropObject = rt::LibraryTypeId(3, 1);
+
 enum class DragDropCommand : int32_t { RegisterWindow = 0 };
 
 const rt::LibraryRecord& DragDropLibrary();
@@ -18,14 +21,14 @@ intptr_t DragDropLibraryNotify(int32_t code, intptr_t param1, intptr_t param2);
 
 namespace call {
 
-inline rt::Triplet DropTargetRef(uint32_t windowId, uint32_t unitId) {
-    return rt::Triplet::Unit(windowId, unitId, rt::kTypeDropTarget);
+inline rt::Triplet DragDropObjectRef(uint32_t windowId, uint32_t unitId) {
+    return rt::Triplet::Unit(windowId, unitId, kTypeDragDropObject);
 }
 
 // Registers a window (a window handle) as the object's drop target; false when the object
 // has registered one before or the registration fails.
-inline bool RegisterWindow(const rt::Triplet& dropTarget, int32_t windowHandle) {
-    rt::Triplet args[] = {dropTarget, rt::Triplet::Int(windowHandle)};
+inline bool RegisterWindow(const rt::Triplet& object, int32_t windowHandle) {
+    rt::Triplet args[] = {object, rt::Triplet::Int(windowHandle)};
     auto entry = DragDropLibrary().commands[static_cast<int32_t>(DragDropCommand::RegisterWindow)];
     return rt::CallLibraryCommand(rt::kDragDropLibraryIndex, entry, 2, args).asBool();
 }

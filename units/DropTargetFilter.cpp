@@ -98,19 +98,19 @@ void DropTargetFilter::drop(QDropEvent& event) {
         return;
     if (accept_.text && !OffersHtml(*data))
         if (auto text = TextPayload(*data))
-            raise(DropTargetEvent::TextDropped, *text);
+            raise(DragDropObjectEvent::TextDropped, *text);
     if (accept_.html)
         if (auto html = HtmlPayload(*data))
-            raise(DropTargetEvent::HtmlDropped, *html);
+            raise(DragDropObjectEvent::HtmlDropped, *html);
     if (accept_.url)
         if (auto url = UrlPayload(*data))
-            raise(DropTargetEvent::UrlDropped, *url);
+            raise(DragDropObjectEvent::UrlDropped, *url);
     if (accept_.files)
         if (auto files = FilesPayload(*data))
-            raise(DropTargetEvent::FilesDropped, *files);
+            raise(DragDropObjectEvent::FilesDropped, *files);
 }
 
-void DropTargetFilter::raise(DropTargetEvent event, std::string_view textGbk) const {
+void DropTargetFilter::raise(DragDropObjectEvent event, std::string_view textGbk) const {
     auto* text =
         reinterpret_cast<char*>(rt::RuntimeNotify(rt::notify::kAllocate, static_cast<intptr_t>(textGbk.size() + 1), 0));
     std::memcpy(text, textGbk.data(), textGbk.size());

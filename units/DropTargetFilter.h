@@ -25,7 +25,7 @@ class QDropEvent;
 
 namespace units {
 
-enum class DropTargetEvent : int32_t { TextDropped = 0, HtmlDropped = 1, UrlDropped = 2, FilesDropped = 3 };
+enum class DragDropObjectEvent : int32_t { TextDropped = 0, HtmlDropped = 1, UrlDropped = 2, FilesDropped = 3 };
 
 class DropTargetFilter final : public QObject {
 public:
@@ -47,7 +47,7 @@ protected:
 private:
     void drop(QDropEvent& event);
     // Raises one event with a text argument, allocated for the handler and freed after it.
-    void raise(DropTargetEvent event, std::string_view textGbk) const;
+    void raise(DragDropObjectEvent event, std::string_view textGbk) const;
 
     uint32_t windowId_;
     uint32_t unitId_;

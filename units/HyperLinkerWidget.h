@@ -25,7 +25,7 @@ public:
     void setDisplayText(const QString& text);
     const QString& displayText() const { return text_; }
     void setColours(const Colours& colours);
-    void setBorder(int32_t border); // 0-5, as the list box's Border
+    void setBorder(int32_t border); // 0-5, as the list view's Border
     void setVisited(bool visited);
     bool visited() const { return visited_; }
     bool hovering() const { return hovering_; }

@@ -1,6 +1,6 @@
 #pragma once
 
-// One row of the super list box, kept small: a 100,000-row list must not cost
+// One row of the list view, kept small: a 100,000-row list must not cost
 // much beyond its texts. A row's cell texts and cell images share one heap block:
 //   int32 cell count, then per cell: int32 text length, int32 image, text bytes.
 // A row without any cell holds no block. Texts are GBK, without a NUL.

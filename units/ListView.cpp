@@ -87,147 +87,40 @@ int32_t ListView::selectedRow() const {
 
 // --- Properties ------------------------------------------------------------------------
 
-void ListView::setProperty(ListViewProperty property, const rt::PropertyValue& value) {
-    using P = ListViewProperty;
-    auto word = static_cast<int32_t>(static_cast<uint32_t>(value.word));
-    bool flag = word != 0;
-    ListViewProperties& p = props_;
-    switch (property) {
-    case P::Border:
-        p.border = word;
-        break;
-    case P::TextColor:
-        p.textColor = static_cast<uint32_t>(word);
-        break;
-    case P::TextBackColor:
-        p.textBackColor = static_cast<uint32_t>(word);
-        break;
-    case P::BackColor:
-        p.backColor = static_cast<uint32_t>(word);
-        break;
-    case P::Font:
-        p.font = value.bytes;
-        break;
-    case P::ViewType:
-        p.viewType = word;
-        break;
-    case P::IconAlignment:
-        p.iconAlignment = word;
-        break;
-    case P::AutoArrange:
-        p.autoArrange = flag;
-        break;
-    case P::WrapLabels:
-        p.wrapLabels = flag;
-        break;
-    case P::Columns:
-        p.columns = value.bytes;
-        break;
-    case P::HideHeader:
-        p.hideHeader = flag;
-        break;
-    case P::HeaderImages:
-        p.headerImages = value.bytes;
-        break;
-    case P::HeaderClickable:
-        p.headerClickable = flag;
-        break;
-    case P::FullRowSelect:
-        p.fullRowSelect = flag;
-        break;
-    case P::GridLines:
-        p.gridLines = flag;
-        break;
-    case P::HeaderDragDrop:
-        p.headerDragDrop = flag;
-        break;
-    case P::Images:
-        p.images = value.bytes;
-        break;
-    case P::StateImages:
-        p.stateImages = value.bytes;
-        break;
-    case P::HotTracking:
-        p.hotTracking = flag;
-        break;
-    case P::HandCursor:
-        p.handCursor = flag;
-        break;
-    case P::UnderlineCold:
-        p.underlineCold = flag;
-        break;
-    case P::UnderlineHot:
-        p.underlineHot = flag;
-        break;
-    case P::EditLabels:
-        p.editLabels = flag;
-        break;
-    case P::SortOrder:
-        p.sortOrder = word;
-        break;
-    case P::CheckBoxes:
-        p.checkBoxes = flag;
-        break;
-    case P::FlatScrollBars:
-        p.flatScrollBars = flag;
-        break;
-    case P::SingleSelection:
-        p.singleSelection = flag;
-        break;
-    case P::CurrentSelection:
-        p.currentSelection = word;
-        break;
-    case P::ShowSelectionAlways:
-        p.showSelectionAlways = flag;
-        break;
-    case P::InitialRows:
-        p.initialRows = value.bytes;
-        break;
-    case P::EditedText:
-        break; // read-only
-    }
-    p.clamp();
-}
-
 int32_t ListView::changeProperty(int32_t typeProperty, const rt::PropertyValue& value) {
-    using P = ListViewProperty;
-    int32_t index = typeProperty + kListViewFirstOwnProperty;
-    if (index < kListViewFirstOwnProperty || index >= kListViewPropertyCount)
-        return 0;
-    auto property = static_cast<P>(index);
-    setProperty(property, value);
-    if (ListViewChangeNeedsRecreation(property, props_)) {
+    const ListViewPropertyRow* row = FindListViewProperty(typeProperty + kListViewFirstOwnProperty);
+    if (!row)
+        return 0; // EditedText is read-only
+    rt::StoreProperty(props_, row->member, value);
+    props_.clamp();
+    if (ListViewChangeNeedsRecreation(row->property, props_)) {
         buildView();
         applyCurrentSelection();
         return 0;
     }
-    switch (property) {
-    case P::Border:
+    switch (row->change) {
+    case ListViewChange::Border:
         applyBorder();
         break;
-    case P::TextColor:
-    case P::TextBackColor:
-    case P::BackColor:
+    case ListViewChange::Colours:
         applyColours();
         break;
-    case P::Font:
+    case ListViewChange::Font:
         applyFont();
         break;
-    case P::WrapLabels:
+    case ListViewChange::LabelWrap:
         applyLabelWrap();
         break;
-    case P::HideHeader:
+    case ListViewChange::HeaderStyle:
         applyHeaderStyle();
         break;
-    case P::HeaderImages:
-    case P::Images:
-    case P::StateImages:
+    case ListViewChange::Images:
         applyImages();
         break;
-    case P::InitialRows:
+    case ListViewChange::InitialRows:
         fillInitialRows();
         break;
-    case P::CurrentSelection:
+    case ListViewChange::CurrentSelection:
         applyCurrentSelection();
         break;
     default:
@@ -237,75 +130,26 @@ int32_t ListView::changeProperty(int32_t typeProperty, const rt::PropertyValue& 
 }
 
 rt::PropertyValue ListView::property(int32_t typeProperty) const {
-    using P = ListViewProperty;
-    const ListViewProperties& p = props_;
-    auto word = [](int64_t v) { return rt::PropertyValue{static_cast<uint32_t>(static_cast<int32_t>(v)), {}}; };
-    auto bytes = [](const std::string& b) { return rt::PropertyValue{0, b}; };
-    switch (static_cast<P>(typeProperty + kListViewFirstOwnProperty)) {
-    case P::Border:
-        return word(p.border);
-    case P::TextColor:
-        return word(controlTextColour_);
-    case P::TextBackColor:
-        return word(controlTextBackColour_);
-    case P::BackColor:
-        return word(controlBackColour_);
-    case P::Font:
-        return bytes(p.font);
-    case P::ViewType:
-        return word(p.viewType);
-    case P::IconAlignment:
-        return word(p.iconAlignment);
-    case P::AutoArrange:
-        return word(p.autoArrange);
-    case P::WrapLabels:
-        return word(p.wrapLabels);
-    case P::Columns:
-        return bytes(p.columns);
-    case P::HideHeader:
-        return word(p.hideHeader);
-    case P::HeaderImages:
-        return bytes(p.headerImages);
-    case P::HeaderClickable:
-        return word(p.headerClickable);
-    case P::FullRowSelect:
-        return word(p.fullRowSelect);
-    case P::GridLines:
-        return word(p.gridLines);
-    case P::HeaderDragDrop:
-        return word(p.headerDragDrop);
-    case P::Images:
-        return bytes(p.images);
-    case P::StateImages:
-        return bytes(p.stateImages);
-    case P::HotTracking:
-        return word(p.hotTracking);
-    case P::HandCursor:
-        return word(p.handCursor);
-    case P::UnderlineCold:
-        return word(p.underlineCold);
-    case P::UnderlineHot:
-        return word(p.underlineHot);
-    case P::EditLabels:
-        return word(p.editLabels);
-    case P::SortOrder:
-        return word(p.sortOrder);
-    case P::CheckBoxes:
-        return word(p.checkBoxes);
-    case P::FlatScrollBars:
-        return word(p.flatScrollBars);
-    case P::SingleSelection:
-        return word(p.singleSelection);
-    case P::CurrentSelection:
+    const int32_t index = typeProperty + kListViewFirstOwnProperty;
+    if (index == static_cast<int32_t>(ListViewProperty::EditedText))
+        return {0, editedText_};
+    const ListViewPropertyRow* row = FindListViewProperty(index);
+    if (!row)
+        return {};
+    auto word = [](int32_t v) { return rt::PropertyValue{static_cast<uint32_t>(v), {}}; };
+    switch (row->reading) {
+    case ListViewReading::Stored:
+        break;
+    case ListViewReading::ControlTextColour:
+        return word(static_cast<int32_t>(controlTextColour_));
+    case ListViewReading::ControlTextBackColour:
+        return word(static_cast<int32_t>(controlTextBackColour_));
+    case ListViewReading::ControlBackColour:
+        return word(static_cast<int32_t>(controlBackColour_));
+    case ListViewReading::SelectedRow:
         return word(selectedRow());
-    case P::ShowSelectionAlways:
-        return word(p.showSelectionAlways);
-    case P::InitialRows:
-        return bytes(p.initialRows);
-    case P::EditedText:
-        return bytes(editedText_);
     }
-    return {};
+    return rt::LoadProperty<rt::PropertyValue>(props_, row->member);
 }
 
 // --- Rows from the template ------------------------------------------------------------

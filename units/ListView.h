@@ -1,6 +1,6 @@
 #pragma once
 
-// The super list box unit (library 2, type 4): a list of rows with a header of
+// The list view unit (library 2, type 4): a list of rows with a header of
 // columns, shown as large icons, small icons, a list or a report.
 //
 // The unit's widget is a plain frame that holds the current view: a QTableView for
@@ -106,7 +106,6 @@ private:
     // Hides or shows the view's rows first..last as the model's tint filter says.
     void applyHiddenRows(int32_t first, int32_t last);
     void fillInitialRows();
-    void setProperty(ListViewProperty property, const rt::PropertyValue& value);
     // Gives the current view the empty-list hint (ListViewEmptyHint.cpp).
     void attachEmptyHint();
 

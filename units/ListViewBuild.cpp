@@ -1,4 +1,4 @@
-// Building the super list box's view from its properties, and the styles that
+// Building the list view's Qt view from its properties, and the styles that
 // change live.
 
 #include "runtime/Gates.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// Little-endian writing and reading of the fixed-width fields in the list box's
+// Little-endian writing and reading of the fixed-width fields in the list view's
 // blocks (properties, records, image lists). Blocks are kept as byte strings, as
 // property values carry them.
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Paints and edits the super list box's cells: selection only in the first
+// Paints and edits the list view's cells: selection only in the first
 // column unless rows are selected whole, hot-tracking underlines, row indents,
 // and in-place label editing of the first column with its two events.
 

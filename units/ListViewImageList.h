@@ -1,6 +1,6 @@
 #pragma once
 
-// The image lists of the super list box, as stored in its property blocks.
+// The image lists of the list view, as stored in its property blocks.
 //
 // Block: the tag "MITL", one 32-bit word that is not interpreted, then an image
 // list stream. The stream accepted here is the platform's classic one:

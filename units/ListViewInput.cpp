@@ -13,7 +13,7 @@ namespace {
 
 class CheckStateMessage final : public QEvent {
 public:
-    explicit CheckStateMessage(int row) : QEvent(kCheckStateMessage), row(row) {}
+    explicit CheckStateMessage(int checkedRow) : QEvent(kCheckStateMessage), row(checkedRow) {}
     const int row;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Turns what the user does to the super list box's view into the unit's events:
+// Turns what the user does to the list view's Qt view into the unit's events:
 // clicks (4, 5) and check-box changes (8). A click on a row's state icon, or a
 // space typed on a list with check boxes, posts the unit a private message
 // (WM_USER + 1) with the row; the event is raised when that message arrives, so it

@@ -1,6 +1,6 @@
 #pragma once
 
-// The super list box's rows and columns, shown by whichever view the unit has.
+// The list view's rows and columns, shown by whichever view the unit has.
 //
 // Rows live here in a std::vector, so the view can be replaced (a new view type)
 // without losing them, and a large list stays small.

@@ -4,162 +4,146 @@
 #include "units/ListViewBytes.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <variant>
 
 namespace units {
 namespace {
 
-struct Range {
-    int32_t low, high;
-};
-constexpr Range kBorderRange{0, 5};
-constexpr Range kViewTypeRange{0, 3};
-constexpr Range kIconAlignmentRange{0, 1};
-constexpr Range kSortOrderRange{0, 2};
+using P = ListViewProperty;
+using C = ListViewChange;
+using R = ListViewReading;
+using L = ListViewProperties;
 
-int32_t Clamp(int32_t value, Range range) {
-    return std::clamp(value, range.low, range.high);
+// The stored properties in block order: the words, then the byte blocks.
+constexpr ListViewPropertyRow kRows[] = {
+    {P::Border, "Border", &L::border, C::Border, R::Stored, 0, 5},
+    {P::TextColor, "TextColor", &L::textColor, C::Colours, R::ControlTextColour},
+    {P::TextBackColor, "TextBackColor", &L::textBackColor, C::Colours, R::ControlTextBackColour},
+    {P::BackColor, "BackColor", &L::backColor, C::Colours, R::ControlBackColour},
+    {P::ViewType, "ViewType", &L::viewType, C::Recreate, R::Stored, 0, 3},
+    {P::IconAlignment, "IconAlignment", &L::iconAlignment, C::RecreateInIconView, R::Stored, 0, 1},
+    {P::AutoArrange, "AutoArrange", &L::autoArrange, C::RecreateInIconView},
+    {P::WrapLabels, "WrapLabels", &L::wrapLabels, C::LabelWrap},
+    {P::HideHeader, "HideHeader", &L::hideHeader, C::HeaderStyle},
+    {P::HeaderClickable, "HeaderClickable", &L::headerClickable, C::RecreateInReport},
+    {P::FullRowSelect, "FullRowSelect", &L::fullRowSelect, C::RecreateInReport},
+    {P::GridLines, "GridLines", &L::gridLines, C::RecreateInReport},
+    {P::HeaderDragDrop, "HeaderDragDrop", &L::headerDragDrop, C::RecreateInReport},
+    {P::HotTracking, "HotTracking", &L::hotTracking, C::Recreate},
+    {P::HandCursor, "HandCursor", &L::handCursor, C::RecreateWhenHotTracking},
+    {P::UnderlineCold, "UnderlineCold", &L::underlineCold, C::RecreateWhenHotTracking},
+    {P::UnderlineHot, "UnderlineHot", &L::underlineHot, C::RecreateWhenHotTracking},
+    {P::EditLabels, "EditLabels", &L::editLabels, C::Recreate},
+    {P::SortOrder, "SortOrder", &L::sortOrder, C::Recreate, R::Stored, 0, 2},
+    {P::CheckBoxes, "CheckBoxes", &L::checkBoxes, C::Recreate},
+    {P::FlatScrollBars, "FlatScrollBars", &L::flatScrollBars, C::Recreate},
+    {P::SingleSelection, "SingleSelection", &L::singleSelection, C::Recreate},
+    {P::CurrentSelection, "CurrentSelection", &L::currentSelection, C::CurrentSelection, R::SelectedRow, -1},
+    {P::ShowSelectionAlways, "ShowSelectionAlways", &L::showSelectionAlways, C::Recreate},
+    {P::Font, "Font", &L::font, C::Font},
+    {P::HeaderImages, "HeaderImages", &L::headerImages, C::Images},
+    {P::Images, "Images", &L::images, C::Images},
+    {P::Columns, "Columns", &L::columns, C::RecreateInReport},
+    {P::StateImages, "StateImages", &L::stateImages, C::Images},
+    {P::InitialRows, "InitialRows", &L::initialRows, C::InitialRows},
+};
+static_assert(std::size(kRows) == kListViewPropertyCount - kListViewFirstOwnProperty - 1,
+              "every property but EditedText has a row");
+
+// Row positions by property number; -1 where there is none.
+constexpr auto kRowOf = [] {
+    std::array<int8_t, kListViewPropertyCount> at{};
+    at.fill(-1);
+    for (size_t i = 0; i < std::size(kRows); ++i)
+        at[static_cast<size_t>(kRows[i].property)] = static_cast<int8_t>(i);
+    return at;
+}();
+
+void ReadField(rt::ByteReader& reader, int32_t& out, std::string_view what) {
+    reader.readI32(out, what);
+}
+void ReadField(rt::ByteReader& reader, uint32_t& out, std::string_view what) {
+    reader.readU32(out, what);
+}
+void ReadField(rt::ByteReader& reader, bool& out, std::string_view what) {
+    uint32_t v = 0;
+    if (reader.readU32(v, what))
+        out = v != 0;
+}
+void ReadField(rt::ByteReader& reader, std::string& out, std::string_view what) {
+    uint32_t size = 0;
+    std::span<const std::byte> bytes;
+    if (reader.readCount(size, 1, what) && reader.readSpan(size, bytes, what))
+        out.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-// Reads the fields in block order; every read goes through the bounds-checked reader.
-class BlockFields {
-public:
-    explicit BlockFields(std::span<const std::byte> data) : reader_(data) {}
-
-    void word(int32_t& out, std::string_view what) { reader_.readI32(out, what); }
-    void colour(uint32_t& out, std::string_view what) { reader_.readU32(out, what); }
-    void flag(bool& out, std::string_view what) {
-        uint32_t v = 0;
-        if (reader_.readU32(v, what))
-            out = v != 0;
-    }
-    void block(std::string& out, std::string_view what) {
-        uint32_t size = 0;
-        std::span<const std::byte> bytes;
-        if (reader_.readCount(size, 1, what) && reader_.readSpan(size, bytes, what))
-            out.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    }
-    rt::ByteReader& reader() { return reader_; }
-
-private:
-    rt::ByteReader reader_;
-};
+void WriteField(std::string& out, int32_t value) {
+    AppendI32(out, value);
+}
+void WriteField(std::string& out, uint32_t value) {
+    AppendI32(out, static_cast<int32_t>(value));
+}
+void WriteField(std::string& out, bool value) {
+    AppendI32(out, value ? 1 : 0);
+}
+void WriteField(std::string& out, const std::string& value) {
+    AppendCounted(out, value);
+}
 
 } // namespace
 
+const ListViewPropertyRow* FindListViewProperty(int32_t property) {
+    if (property < 0 || property >= kListViewPropertyCount || kRowOf[static_cast<size_t>(property)] < 0)
+        return nullptr;
+    return &kRows[kRowOf[static_cast<size_t>(property)]];
+}
+
 void ListViewProperties::clamp() {
-    border = Clamp(border, kBorderRange);
-    viewType = Clamp(viewType, kViewTypeRange);
-    iconAlignment = Clamp(iconAlignment, kIconAlignmentRange);
-    sortOrder = Clamp(sortOrder, kSortOrderRange);
-    currentSelection = std::max(currentSelection, -1);
+    for (const ListViewPropertyRow& row : kRows)
+        if (auto member = std::get_if<int32_t L::*>(&row.member))
+            this->** member = std::clamp(this->**member, row.low, row.high);
 }
 
 rt::ReadResult<ListViewProperties> ReadListViewBlock(std::span<const std::byte> data) {
     ListViewProperties p;
     if (data.empty())
         return p;
-    BlockFields f(data);
+    rt::ByteReader reader(data);
     uint32_t version = 0;
-    if (f.reader().readU32(version, "list box version") && version > kListBlockVersion)
-        return rt::ReadResult<ListViewProperties>::Failure("list box version " + std::to_string(version) +
+    if (reader.readU32(version, "list view version") && version > kListBlockVersion)
+        return rt::ReadResult<ListViewProperties>::Failure("list view version " + std::to_string(version) +
                                                            " is newer than 1");
-    f.word(p.border, "Border");
-    f.colour(p.textColor, "TextColor");
-    f.colour(p.textBackColor, "TextBackColor");
-    f.colour(p.backColor, "BackColor");
-    f.word(p.viewType, "ViewType");
-    f.word(p.iconAlignment, "IconAlignment");
-    f.flag(p.autoArrange, "AutoArrange");
-    f.flag(p.wrapLabels, "WrapLabels");
-    f.flag(p.hideHeader, "HideHeader");
-    f.flag(p.headerClickable, "HeaderClickable");
-    f.flag(p.fullRowSelect, "FullRowSelect");
-    f.flag(p.gridLines, "GridLines");
-    f.flag(p.headerDragDrop, "HeaderDragDrop");
-    f.flag(p.hotTracking, "HotTracking");
-    f.flag(p.handCursor, "HandCursor");
-    f.flag(p.underlineCold, "UnderlineCold");
-    f.flag(p.underlineHot, "UnderlineHot");
-    f.flag(p.editLabels, "EditLabels");
-    f.word(p.sortOrder, "SortOrder");
-    f.flag(p.checkBoxes, "CheckBoxes");
-    f.flag(p.flatScrollBars, "FlatScrollBars");
-    f.flag(p.singleSelection, "SingleSelection");
-    f.word(p.currentSelection, "CurrentSelection");
-    f.flag(p.showSelectionAlways, "ShowSelectionAlways");
-    f.block(p.font, "Font");
-    f.block(p.headerImages, "HeaderImages");
-    f.block(p.images, "Images");
-    f.block(p.columns, "Columns");
-    f.block(p.stateImages, "StateImages");
-    f.block(p.initialRows, "InitialRows");
-    if (f.reader().failed())
-        return rt::ReadResult<ListViewProperties>::Failure(f.reader().error());
+    // Every read goes through the bounds-checked reader, which stays failed after a failure.
+    for (const ListViewPropertyRow& row : kRows)
+        std::visit([&](auto member) { ReadField(reader, p.*member, row.name); }, row.member);
+    if (reader.failed())
+        return rt::ReadResult<ListViewProperties>::Failure(reader.error());
     p.clamp();
     return p;
 }
 
 std::vector<std::byte> WriteListViewBlock(const ListViewProperties& p) {
     std::string out;
-    auto word = [&](int32_t v) { AppendI32(out, v); };
-    auto flag = [&](bool v) { AppendI32(out, v ? 1 : 0); };
-    word(kListBlockVersion);
-    word(p.border);
-    word(static_cast<int32_t>(p.textColor));
-    word(static_cast<int32_t>(p.textBackColor));
-    word(static_cast<int32_t>(p.backColor));
-    word(p.viewType);
-    word(p.iconAlignment);
-    flag(p.autoArrange);
-    flag(p.wrapLabels);
-    flag(p.hideHeader);
-    flag(p.headerClickable);
-    flag(p.fullRowSelect);
-    flag(p.gridLines);
-    flag(p.headerDragDrop);
-    flag(p.hotTracking);
-    flag(p.handCursor);
-    flag(p.underlineCold);
-    flag(p.underlineHot);
-    flag(p.editLabels);
-    word(p.sortOrder);
-    flag(p.checkBoxes);
-    flag(p.flatScrollBars);
-    flag(p.singleSelection);
-    word(p.currentSelection);
-    flag(p.showSelectionAlways);
-    for (const std::string* block : {&p.font, &p.headerImages, &p.images, &p.columns, &p.stateImages, &p.initialRows})
-        AppendCounted(out, *block);
+    AppendI32(out, kListBlockVersion);
+    for (const ListViewPropertyRow& row : kRows)
+        std::visit([&](auto member) { WriteField(out, p.*member); }, row.member);
     std::vector<std::byte> bytes(out.size());
     std::memcpy(bytes.data(), out.data(), out.size());
     return bytes;
 }
 
 bool ListViewChangeNeedsRecreation(ListViewProperty property, const ListViewProperties& after) {
-    using P = ListViewProperty;
-    switch (property) {
-    case P::ViewType:
-    case P::HotTracking:
-    case P::EditLabels:
-    case P::SortOrder:
-    case P::CheckBoxes:
-    case P::FlatScrollBars:
-    case P::SingleSelection:
-    case P::ShowSelectionAlways:
+    const ListViewPropertyRow* row = FindListViewProperty(static_cast<int32_t>(property));
+    switch (row ? row->change : C::Stored) {
+    case C::Recreate:
         return true;
-    case P::IconAlignment:
-    case P::AutoArrange:
+    case C::RecreateInIconView:
         return after.isIconView();
-    case P::Columns:
-    case P::HeaderClickable:
-    case P::FullRowSelect:
-    case P::GridLines:
-    case P::HeaderDragDrop:
+    case C::RecreateInReport:
         return after.isReport();
-    case P::HandCursor:
-    case P::UnderlineCold:
-    case P::UnderlineHot:
+    case C::RecreateWhenHotTracking:
         return after.hotTracking;
     default:
         return false;

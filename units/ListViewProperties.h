@@ -1,6 +1,6 @@
 #pragma once
 
-// The super list box's own properties (indices 8-38) and their stored block.
+// The list view's own properties (indices 8-38) and their stored block.
 //
 // Block layout (all integers 32-bit little-endian; a byte block is a 32-bit
 // length and that many bytes):
@@ -13,6 +13,7 @@
 //   blocks: Font, HeaderImages, Images, Columns, StateImages, InitialRows
 // Booleans are 0 or 1 when written; any non-zero word reads as true.
 
+#include "runtime/PropertyField.h"
 #include "runtime/template/ReadResult.h"
 
 #include <cstddef>
@@ -99,11 +100,53 @@ struct ListViewProperties {
     bool isReport() const { return view() == ListViewType::Report; }
     bool isIconView() const { return view() == ListViewType::LargeIcons || view() == ListViewType::SmallIcons; }
 
-    // Brings choices into their ranges and CurrentSelection to -1 or more.
+    // Brings choices into their ranges and CurrentSelection to -1 or more (the rows' bounds).
     void clamp();
 
     bool operator==(const ListViewProperties&) const = default;
 };
+
+// What a change of a property does to the live control.
+enum class ListViewChange : uint8_t {
+    Stored,                  // kept; takes effect with the styles that use it
+    Recreate,                // the control is made again
+    RecreateInIconView,      // ... when the view shows icons
+    RecreateInReport,        // ... in the report view
+    RecreateWhenHotTracking, // ... while hot tracking is on
+    Border,
+    Colours,
+    Font,
+    LabelWrap,
+    HeaderStyle,
+    Images,
+    InitialRows,
+    CurrentSelection,
+};
+
+// Where a read of a property comes from: the stored field, or the control as it is.
+enum class ListViewReading : uint8_t {
+    Stored,
+    ControlTextColour,
+    ControlTextBackColour,
+    ControlBackColour,
+    SelectedRow,
+};
+
+// One stored property: its field, its name in the reasons of a failed block read, what a
+// change of it does and where a read comes from. Choices are kept within [low, high].
+struct ListViewPropertyRow {
+    ListViewProperty property;
+    const char* name;
+    rt::PropertyMember<ListViewProperties, int32_t, uint32_t, bool, std::string> member;
+    ListViewChange change;
+    ListViewReading reading = ListViewReading::Stored;
+    int32_t low = INT32_MIN;
+    int32_t high = INT32_MAX;
+};
+
+// The row of a stored property (8-37); null for EditedText, which is the live edit's text
+// and read-only, and for any other number.
+const ListViewPropertyRow* FindListViewProperty(int32_t property);
 
 // The properties of a stored block; empty data gives the defaults. A version above 1
 // or a block that ends early fails.

@@ -33,8 +33,8 @@ private:
 class InternetSession final : public InternetObject {
 public:
     static constexpr ObjectKind kKind = ObjectKind::Session;
-    InternetSession(std::string agent, ProxySettings proxy)
-        : InternetObject(kKind), agent(std::move(agent)), proxy(std::move(proxy)) {}
+    InternetSession(std::string userAgent, ProxySettings proxySettings)
+        : InternetObject(kKind), agent(std::move(userAgent)), proxy(std::move(proxySettings)) {}
 
     const std::string agent;
     const ProxySettings proxy;
@@ -44,10 +44,10 @@ public:
 class InternetConnection final : public InternetObject {
 public:
     static constexpr ObjectKind kKind = ObjectKind::Connection;
-    InternetConnection(std::shared_ptr<const InternetSession> session, std::string host, INTERNET_PORT port,
-                       std::string userName, std::string password)
-        : InternetObject(kKind), session(std::move(session)), host(std::move(host)), port(port),
-          userName(std::move(userName)), password(std::move(password)) {}
+    InternetConnection(std::shared_ptr<const InternetSession> owner, std::string hostName, INTERNET_PORT portNumber,
+                       std::string user, std::string userPassword)
+        : InternetObject(kKind), session(std::move(owner)), host(std::move(hostName)), port(portNumber),
+          userName(std::move(user)), password(std::move(userPassword)) {}
 
     const std::shared_ptr<const InternetSession> session;
     const std::string host;   // IPv6 literals without brackets

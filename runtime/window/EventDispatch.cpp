@@ -88,7 +88,7 @@ EventHandler EventDispatcher::FindHandler(uint32_t windowId, uint32_t unitId, in
     const DataTypeDescriptor* descriptor = QtWindowSystem::Get().Descriptor(dataType);
     if (!descriptor || !(descriptor->flags & (typeflag::kWindowUnit | typeflag::kMenu)))
         Fail("引发事件的窗口组件无效");
-    // 6. and 7.
+    // 6-7.
     int32_t offset = record.isMenuItem() ? record.menuItem()->handlerOffset : record.unit()->handlerFor(eventIndex);
     EventHandler handler = HandlerAt(offset);
     if (handler) {

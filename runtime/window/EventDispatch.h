@@ -24,7 +24,11 @@ class EventDispatcher {
 public:
     explicit EventDispatcher(WindowList& windows) : windows_(windows) {}
 
-    // The handler of an event (steps 1-7), or null; a bad source is a runtime error.
+    // The handler of an event, or null; a bad source is a runtime error. Steps: 1. none
+    // while events are suspended; 2. the window; 3. the unit's record (unit 0 and the
+    // window record id name the window's own); 4. follow shared bindings; 5. the unit's
+    // type must be a window unit or a menu; 6-7. the record's handler offset, and the
+    // program's handler at it, which becomes the event's source.
     EventHandler FindHandler(uint32_t windowId, uint32_t unitId, int32_t eventIndex);
     // RuntimeNotify 2008 and 2031: answer 1 when a handler ran, 0 when there was none.
     int32_t RaiseCompact(CompactEventRecord& record);

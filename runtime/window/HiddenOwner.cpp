@@ -24,7 +24,7 @@ namespace {
 
 class WakeEvent : public QEvent {
 public:
-    WakeEvent(QEvent::Type type, int delayMs) : QEvent(type), delayMs(delayMs) {}
+    WakeEvent(QEvent::Type type, int delay) : QEvent(type), delayMs(delay) {}
     const int delayMs;
 };
 

@@ -1,5 +1,6 @@
 #include "MessageFilter.h"
 
+#include "runtime/EventNumbers.h"
 #include "runtime/Gbk.h"
 #include "runtime/template/ShortcutKeys.h"
 #include "runtime/window/MenuBuilder.h"
@@ -19,21 +20,6 @@
 
 namespace rt {
 namespace {
-
-namespace common {
-constexpr int32_t kLeftDown = -1;
-constexpr int32_t kLeftUp = -2;
-constexpr int32_t kLeftDoubleClick = -3;
-constexpr int32_t kRightDown = -4;
-constexpr int32_t kRightUp = -5;
-constexpr int32_t kMouseMove = -6;
-constexpr int32_t kFocusGained = -7;
-constexpr int32_t kFocusLost = -8;
-constexpr int32_t kKeyDown = -9;
-constexpr int32_t kKeyUp = -10;
-constexpr int32_t kCharacter = -11;
-constexpr int32_t kWheel = -12;
-} // namespace common
 
 constexpr int kWheelStep = 120;
 
@@ -197,13 +183,13 @@ bool MessageFilter::CommonEvents(UnitObject& unit, QWidget* receiver, QEvent* ev
         bool left = mouse->button() == Qt::LeftButton;
         bool right = mouse->button() == Qt::RightButton;
         if (event->type() == QEvent::MouseButtonPress)
-            index = left ? common::kLeftDown : right ? common::kRightDown : 0;
+            index = left ? common_event::kLeftDown : right ? common_event::kRightDown : 0;
         else if (event->type() == QEvent::MouseButtonRelease)
-            index = left ? common::kLeftUp : right ? common::kRightUp : 0;
+            index = left ? common_event::kLeftUp : right ? common_event::kRightUp : 0;
         else if (event->type() == QEvent::MouseButtonDblClick)
-            index = left ? common::kLeftDoubleClick : 0;
+            index = left ? common_event::kLeftDoubleClick : 0;
         else
-            index = common::kMouseMove;
+            index = common_event::kMouseMove;
         if (index == 0)
             return false;
         LoadedWindow* window = system_.windows().loaded(w);
@@ -215,12 +201,12 @@ bool MessageFilter::CommonEvents(UnitObject& unit, QWidget* receiver, QEvent* ev
     }
     case QEvent::Wheel: {
         auto* wheel = static_cast<QWheelEvent*>(event);
-        events.Raise(w, u, common::kWheel, {wheel->angleDelta().y() / kWheelStep, KeyState(wheel->modifiers())});
+        events.Raise(w, u, common_event::kWheel, {wheel->angleDelta().y() / kWheelStep, KeyState(wheel->modifiers())});
         return false;
     }
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        auto result = events.Raise(w, u, common::kKeyDown, {EventKeyCode(VirtualKeyOf(*key)), KeyStateOf(*key)});
+        auto result = events.Raise(w, u, common_event::kKeyDown, {EventKeyCode(VirtualKeyOf(*key)), KeyStateOf(*key)});
         if (result && *result == 0)
             return true;
         if (!system_.IsLive(&unit))
@@ -229,7 +215,7 @@ bool MessageFilter::CommonEvents(UnitObject& unit, QWidget* receiver, QEvent* ev
     }
     case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);
-        auto result = events.Raise(w, u, common::kKeyUp, {EventKeyCode(VirtualKeyOf(*key)), KeyStateOf(*key)});
+        auto result = events.Raise(w, u, common_event::kKeyUp, {EventKeyCode(VirtualKeyOf(*key)), KeyStateOf(*key)});
         return result && *result == 0;
     }
     default:
@@ -244,7 +230,7 @@ bool MessageFilter::CharacterEvents(UnitObject& unit, QWidget* receiver, QKeyEve
     std::string replaced;
     for (char c : gbk) {
         auto result =
-            system_.events().Raise(unit.windowId(), unit.unitId(), common::kCharacter, {static_cast<uint8_t>(c)});
+            system_.events().Raise(unit.windowId(), unit.unitId(), common_event::kCharacter, {static_cast<uint8_t>(c)});
         if (result && *result == 0)
             return true;
         if (!system_.IsLive(&unit))
@@ -269,9 +255,9 @@ void MessageFilter::FocusChanged(QWidget* old, QWidget* now) {
         return;
     QPointer<QWidget> guard(now);
     if (RaisesEvents(lost))
-        system_.events().Raise(lost->windowId(), lost->unitId(), common::kFocusLost);
+        system_.events().Raise(lost->windowId(), lost->unitId(), common_event::kFocusLost);
     if (guard && RaisesEvents(gained))
-        system_.events().Raise(gained->windowId(), gained->unitId(), common::kFocusGained);
+        system_.events().Raise(gained->windowId(), gained->unitId(), common_event::kFocusGained);
 }
 
 } // namespace rt

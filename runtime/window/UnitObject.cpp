@@ -1,3 +1,4 @@
+#include "UnitObject.h"
 #include "UnitType.h"
 
 #include "runtime/Gates.h"

@@ -1,5 +1,6 @@
 // Closing and destroying loaded windows, and re-creating a unit in place.
 
+#include "runtime/EventNumbers.h"
 #include "runtime/Gates.h"
 #include "runtime/window/QtWindowSystem.h"
 #include "runtime/window/WindowLoader.h"
@@ -9,15 +10,6 @@
 #include <QEventLoop>
 
 namespace rt {
-namespace {
-
-namespace window_event {
-constexpr int32_t kDestroyed = 2;
-constexpr int32_t kCloseRequest = 12;
-constexpr int32_t kWillClose = 1;
-} // namespace window_event
-
-} // namespace
 
 void RequestWindowClose(uint32_t windowId) {
     auto& system = QtWindowSystem::Get();

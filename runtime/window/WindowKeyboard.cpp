@@ -1,4 +1,4 @@
-// The window's own keys (step 5 of the message filter): focus movement, the
+// The window's own keys (step 4 of MessageFilter.h): focus movement, the
 // default button, Esc, option button groups, F1 help and Alt+key on "&" captions.
 
 #include "runtime/Gbk.h"

@@ -1,5 +1,6 @@
 #include "WindowLoader.h"
 
+#include "runtime/EventNumbers.h"
 #include "runtime/Gates.h"
 #include "runtime/template/TemplateReader.h"
 #include "runtime/window/MenuBuilder.h"
@@ -18,7 +19,7 @@ constexpr int32_t kFirstControlId = 100;
 constexpr int32_t kControlIdStep = 10;
 
 // Window events raised after loading, in this order.
-constexpr int32_t kLoadedEvents[] = {0, 3, 4};
+constexpr int32_t kLoadedEvents[] = {window_event::kLoaded, 3, 4};
 
 // Resumes event dispatch when a load ends, however it ends.
 struct LoadSuspension {
@@ -231,7 +232,7 @@ bool LoadWindow(uint32_t windowId, bool reload, int32_t ownerHandle, bool modal)
     LoadedWindow* self = live.get();
     entry->live = std::move(live);
 
-    // 7. to 10.
+    // 7-10.
     PlaceUnits(system, *self);
     // 11.
     suspension.resume();

@@ -3,12 +3,22 @@
 // Loading, closing and destroying template windows, and re-creating a unit in
 // place. All of it runs on the main thread.
 //
-// Loading (steps 1-15): working copy of the records, menu bar and accelerators,
-// creation of the window and then of the units from the last record to the first
-// (control ids 100, 110, 120 ...), parents and z-order, mouse pointers, the
-// load-finished messages, events 0, 3 and 4, showing, the modal state and the
-// shown messages. Events raised while the units are being created are dropped.
-// A failed load leaves nothing behind and the template untouched.
+// Loading, in fifteen steps (numbered so in LoadWindow):
+//    1. find the window in the window list;
+//    2. a window already loaded is only brought to the front;
+//    3. resolve the owner handle;
+//    4. suspend events and take a working copy of the records;
+//    5. build the menu bar and its accelerators;
+//    6. create the window, then the units from the last record to the first
+//       (control ids 100, 110, 120 ...);
+//    7-10. parents, z-order, mouse pointers, the load-finished messages;
+//   11. resume events;
+//   12. events 0, 3 and 4 of the window;
+//   13. show the window per its start position;
+//   14. the modal state;
+//   15. the shown messages and the initial focus.
+// Events raised while the units are being created are dropped. A failed load leaves
+// nothing behind and the template untouched.
 //
 // Closing: a close request raises event 12 and then event 1; a handler that
 // answers 0 keeps the window open (not for a window loaded as a reload).

@@ -18,34 +18,6 @@ namespace {
 
 namespace wp = window_property;
 
-constexpr auto kWindowProperties = WithCommonProperties<24>({
-    MakeProperty(kind::kText),      // title
-    MakeProperty(kind::kChoice),    // border
-    MakeProperty(kind::kInteger),   // kept word 3
-    MakeProperty(kind::kColour),    // background colour
-    MakeProperty(kind::kBool),      // maximise box
-    MakeProperty(kind::kBool),      // minimise box
-    MakeProperty(kind::kBool),      // control box
-    MakeProperty(kind::kChoice),    // start position
-    MakeProperty(kind::kBool),      // close allowed
-    MakeProperty(kind::kChoice),    // background sound play mode
-    MakeProperty(kind::kBool),      // Enter moves focus
-    MakeProperty(kind::kBool),      // Esc closes
-    MakeProperty(kind::kBool),      // F1 help
-    MakeProperty(kind::kInteger),   // help context
-    MakeProperty(kind::kBool),      // show in taskbar
-    MakeProperty(kind::kBool),      // drag by client area
-    MakeProperty(kind::kInteger),   // kept word 17
-    MakeProperty(kind::kBool),      // always on top
-    MakeProperty(kind::kInteger),   // kept word 19
-    MakeProperty(kind::kText),      // window class name
-    MakeProperty(kind::kPicture),   // background picture
-    MakeProperty(kind::kBlock1010), // icon
-    MakeProperty(kind::kBlock1012), // background sound
-    MakeProperty(kind::kText),      // help file
-});
-static_assert(kWindowProperties.size() == wp::kCount);
-
 QString FromGbk(std::string_view gbk) {
     return QString::fromStdString(GbkToUtf8(gbk));
 }
@@ -99,7 +71,7 @@ const DataTypeDescriptor kWindowDescriptor = {
     .englishName = "window",
     .flags = typeflag::kBuiltIn | typeflag::kWindowType | typeflag::kWindowUnit | typeflag::kWindowOwn,
     .propertyCount = wp::kCount,
-    .properties = kWindowProperties.data(),
+    .properties = kWindowPropertyDescriptors.data(),
     .interfaceEntry = &InterfaceEntryOf<kOperations>,
 };
 

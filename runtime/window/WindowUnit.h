@@ -11,6 +11,8 @@
 
 #include <QMainWindow>
 
+#include <array>
+
 namespace rt {
 
 // The window type's descriptor (flags 0x800000D0, 32 properties, operations 1, 4, 5,
@@ -45,6 +47,9 @@ constexpr int32_t kBackgroundSound = 30;
 constexpr int32_t kHelpFile = 31;
 constexpr int32_t kCount = 32;
 } // namespace window_property
+
+// The window type's property descriptors, the common ones first; made from its property table.
+extern const std::array<PropertyDescriptor, window_property::kCount> kWindowPropertyDescriptors;
 
 // The top-level widget: a close request goes to the runtime's close rules.
 class WindowWidget : public QMainWindow {

@@ -3,11 +3,13 @@
 #include "app/BatchQuery.h"
 #include "app/MainWindowIds.h"
 
+#include "runtime/MainThreadCalls.h"
+#include "support/WaitUntil.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace app_testing {
@@ -57,8 +59,12 @@ TEST_F(Batch, FillsCompanyAndTraceAsTheServiceAnswers) {
     Drop(WriteFile("numbers.txt", file));
     RunBatch();
 
-    // The dropped connection leaves its row without an answer.
-    EXPECT_EQ(CaptionUtf8(), "查询完毕 一共查询【6】个单号   耗时：0s 失败【1】");
+    // The dropped connection leaves its row without an answer. The seconds depend on the
+    // machine's load; the completion caption's own tests pin them.
+    const std::string done = "查询完毕 一共查询【6】个单号   耗时：";
+    EXPECT_EQ(CaptionUtf8().rfind(done, 0), 0u) << CaptionUtf8();
+    const std::string failed = "s 失败【1】";
+    EXPECT_EQ(CaptionUtf8().substr(CaptionUtf8().size() - failed.size()), failed) << CaptionUtf8();
     EXPECT_FALSE(StartDisabled());
     // A plain number: the company code and the newest trace entry.
     EXPECT_EQ(CellUtf8(0, 3), SimCompany("YT1234567"));
@@ -96,8 +102,8 @@ TEST_F(Batch, StopDuringASlowNumberLeavesLaterRowsUntouched) {
     EXPECT_EQ(CaptionUtf8(), "已停止查询");
     EXPECT_FALSE(StartDisabled());
     ASSERT_TRUE(Pump([] { return !app::BatchRunning(); }));
-    // Let the stopped worker wind down; nothing it does may reach the list any more.
-    Pump([] { return false; }, std::chrono::milliseconds(300));
+    // The stopped worker winds down; nothing it does may reach the list any more.
+    ASSERT_TRUE(SettleWorkers());
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "the slow request was not cut";
     EXPECT_EQ(CellUtf8(1, 2), "");
     EXPECT_EQ(CellUtf8(2, 2), "");
@@ -114,19 +120,21 @@ TEST_F(Batch, CellWritesQueuedBeforeAStopNeverReachTheList) {
     Drop(WriteFile("many.txt", numbers));
     ClickButton(kStartButton);
     ASSERT_TRUE(Pump([&] { return StartDisabled(); }));
-    // The main thread serves nothing meanwhile: the worker's answers pile up as queued writes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The main thread serves nothing meanwhile: the worker's answers pile up as queued
+    // writes, two per number.
+    ASSERT_TRUE(testing_support::WaitUntil([] { return rt::MainCalls().QueuedCount() >= 20; }))
+        << rt::MainCalls().QueuedCount() << " calls queued";
     // What the list shows now: the pump that saw the start may already have served the
-    // first writes, if the worker was quick enough.
+    // writes the worker had queued by then.
     std::vector<std::string> before;
     for (int32_t r = 0; r < 50; ++r)
         before.push_back(CellUtf8(r, 2) + "|" + CellUtf8(r, 3));
-    ASSERT_EQ(before.back(), "|") << "the writes did not wait for the main thread";
     ClickButton(kStopButton);
-    Pump([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_TRUE(SettleWorkers());
     EXPECT_FALSE(app::BatchRunning());
     for (int32_t r = 0; r < 50; ++r)
         EXPECT_EQ(CellUtf8(r, 2) + "|" + CellUtf8(r, 3), before[static_cast<size_t>(r)]) << r;
+    EXPECT_EQ(before.back(), "|");
     EXPECT_EQ(CaptionUtf8(), "已停止查询");
 }
 
@@ -159,7 +167,7 @@ TEST_F(Batch, ADropDuringABatchStopsItAndFillsTheNewList) {
     Drop(WriteFile("new.txt", "X1\r\nX2\r\nX3\r\n"));
     EXPECT_FALSE(app::BatchRunning());
     EXPECT_EQ(CaptionUtf8(), "已停止查询");
-    Pump([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_TRUE(SettleWorkers());
     ASSERT_EQ(RowCount(), 3);
     for (int32_t r = 0; r < 3; ++r) {
         EXPECT_EQ(CellUtf8(r, 2), "") << r;

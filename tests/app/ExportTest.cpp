@@ -1,12 +1,15 @@
 #include "ToolFixture.h"
 
+#include "app/BatchQuery.h"
 #include "app/ExportCommands.h"
 #include "app/MainWindowIds.h"
 
 #include "office/WorkbookReader.h"
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
-#include "units/ListBoxLibrary.h"
+#include "runtime/RuntimeApp.h"
+#include "runtime/window/WindowGates.h"
+#include "units/ListViewLibrary.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,58 +18,48 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace app_testing {
 namespace {
 
 using namespace app::ids;
 
-// The record file has one place, the program directory, which every test process shares:
-// the tests that write it hold an exclusive lock on a file beside it.
-class RecordFileLock {
-public:
-    RecordFileLock() : fd_(::open((app::RecordFilePath() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-        if (fd_ >= 0)
-            ::flock(fd_, LOCK_EX);
-    }
-    ~RecordFileLock() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    RecordFileLock(const RecordFileLock&) = delete;
-    RecordFileLock& operator=(const RecordFileLock&) = delete;
-
-private:
-    int fd_;
+struct Row {
+    std::string number, trace, company; // UTF-8
 };
 
 class Export : public ToolFixture {
 protected:
     void SetUp() override {
         ToolFixture::SetUp();
-        lock_ = std::make_unique<RecordFileLock>();
-        RemoveRecordFiles();
+        // The record file lives in the program directory: here, the test's own folder.
+        SetProgramDirectory(folder_);
     }
-    void RemoveRecordFiles() {
-        std::error_code ec;
-        std::filesystem::remove(app::RecordFilePath(), ec);
-        std::filesystem::remove_all(app::RecordFilePath() + ".tmp", ec);
+    static void SetProgramDirectory(const std::string& folderUtf8) {
+        rt::RuntimeApp& runtime = rt::RuntimeApp::Instance();
+        runtime.programDirectory = rt::Utf8ToGbk(folderUtf8);
+        runtime.programDirectorySlash = runtime.programDirectory + "/";
     }
-    // Two rows: a number the service knows, and one whose connection it drops (empty trace).
-    void FillTwoRows() {
-        Drop(WriteFile("two.txt", "P1\r\nC2\r\n"));
-        RunBatch();
+    // The rows as a finished batch leaves them, written through the list's commands.
+    void Fill(const std::vector<Row>& rows) {
+        const rt::Triplet list = ListRef();
+        units::call::DeleteAllRows(list);
+        for (const Row& row : rows) {
+            const int32_t r = units::call::InsertRow(list);
+            const std::string cells[] = {std::to_string(r + 1), row.number, row.trace, row.company};
+            for (int32_t column = 0; column < 4; ++column)
+                units::call::SetCellText(list, r, column, rt::Utf8ToGbk(cells[column]).c_str());
+        }
     }
-    void TearDown() override {
-        RemoveRecordFiles();
-        lock_.reset();
-        ToolFixture::TearDown();
-    }
-    std::unique_ptr<RecordFileLock> lock_;
+    // A number with its answer, and one whose connection was dropped (empty cells).
+    void FillTwoRows() { Fill({{"P1", "2026-12-01 08:05:00  已签收", "sim1"}, {"C2", "", ""}}); }
 };
 
 TEST_F(Export, TextRecordsAreFourGbkLinesPerRowAndReplaceTheOldFile) {
@@ -74,12 +67,12 @@ TEST_F(Export, TextRecordsAreFourGbkLinesPerRowAndReplaceTheOldFile) {
     FillTwoRows();
     ClickButton(kExportTextButton);
     EXPECT_EQ(CaptionUtf8(), "保存记录完毕！！！在软件目录的【快递查询记录.txt】");
-    std::string expected = "快递单号：P1\r\n信息：" + SimTraceCell("P1") + "\r\n快递公司：" + SimCompany("P1") +
+    EXPECT_EQ(app::RecordFilePath(), folder_ + "/快递查询记录.txt");
+    std::string expected = "快递单号：P1\r\n信息：2026-12-01 08:05:00  已签收\r\n快递公司：sim1"
                            "\r\n\r\n快递单号：C2\r\n信息：\r\n快递公司：\r\n\r\n";
     EXPECT_EQ(ReadFileBytes(app::RecordFilePath()), rt::Utf8ToGbk(expected));
 
-    Drop(WriteFile("one.txt", "P9\r\n"));
-    RunBatch();
+    Fill({{"P9", "", ""}});
     ClickButton(kExportTextButton);
     EXPECT_EQ(rt::GbkToUtf8(ReadFileBytes(app::RecordFilePath())).find("P1"), std::string::npos);
 }
@@ -101,6 +94,39 @@ TEST_F(Export, AFailedTextExportSaysSoAndLeavesTheOldFileWhole) {
     EXPECT_EQ(ReadFileBytes(app::RecordFilePath()), "older records");
 }
 
+TEST_F(Export, WhenTheProgramFolderTakesNoFilesTheRecordsGoToTheDocumentsFolder) {
+    FillTwoRows();
+    // The worker binds its last DLL commands from the program folder as it ends: it must be
+    // gone before that folder moves.
+    ASSERT_TRUE(app::WaitForWorkers(std::chrono::seconds(20)));
+    // A program folder that is gone takes no files for any user, the administrator too.
+    std::string& programFolder = rt::RuntimeApp::Instance().programDirectory;
+    const std::string designedFolder = programFolder;
+    programFolder = folder_ + "/gone";
+    const std::string home = folder_ + "/home";
+    std::filesystem::create_directories(home + "/.config");
+    std::ofstream(home + "/.config/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/文档\"\n";
+    // The user's folders change for this export alone; later tests in the process keep theirs.
+    const std::pair<const char*, std::string> changed[] = {{"HOME", home}, {"XDG_CONFIG_HOME", home + "/.config"}};
+    std::vector<std::optional<std::string>> before;
+    for (const auto& [name, value] : changed) {
+        const char* old = std::getenv(name);
+        before.push_back(old ? std::optional<std::string>(old) : std::nullopt);
+        ::setenv(name, value.c_str(), 1);
+    }
+
+    ClickButton(kExportTextButton);
+    programFolder = designedFolder;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (before[i])
+            ::setenv(changed[i].first, before[i]->c_str(), 1);
+        else
+            ::unsetenv(changed[i].first);
+    }
+    EXPECT_EQ(CaptionUtf8(), "保存记录完毕！！！在文档目录的【快递查询记录.txt】");
+    EXPECT_EQ(rt::GbkToUtf8(ReadFileBytes(home + "/文档/快递查询记录.txt")).rfind("快递单号：P1\r\n", 0), 0u);
+}
+
 TEST_F(Export, CopyCommandsPutTheSelectedRowsCellsOnTheClipboard) {
     FillTwoRows();
     rt::SetUnitProperty(kWindow, kList, kPropertyCurrentSelection, -1, 0);
@@ -109,7 +135,7 @@ TEST_F(Export, CopyCommandsPutTheSelectedRowsCellsOnTheClipboard) {
         std::string text;
         const char* caption;
     };
-    const std::string number = "P1", trace = SimTraceCell("P1"), company = SimCompany("P1");
+    const std::string number = "P1", trace = "2026-12-01 08:05:00  已签收", company = "sim1";
     const Case cases[] = {
         {app::OnCopyNumber, number, "已复制快递单号"},
         {app::OnCopyTrace, trace, "已复制快递信息"},
@@ -133,24 +159,40 @@ TEST_F(Export, CopyWithoutASelectionCopiesOnlyTheSeparators) {
 }
 
 TEST_F(Export, SpreadsheetExportWritesTitlesRowsAndTheStatusColumnAsText) {
-    FillTwoRows();
-    std::string path = folder_ + "/records.xlsx";
-    EXPECT_EQ(app::ExportSpreadsheet(path), "");
+    // A batch gives the rows their statuses: P1 is answered, C2's connection is dropped. Its
+    // DLL commands bind from the program directory, where the modules are.
+    SetProgramDirectory(testing_support::ProgramDirectory());
+    Drop(WriteFile("two.txt", "P1\r\nC2\r\n"));
+    RunBatch();
+    ASSERT_TRUE(SettleWorkers());
+    SetProgramDirectory(folder_);
+    const std::string path = folder_ + "/records.xlsx";
+    ASSERT_EQ(app::ExportSpreadsheet(path), "");
     office::testing::ReadBack book = office::testing::ReadWorkbook("xlsx", path);
     ASSERT_TRUE(book.ok()) << book.error;
-    std::map<std::string, std::string> expected = {
-        {"E1", "状态"}, {"E2", "已签收"}, {"E3", "查询失败"}, {"B2", "P1"}, {"C2", SimTraceCell("P1")}, {"B3", "C2"},
+    // Every written cell is a text cell; the empty ones are written too but hold nothing.
+    // The fifth column is each row's status.
+    const std::vector<std::vector<std::string>> expected = {
+        {"编号", "单号", "地点和跟踪进度", "快递公司", "状态"},
+        {"1", "P1", SimTraceCell("P1"), SimCompany("P1"), "已签收"},
+        {"2", "C2", "", "", "查询失败"},
     };
-    for (int32_t c = 0; c < 4; ++c)
-        expected[std::string(1, static_cast<char>('A' + c)) + "1"] =
-            rt::GbkToUtf8(units::call::GetColumnTitle(app::ids::ListRef(), c).view());
-    std::map<std::string, const office::testing::Fact*> cells = book.cells(book.sheets().at(0));
-    for (const auto& [ref, text] : expected) {
-        ASSERT_TRUE(cells.count(ref)) << ref;
-        EXPECT_EQ((*cells[ref])["value"], text) << ref;
-        EXPECT_EQ((*cells[ref])["format"], "@") << ref;
+    std::map<std::string, const office::testing::Fact*> cells = book.cells("Sheet1");
+    for (size_t r = 0; r < expected.size(); ++r) {
+        for (size_t c = 0; c < expected[r].size(); ++c) {
+            const std::string ref = std::string(1, static_cast<char>('A' + c)) + std::to_string(r + 1);
+            const std::string& text = expected[r][c];
+            SCOPED_TRACE(ref);
+            auto found = cells.find(ref);
+            ASSERT_NE(found, cells.end());
+            EXPECT_EQ((*found->second)["format"], "@");
+            EXPECT_EQ((*found->second)["type"], text.empty() ? "empty" : "text");
+            EXPECT_EQ((*found->second)["value"], text);
+            cells.erase(found);
+        }
     }
-    EXPECT_FALSE(cells.count("F1")) << "one column after the list's";
+    EXPECT_TRUE(cells.empty()) << cells.size() << " cells more than the list holds";
+
     EXPECT_NE(app::ExportSpreadsheet(folder_ + "/missing/records.xls"), "");
 }
 

@@ -4,6 +4,7 @@
 #include "ToolFixture.h"
 
 #include "runtime/Gbk.h"
+#include "runtime/window/WindowGates.h"
 #include "support/ChildProcess.h"
 #include "support/TrackingSim.h"
 
@@ -34,7 +35,9 @@ protected:
         folder_ = std::filesystem::temp_directory_path() /
                   ("parcelq-headless-" + std::to_string(::getpid()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
+        std::filesystem::create_directories(folder_ / "config" / "parcelq");
+        // Several numbers in flight as by default, but no rate ceiling to wait for.
+        std::ofstream(folder_ / "config" / "parcelq" / "parcelq.ini") << "[General]\nrate=0\n";
     }
     void TearDown() override {
         std::error_code ec;
@@ -47,9 +50,10 @@ protected:
     }
     // The user's configuration folder is the test's own (empty unless the test writes to it).
     ProgramResult Run(const std::vector<std::string>& arguments, const std::string& service) {
-        return testing_support::RunProgram(
-            testing_support::ProgramDirectory() + "/parcelq", arguments,
-            {{"PARCEL_SERVICE", service}, {"QT_QPA_PLATFORM", "offscreen"}, {"XDG_CONFIG_HOME", folder_.string()}});
+        return testing_support::RunProgram(testing_support::ProgramDirectory() + "/parcelq", arguments,
+                                           {{"PARCEL_SERVICE", service},
+                                            {"QT_QPA_PLATFORM", "offscreen"},
+                                            {"XDG_CONFIG_HOME", (folder_ / "config").string()}});
     }
 
     std::filesystem::path folder_;
@@ -107,7 +111,7 @@ TEST_F(Headless, EveryRowPrintsItsStatusAndReasonAndAFailedRowFailsTheRun) {
         {"M1", "无记录", parameterError},
         {"N1", "无记录", parameterError},
         {"", "空单号", ""},
-        {"F1", "查询失败", "服务返回 HTTP 503"},
+        {"F1", "查询失败", "服务返回 HTTP 500"},
         {"C1", "查询失败", "?"}, // the words of the dropped connection's error
     };
     std::string numbers;
@@ -139,8 +143,7 @@ TEST_F(Headless, EveryRowPrintsItsStatusAndReasonAndAFailedRowFailsTheRun) {
 
     // A keyword of the user's own makes the parcel that left for the Shanghai centre one to look at;
     // the service has seen F1 before and answers it now.
-    std::filesystem::create_directories(folder_ / "parcelq");
-    std::ofstream(folder_ / "parcelq" / "status-keywords.txt", std::ios::binary) << "[异常]\n上海转运中心\n";
+    std::ofstream(folder_ / "config" / "parcelq" / "status-keywords.txt", std::ios::binary) << "[异常]\n上海转运中心\n";
     std::vector<Row> withKeyword = rows;
     withKeyword[2].status = "异常";
     withKeyword[8] = {"F1", "已签收", ""};

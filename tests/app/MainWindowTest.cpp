@@ -4,7 +4,8 @@
 
 #include "runtime/Gbk.h"
 #include "runtime/window/UnitType.h"
-#include "units/ListBoxLibrary.h"
+#include "runtime/window/WindowGates.h"
+#include "units/ListViewLibrary.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,13 +1,17 @@
 #include "app/NumberQuery.h"
 #include "app/QueryFailure.h"
+#include "app/ServicePushback.h"
 
 #include "ProgramFixture.h"
+#include "support/TrackingSim.h"
 
 #include "runtime/Gbk.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace app {
 namespace {
@@ -108,6 +112,52 @@ TEST_F(NumberQuery, AnEmptyNumberIsNotSent) {
     EXPECT_EQ(answer->status, RowStatus::EmptyNumber);
     EXPECT_EQ(answer->trace, "");
     EXPECT_FALSE(companyWritten);
+}
+
+// An attempt the caller will repeat ends at the request the service turned away: the
+// trace request is not made after a turned-away recognition, and nothing of that reply
+// is handed out. Without the check the query runs through as it always has.
+TEST_F(NumberQuery, AnAttemptToBeRepeatedEndsAtTheTurnedAwayRequest) {
+    struct Case {
+        const char* name;
+        const char* failEvery; // the stand-in's Nth requests get 503
+        bool repeat;           // the caller passes the pushback check
+        int requests;
+        std::vector<std::string> companies; // handed to companyKnown
+        bool endedForRetry;
+        RowStatus status;
+    };
+    const Case cases[] = {
+        {"recognition turned away", "1", true, 1, {}, true, RowStatus::NotQueried},
+        {"trace turned away", "2", true, 2, {"sim0"}, true, RowStatus::NotQueried},
+        {"final attempt, both turned away", "1", false, 2, {""}, false, RowStatus::Failed},
+        {"final attempt, trace turned away", "2", false, 2, {"sim0"}, false, RowStatus::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string log = ::testing::TempDir() + "number-query-requests.log";
+        testing_support::TrackingSim sim({"--fail-every", c.failEvery, "--log", log});
+        ASSERT_TRUE(sim.running()) << sim.error();
+        std::vector<std::string> companies;
+        EndsAttempt endsAttempt;
+        if (c.repeat)
+            endsAttempt = [](const WebPageOutcome& outcome) { return PushbackOf(outcome).has_value(); };
+        // "123": company sim0.
+        auto answer = QueryNumber(
+            sim.address(), "123", [] { return false; },
+            [&](const std::string& company) { companies.push_back(company); }, endsAttempt);
+        ASSERT_TRUE(answer);
+        std::ifstream in(log);
+        int requests = 0;
+        for (std::string line; std::getline(in, line);)
+            ++requests;
+        EXPECT_EQ(requests, c.requests);
+        EXPECT_EQ(companies, c.companies);
+        EXPECT_EQ(answer->endedForRetry, c.endedForRetry);
+        EXPECT_EQ(answer->status, c.status);
+        EXPECT_EQ(answer->outcome.httpStatus, 503);
+        EXPECT_EQ(rt::GbkToUtf8(answer->reason), c.status == RowStatus::Failed ? "服务返回 HTTP 503" : "");
+    }
 }
 
 } // namespace

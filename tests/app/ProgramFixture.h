@@ -4,7 +4,7 @@
 // kernel32.dll and wininet.dll by name from the program directory (where the test
 // executables run) exactly as the program does. The runtime is reset afterwards.
 
-#include "runtime/DllCommands.h"
+#include "app/DllCommands.h"
 #include "runtime/Gates.h"
 #include "runtime/ProgramDescription.h"
 #include "runtime/RuntimeApp.h"
@@ -16,9 +16,9 @@ namespace app_testing {
 // The program description of the tool as far as the DLL commands go.
 inline rt::ProgramDescription DllProgramDescription() {
     rt::ProgramDescription program;
-    program.dllCommandCount = rt::kDllCommandCount;
-    program.dllLibraryNames = rt::kDllLibraryNames;
-    program.dllExportNames = rt::kDllExportNames;
+    program.dllCommandCount = app::kDllCommandCount;
+    program.dllLibraryNames = app::kDllLibraryNames;
+    program.dllExportNames = app::kDllExportNames;
     return program;
 }
 

@@ -3,13 +3,15 @@
 #include "app/BatchQuery.h"
 #include "app/MainWindowIds.h"
 #include "app/Program.h"
+#include "app/QuerySettings.h"
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/MainThreadCalls.h"
 #include "runtime/window/LoadedWindow.h"
 #include "runtime/window/UnitType.h"
-#include "units/ListBoxLibrary.h"
+#include "runtime/window/WindowGates.h"
+#include "units/ListViewLibrary.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -50,6 +52,7 @@ void ToolFixture::TearDownTestSuite() {
 void ToolFixture::SetUp() {
     Application();
     SetUpWindow();
+    UseLimits(1);
 
     char pattern[] = "/tmp/parcelq-test-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -57,8 +60,8 @@ void ToolFixture::SetUp() {
 }
 
 void ToolFixture::SetUpWindow() {
-    runtime_ = std::make_unique<testing_support::WindowRuntime>();
-    rt::InitRuntime(app::Program());
+    runtime_ = std::make_unique<testbed::WindowRuntime>();
+    rt::InitRuntime(app::DescriptionBlock());
     app::InitialiseNumbers();
     rt::LoadStartupWindow(app::ids::kWindow);
 }
@@ -74,6 +77,10 @@ void ToolFixture::TearDown() {
     TearDownWindow();
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
+}
+
+void ToolFixture::UseLimits(int32_t parallel, int32_t ratePerSecond, int32_t retries) {
+    ASSERT_TRUE(app::StoreLimits({parallel, ratePerSecond, retries}));
 }
 
 bool ToolFixture::Pump(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
@@ -115,6 +122,13 @@ void ToolFixture::RunBatch() {
     ASSERT_TRUE(Pump([] { return !app::BatchRunning(); })) << "the batch did not end";
 }
 
+bool ToolFixture::SettleWorkers() {
+    bool returned = app::WaitForWorkers(std::chrono::seconds(10));
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    rt::MainCalls().ServePending();
+    return returned;
+}
+
 std::string ToolFixture::CaptionUtf8() {
     rt::Text caption = rt::Text::Adopt(reinterpret_cast<char*>(static_cast<uintptr_t>(
         rt::GetUnitProperty(app::ids::kWindow, app::ids::kWindowRecord, app::ids::kPropertyTitle, -1))));
@@ -144,7 +158,9 @@ bool ToolFixture::WindowLoaded() {
 
 // The stand-in's contract: CODE is "sim" + (sum of the number's bytes mod 5); the first
 // trace entry's time is "2026-12-01 08:" + two digits of (sum mod 60) + ":00" and its
-// context "【CODE】快件已签收，签收人：本人 " + the number.
+// context "【CODE】" + the newest entry of the trace the number's first letter picks: G out
+// for delivery, T in transit, L picked up, R returned, any other letter
+// "快件已签收，签收人：本人 " + the number.
 namespace {
 int ByteSum(const std::string& number) {
     int sum = 0;
@@ -168,8 +184,22 @@ std::string SimCompany(const std::string& number) {
 std::string SimTraceCell(const std::string& number) {
     char minute[12];
     std::snprintf(minute, sizeof minute, "%02d", ByteSum(number) % 60);
-    std::string code = SimCompany(number);
-    return std::string("2026-12-01 08:") + minute + ":00" + "  " + "【" + code + "】快件已签收，签收人：本人 " + number;
+    std::string newest = "快件已签收，签收人：本人 " + number;
+    switch (number.empty() ? '\0' : number.front()) {
+    case 'G':
+        newest = "快件已到达【西湖营业部】，派件员【王师傅】正在派件";
+        break;
+    case 'T':
+        newest = "快件离开【杭州转运中心】，已发往【上海转运中心】";
+        break;
+    case 'L':
+        newest = "快件已揽收";
+        break;
+    case 'R':
+        newest = "收件人拒收，快件已退回，签收人：寄件人";
+        break;
+    }
+    return std::string("2026-12-01 08:") + minute + ":00" + "  " + "【" + SimCompany(number) + "】" + newest;
 }
 
 } // namespace app_testing

@@ -7,7 +7,7 @@
 #include "support/TrackingSim.h"
 
 #include "runtime/Value.h"
-#include "support/window/WindowRuntime.h"
+#include "testbed/WindowRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +41,11 @@ protected:
     void ClickButton(uint32_t unitId);
     // Runs a batch over the loaded numbers and waits for its end.
     void RunBatch();
+    // Waits until every worker has returned, stopped ones included, then serves what they
+    // left queued for the main thread; false when a worker outlived the deadline.
+    static bool SettleWorkers();
+    // The settings later batches use; each test starts one number at a time with no ceiling.
+    static void UseLimits(int32_t parallel, int32_t ratePerSecond = 0, int32_t retries = 2);
 
     std::string CaptionUtf8();
     std::string CellUtf8(int32_t row, int32_t column);
@@ -51,7 +56,7 @@ protected:
     bool WindowLoaded();
 
     static std::unique_ptr<testing_support::TrackingSim> sim_;
-    std::unique_ptr<testing_support::WindowRuntime> runtime_;
+    std::unique_ptr<testbed::WindowRuntime> runtime_;
     std::string folder_;
 };
 

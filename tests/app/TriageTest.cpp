@@ -12,21 +12,38 @@
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/window/UnitType.h"
-#include "units/ListBoxLibrary.h"
+#include "runtime/window/WindowGates.h"
 #include "units/ListView.h"
+#include "units/ListViewLibrary.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QTableView>
 
+#include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace app_testing {
 namespace {
 
 using namespace app::ids;
 using app::RowStatus;
+
+// Points the tool at another service until the object goes.
+class ServiceSwitch {
+public:
+    ServiceSwitch(const std::string& address, std::string usual) : usual_(std::move(usual)) {
+        ::setenv("PARCEL_SERVICE", address.c_str(), 1);
+    }
+    ~ServiceSwitch() { ::setenv("PARCEL_SERVICE", usual_.c_str(), 1); }
+    ServiceSwitch(const ServiceSwitch&) = delete;
+    ServiceSwitch& operator=(const ServiceSwitch&) = delete;
+
+private:
+    std::string usual_;
+};
 
 class Triage : public ToolFixture {
 protected:
@@ -77,13 +94,14 @@ TEST_F(Triage, RowsAreTintedByStatusAndTheTooltipSaysWhy) {
 
 TEST_F(Triage, RequeryAsksAgainOnlyAboutTheFailedRowsAndFillsThemInPlace) {
     EXPECT_TRUE(MenuFlag(kMenuRequeryFailed, kMenuPropertyDisabled)) << "nothing failed yet";
-    // The service fails each F number's first trace request and answers the later ones.
+    // The service answers each F number's first trace request with 500, which is not retried
+    // within the batch, and answers the later ones.
     Drop(WriteFile("flaky.txt", "A7\r\nF71\r\nG7\r\nF72\r\n"));
     RunBatch();
     EXPECT_EQ(CaptionUtf8().rfind(" 失败【2】"), CaptionUtf8().size() - std::string(" 失败【2】").size())
         << CaptionUtf8();
     EXPECT_EQ(StatusOf(1), "查询失败");
-    EXPECT_EQ(rt::GbkToUtf8(app::Results().reason(1)), "服务返回 HTTP 503");
+    EXPECT_EQ(rt::GbkToUtf8(app::Results().reason(1)), "服务返回 HTTP 500");
     EXPECT_EQ(StatusOf(3), "查询失败");
     EXPECT_FALSE(MenuFlag(kMenuRequeryFailed, kMenuPropertyDisabled));
 
@@ -104,6 +122,53 @@ TEST_F(Triage, RequeryAsksAgainOnlyAboutTheFailedRowsAndFillsThemInPlace) {
     EXPECT_EQ(CellUtf8(0, 2), "untouched");
     EXPECT_EQ(StatusOf(2), "派送中");
     EXPECT_TRUE(MenuFlag(kMenuRequeryFailed, kMenuPropertyDisabled)) << "nothing failed any more";
+}
+
+// A row the service turned away is asked again within the batch and gets the status of its
+// answer; only when its retries are spent is it 查询失败, with what the one-at-a-time batch
+// leaves in its cells.
+TEST_F(Triage, ATurnedAwayRowFailsOnlyOnceItsRetriesAreSpent) {
+    const std::string numbers = WriteFile("three.txt", "A5\r\nB5\r\nG5\r\n");
+    const std::string noCompany = "快递公司参数异常：单号不存在或者已经过期";
+    struct Case {
+        int32_t retries;
+        std::vector<std::vector<std::string>> rows; // trace, company, status, reason
+        std::string captionEnd;
+    };
+    // Every third request the service receives gets 503: one number at a time, that is
+    // B5's recognition request, then (without retries) G5's trace request.
+    const Case cases[] = {
+        {2,
+         {{SimTraceCell("A5"), SimCompany("A5"), "已签收", ""},
+          {SimTraceCell("B5"), SimCompany("B5"), "已签收", ""},
+          {SimTraceCell("G5"), SimCompany("G5"), "派送中", ""}},
+         "s"},
+        {0,
+         {{SimTraceCell("A5"), SimCompany("A5"), "已签收", ""},
+          {noCompany, "", "查询失败", "服务返回 HTTP 503"},
+          {"", SimCompany("G5"), "查询失败", "服务返回 HTTP 503"}},
+         "s 失败【2】"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.retries);
+        testing_support::TrackingSim flaky({"--fail-every", "3"});
+        ASSERT_TRUE(flaky.running()) << flaky.error();
+        {
+            ServiceSwitch useFlaky(flaky.address(), sim_->address());
+            UseLimits(1, 0, c.retries);
+            Drop(numbers);
+            RunBatch();
+        }
+
+        const std::string caption = CaptionUtf8();
+        ASSERT_GE(caption.size(), c.captionEnd.size());
+        EXPECT_EQ(caption.substr(caption.size() - c.captionEnd.size()), c.captionEnd) << caption;
+        for (int32_t row = 0; row < 3; ++row) {
+            const std::vector<std::string> shown = {CellUtf8(row, 2), CellUtf8(row, 3), StatusOf(row),
+                                                    rt::GbkToUtf8(app::Results().reason(row))};
+            EXPECT_EQ(shown, c.rows[static_cast<size_t>(row)]) << row;
+        }
+    }
 }
 
 TEST_F(Triage, TheAttentionFilterHidesRowsFromTheViewOnly) {

@@ -130,7 +130,7 @@ TEST_P(AtomicSave, MissingFolderNamesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AtomicSave, ::testing::Values("xlsx", "xls"),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& test) { return test.param; });
 
 TEST(XlsLimits, DataBeyondTheFormatIsRefusedNotCut) {
     TempDir dir;

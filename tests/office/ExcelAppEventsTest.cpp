@@ -2,7 +2,7 @@
 // arguments that reach the engine objects, and Cancel flags that call the
 // operation off.
 
-#include "ExcelProgram.h"
+#include "testbed/ExcelProgram.h"
 #include "WorkbookReader.h"
 
 #include "office/ExcelAppEvents.h"
@@ -14,6 +14,8 @@
 #include <filesystem>
 
 namespace office::testing {
+
+using namespace testbed;
 namespace {
 
 constexpr int32_t Index(ExcelAppEvent e) {

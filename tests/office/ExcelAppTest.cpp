@@ -1,7 +1,7 @@
 // The spreadsheet program unit: its application's life, its properties and
 // the commands that act on it.
 
-#include "ExcelProgram.h"
+#include "testbed/ExcelProgram.h"
 
 #include "office/ExcelAppEvents.h"
 #include "office/ExcelLibrary.h"
@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 namespace office::testing {
+
+using namespace testbed;
 namespace {
 
 using P = ExcelAppProperty;

@@ -2,7 +2,7 @@
 // back by readers we did not write (openpyxl for .xlsx, xlrd for .xls); and
 // the save's outcome as the tool sees it.
 
-#include "ExcelProgram.h"
+#include "testbed/ExcelProgram.h"
 #include "WorkbookReader.h"
 
 #include "office/ExcelLibrary.h"
@@ -13,6 +13,8 @@
 #include <filesystem>
 
 namespace office::testing {
+
+using namespace testbed;
 namespace {
 
 using Table = std::vector<std::vector<std::string>>;
@@ -117,7 +119,7 @@ TEST_P(ExcelExport, AFailedSaveKeepsItsReasonForTheCaller) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ExcelExport, ::testing::Values("xlsx", "xls"),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& test) { return test.param; });
 
 } // namespace
 } // namespace office::testing

@@ -1,13 +1,15 @@
 // The spreadsheet workbook unit: its members and their no-op rules, its
 // properties, and the commands that act on it.
 
-#include "ExcelProgram.h"
+#include "testbed/ExcelProgram.h"
 
 #include "office/ExcelLibrary.h"
 
 #include <gtest/gtest.h>
 
 namespace office::testing {
+
+using namespace testbed;
 namespace {
 
 using P = ExcelWorkbooksProperty;

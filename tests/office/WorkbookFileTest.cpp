@@ -251,7 +251,7 @@ TEST_P(WorkbookFile, SheetsKeepNamesOrderAndContents) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, WorkbookFile, ::testing::Values("xlsx", "xls"),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& test) { return test.param; });
 
 } // namespace
 } // namespace office::engine

@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"QueryBeforeSend",
                     [](const Handles& h) { return QueryFails(h, HTTP_QUERY_RAW_HEADERS_CRLF, true); },
                     ERROR_INTERNET_INCORRECT_HANDLE_STATE}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Levels this stack does not keep and modifiers that do not apply, on a request that has its reply.
 TEST(WinInetQueryInfo, RefusesLevelsItDoesNotKeep) {

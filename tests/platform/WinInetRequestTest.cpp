@@ -107,7 +107,7 @@ TEST_P(RequestBytes, AreSentAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WinInet, RequestBytes, ::testing::ValuesIn(RequestBytesCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // --- Proxy ------------------------------------------------------------------------
 
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProxyCase{"OtherSchemeOnly", INTERNET_OPEN_TYPE_PROXY, "https={PROXY}", "", false},
         ProxyCase{"BypassedHost", INTERNET_OPEN_TYPE_PROXY, "http={PROXY}", "example.org;127.0.0.*", false},
         ProxyCase{"DirectAccessIgnoresProxy", INTERNET_OPEN_TYPE_DIRECT, "http={PROXY}", "", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // --- TLS and credentials -------------------------------------------------------------------
 

@@ -3,12 +3,20 @@
 
 #include "WinInetApi.h"
 #include "support/RawHttpPeer.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <linux/tcp.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 namespace wininet_test {
 namespace {
@@ -75,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RawHeadersCase{"InterimResponseIsNotTheFinalOne",
                                      "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n",
                                      "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(WinInetQueryInfo, TooSmallBufferFailsWritingNothingAndGivesTheSize) {
     ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
@@ -193,6 +201,76 @@ TEST(WinInetRead, BigBodyReadInPartThenSentAgainOrClosedLeavesLaterRequestsWhole
     }
 }
 
+// The connection of this process to the peer's port: the module's own socket.
+int ClientSocketTo(int port) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 && peer.sin_family == AF_INET &&
+            ntohs(peer.sin_port) == port)
+            return fd;
+    }
+    return -1;
+}
+
+// Body bytes the module has taken off its socket: what TCP received, less what still waits there.
+size_t TakenOffTheSocket(int fd) {
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    int waiting = 0;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 || ::ioctl(fd, FIONREAD, &waiting) != 0)
+        return 0;
+    return static_cast<size_t>(info.tcpi_bytes_received) - static_cast<size_t>(waiting);
+}
+
+// While the reader holds off, the body waits on the connection, not in the module: with a
+// megabyte ready on the socket, one read takes in at most the module's quarter megabyte.
+TEST(WinInetRead, AReaderThatHoldsOffLeavesTheBodyOnTheConnection) {
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
+    constexpr int kReady = 1024 * 1024;
+    constexpr size_t kMostHeld = 384 * 1024; // the module's limit and one transfer buffer, with room
+    const std::string body = PatternBody(16 * 1024 * 1024);
+    const std::string reply = RawHttpPeer::OkReply(body);
+    const size_t head = reply.size() - body.size();
+    RawHttpPeer peer;
+    peer.Enqueue({reply});
+    RequestHandles handles;
+    SendGet(peer, handles);
+    const int fd = ClientSocketTo(peer.port());
+    ASSERT_GE(fd, 0);
+    // Room on the socket for more than a megabyte, whatever the kernel's own sizing.
+    int room = 4 * kReady;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+    socklen_t roomLength = sizeof room;
+    ::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &room, &roomLength);
+    if (room < 3 * kReady)
+        GTEST_SKIP() << "the socket takes only " << room << " bytes (net.core.rmem_max)";
+
+    std::string read;
+    std::vector<char> buffer(64 * 1024);
+    auto readSome = [&](size_t size) {
+        DWORD count = 0;
+        EXPECT_TRUE(Api().InternetReadFile(handles.request, buffer.data(), static_cast<DWORD>(size), &count));
+        read.append(buffer.data(), count);
+        return count;
+    };
+    auto held = [&] { return TakenOffTheSocket(fd) - head - read.size(); };
+    for (int round = 0; round < 3; ++round) {
+        // Empty what the module holds, so that the next read makes it take more.
+        while (held() > 0)
+            ASSERT_GT(readSome(std::min(buffer.size(), held())), 0u) << "the module holds bytes it does not hand out";
+        int waiting = 0;
+        auto megabyteWaits = [&] { return ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting >= kReady; };
+        ASSERT_TRUE(testing_support::WaitUntil(megabyteWaits)) << "only " << waiting << " bytes reached the socket";
+        readSome(1024);
+        EXPECT_LE(held(), kMostHeld) << "round " << round;
+    }
+    ReadResult rest = ReadAll(handles.request, 64 * 1024);
+    EXPECT_TRUE(rest.lastReadOk);
+    EXPECT_TRUE(read + rest.body == body) << "got " << read.size() + rest.body.size() << " bytes";
+}
+
 TEST(WinInetRead, ChunkedBodyAndEmptyBody) {
     ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
     RawHttpPeer peer;
@@ -252,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RedirectCase{"Followed", INTERNET_FLAG_RELOAD, "HTTP/1.1 200 OK", "final", 2},
                       RedirectCase{"Forbidden", INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_AUTO_REDIRECT,
                                    "HTTP/1.1 302 Found", "moved", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // --- Failures -------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "readers/XlsReader.h"
 #include "readers/XlsxReader.h"
 
+#include "runtime/window/WindowGates.h"
 #include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>

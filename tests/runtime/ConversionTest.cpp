@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToTextCase{"subPointer", Triplet::Of(0x1234, kTypeSubPointer), ""},
         ToTextCase{"array", Triplet::Pointer(kByteSetWithZero, kTypeInteger | kArrayFlag), ""},
         ToTextCase{"omitted", Triplet{}, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct ToIntegerCase {
     const char* name;
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ToIntegerOfValues,
                                            ToIntegerCase{"dateTime", Triplet::DateTime(kMarch5th2024), 0},
                                            ToIntegerCase{"byteSet", Triplet::ByteSet(kByteSetWithZero), 0},
                                            ToIntegerCase{"omitted", Triplet{}, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ToInteger, ReadsTheLeadingIntegerOfATextAfterHalfWidthForms) {
     struct Case {

@@ -2,7 +2,6 @@
 // failure messages. The fixture modules (DllFixtures.cmake) answer FixtureId()
 // with a number that tells which copy was bound.
 
-#include "runtime/DllCommands.h"
 #include "runtime/DynamicLibrary.h"
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
@@ -183,31 +182,33 @@ TEST(DllBinder, ConcurrentFirstCallsBindOnceAndLeaveNoExtraReference) {
 }
 
 TEST(DllBinder, RealPlatformModulesBindUnderEveryDeclaredSpelling) {
-    std::vector<Declaration> declarations;
-    for (int32_t i = 0; i < kDllCommandCount; ++i)
-        declarations.push_back({kDllLibraryNames[i], kDllExportNames[i]});
-    declarations.push_back({"KERNEL32.DLL", "GetExitCodeThread"});
+    // The spellings a declaration may use for the same module: none (the system list),
+    // with and without the extension, in any case.
+    const std::vector<Declaration> declarations = {
+        {"", "CreateThread"},
+        {"ole32.dll", "CoInitialize"},
+        {"", "MultiByteToWideChar"},
+        {"kernel32.dll", "WideCharToMultiByte"},
+        {"kernel32", "GetExitCodeThread"},
+        {"Kernel32.dll", "TerminateThread"},
+        {"KERNEL32.DLL", "GetExitCodeThread"},
+    };
     DllProgram program(declarations, PARCEL_PROGRAM_DIR);
 
     LoadResult kernel32 = LoadModuleFromDirectory(PARCEL_PROGRAM_DIR, "kernel32.dll");
     LoadResult ole32 = LoadModuleFromDirectory(PARCEL_PROGRAM_DIR, "ole32.dll");
     ASSERT_NE(kernel32.module, nullptr) << kernel32.error;
     ASSERT_NE(ole32.module, nullptr) << ole32.error;
+    const void* expected[] = {
+        FindSymbol(kernel32.module, "CreateThread"),        FindSymbol(ole32.module, "CoInitialize"),
+        FindSymbol(kernel32.module, "MultiByteToWideChar"), FindSymbol(kernel32.module, "WideCharToMultiByte"),
+        FindSymbol(kernel32.module, "GetExitCodeThread"),   FindSymbol(kernel32.module, "TerminateThread"),
+        FindSymbol(kernel32.module, "GetExitCodeThread"),
+    };
+    ASSERT_EQ(std::size(expected), declarations.size());
     auto& app = RuntimeApp::Instance();
-    EXPECT_EQ(app.BindDllCommand(DllCommandNumber(DllCommand::CreateThread)),
-              FindSymbol(kernel32.module, "CreateThread"));
-    EXPECT_EQ(app.BindDllCommand(DllCommandNumber(DllCommand::MultiByteToWideChar)),
-              FindSymbol(kernel32.module, "MultiByteToWideChar"));
-    EXPECT_EQ(app.BindDllCommand(DllCommandNumber(DllCommand::WideCharToMultiByte)),
-              FindSymbol(kernel32.module, "WideCharToMultiByte"));
-    EXPECT_EQ(app.BindDllCommand(DllCommandNumber(DllCommand::GetExitCodeThread)),
-              FindSymbol(kernel32.module, "GetExitCodeThread"));
-    EXPECT_EQ(app.BindDllCommand(DllCommandNumber(DllCommand::TerminateThread)),
-              FindSymbol(kernel32.module, "TerminateThread"));
-    EXPECT_EQ(app.BindDllCommand(kDllCommandCount), FindSymbol(kernel32.module, "GetExitCodeThread"));
-    EXPECT_EQ(app.BindDllCommand(DllCommandNumber(DllCommand::CoInitialize)), FindSymbol(ole32.module, "CoInitialize"));
-    EXPECT_EQ(app.BindDllCommand(DllCommandNumber(DllCommand::CoUninitialize)),
-              FindSymbol(ole32.module, "CoUninitialize"));
+    for (int32_t i = 0; i < static_cast<int32_t>(declarations.size()); ++i)
+        EXPECT_EQ(app.BindDllCommand(i), expected[i]) << declarations[i].library << " " << declarations[i].exportName;
     UnloadModule(kernel32.module);
     UnloadModule(ole32.module);
 }

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FileOpenModes,
                          ::testing::Values(ModeCase{1, true, false, "older"}, ModeCase{2, true, false, "N\r\ner"},
                                            ModeCase{3, true, false, "N\r\ner"}, ModeCase{4, true, true, "N\r\n"},
                                            ModeCase{5, true, true, "N\r\ner"}, ModeCase{6, true, true, "N\r\ner"}),
-                         [](const auto& info) { return "mode" + std::to_string(info.param.mode); });
+                         [](const auto& test) { return "mode" + std::to_string(test.param.mode); });
 
 TEST_F(FileCommands, FileOpenRefusesBadModeSharingNameAndDirectories) {
     dir.Write("a.txt", "a");
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FileSharingCases,
                                            SharingCase{"cannotDenyWriteToAnOpenWriter", 3, 1, 1, 3, false},
                                            SharingCase{"cannotDenyReadToAnOpenReader", 1, 1, 2, 2, false},
                                            SharingCase{"mayDenyReadToAWriteOnlyOpen", 2, 1, 2, 2, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(FileCommands, EmptyingModeRefusedBySharingLeavesTheContent) {
     dir.Write("s.txt", "keep");

@@ -92,7 +92,7 @@ WindowTypeData FullTypeData(int32_t version) {
 
 WindowTemplate SampleTemplate() {
     TemplateWindow main;
-    main.id = kStartupWindowId;
+    main.id = kSampleWindowId;
     main.firstText = "first";
     main.secondText = Gbk("第二");
 
@@ -103,7 +103,7 @@ WindowTemplate SampleTemplate() {
     main.records.push_back(Unit(kWindowRecordId, WindowRecord(mainData, 774, 457)));
     main.records.back().unit()->events = {{0, 3}, {2, 4}};
 
-    UnitRecord start = Control(kTypeButton, Gbk("按钮1_开始"), 6, 3, kUnitVisible | kUnitTabStop);
+    UnitRecord start = Control(kSampleButtonType, Gbk("按钮1_开始"), 6, 3, kUnitVisible | kUnitTabStop);
     start.events = {{0, 0}};
     start.tag = "start";
     start.typeData = Bytes({1, 0, 0, 0, 0x41, 0x42});
@@ -113,19 +113,19 @@ WindowTemplate SampleTemplate() {
     box.childIds = {0x16010008};
     main.records.push_back(Unit(0x16010007, box));
 
-    UnitRecord inner = Control(kTypeButton, Gbk("按钮2"), 10, 10, kUnitDisabled | kUnitTabStop);
+    UnitRecord inner = Control(kSampleButtonType, Gbk("按钮2"), 10, 10, kUnitDisabled | kUnitTabStop);
     inner.parentId = 0x16010007;
     inner.reserved1[0] = 0x16010006; // shares the start button's bindings
     inner.mousePointer = Bytes({2, 0, 0, 0, 9, 9, 9});
     main.records.push_back(Unit(0x16010008, inner));
 
-    UnitRecord list = Control(kTypeListView, Gbk("超级列表框1"), 0, 80, kUnitVisible | kUnitTabStop);
+    UnitRecord list = Control(kSampleListType, Gbk("超级列表框1"), 0, 80, kUnitVisible | kUnitTabStop);
     list.events = {{-3, 1}, {-4, 1}, {5, kNoHandler}};
     list.comment = "report view";
     list.typeData = std::vector<std::byte>(300, std::byte{0x5A});
     main.records.push_back(Unit(0x16010003, list));
 
-    UnitRecord dialog = Control(kTypeCommonDialog, Gbk("通用对话框1"), 688, 304, 0);
+    UnitRecord dialog = Control(kSampleDialogType, Gbk("通用对话框1"), 688, 304, 0);
     main.records.push_back(Unit(0x16011FF1, dialog));
 
     main.records.push_back(MenuItem(0x26011F6B, 0, Gbk("快递"), kMenuItemHidden));
@@ -152,11 +152,11 @@ WindowTemplate SampleTemplate() {
 
 WindowTemplate MarkedTemplate() {
     TemplateWindow window;
-    window.id = kStartupWindowId;
+    window.id = kSampleWindowId;
     window.records.push_back(Unit(kWindowRecordId, WindowRecord(WindowTypeData{}, 300, 200)));
 
     window.records.push_back(MenuItem(kMarkedMenuItemId, 0, "item", 0, 3, 2));
-    UnitRecord unit = Control(kTypeButton, "unit", 1, 2, kUnitVisible);
+    UnitRecord unit = Control(kSampleButtonType, "unit", 1, 2, kUnitVisible);
     unit.parentId = kMarkBeforeChildCount;
     unit.childIds = {kMarkBeforePointerLength};
     unit.reserved16 = kMarkBeforeEventCount;

@@ -7,6 +7,13 @@
 
 namespace template_fixtures {
 
+// The ids the sample windows use: any window id, and unit types of libraries
+// the runtime does not know (a button, a list, a dialog).
+constexpr uint32_t kSampleWindowId = 0x52010001;
+constexpr uint32_t kSampleButtonType = rt::LibraryTypeId(1, 11);
+constexpr uint32_t kSampleListType = rt::LibraryTypeId(2, 4);
+constexpr uint32_t kSampleDialogType = rt::LibraryTypeId(1, 31);
+
 // A window type data image with every field away from its default.
 rt::WindowTypeData FullTypeData(int32_t version);
 

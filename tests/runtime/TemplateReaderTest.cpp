@@ -114,14 +114,14 @@ TEST(TemplateReader, ReadsEveryFieldOfAHandLaidTemplate) {
     block.words({kWindowRecordId, 0x26010001, 0, static_cast<uint32_t>(4 + window.bytes.size())});
     block.bytes.insert(block.bytes.end(), records.bytes.begin(), records.bytes.end());
     Layout all;
-    all.words({8, kStartupWindowId, 0xDEADBEEF}); // the slot word is meaningless in the file
+    all.words({8, kSampleWindowId, 0xDEADBEEF}); // the slot word is meaningless in the file
     all.words({8, 0x1901000A}).counted("").counted("ab").word(2).block(block);
 
     ReadResult<WindowTemplate> read = ReadWindowTemplate(all.bytes);
     ASSERT_TRUE(read.ok()) << read.error();
     ASSERT_EQ(read.value().windows.size(), 1u);
     const TemplateWindow& w = read.value().windows[0];
-    EXPECT_EQ(w.id, kStartupWindowId);
+    EXPECT_EQ(w.id, kSampleWindowId);
     EXPECT_EQ(w.formatWord, 8u);
     EXPECT_EQ(w.typeWord, 0x1901000Au);
     EXPECT_EQ(w.firstText, "");
@@ -162,7 +162,7 @@ TEST(TemplateReader, LookupHelpersFollowTheRecords) {
     ASSERT_TRUE(read.ok()) << read.error();
     const WindowTemplate& model = read.value();
     EXPECT_EQ(model.find(0x12345678), nullptr);
-    const TemplateWindow* main = model.find(kStartupWindowId);
+    const TemplateWindow* main = model.find(kSampleWindowId);
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(main->hasMenuItems());
     EXPECT_FALSE(model.find(0x52010002)->hasMenuItems());

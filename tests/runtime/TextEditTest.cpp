@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"straddleNotReplaced", Gbk("中文"), "\xD0\xCE", "X", {}, {}, {}, Gbk("中文")},
         ReplaceCase{"trailByteNotReplaced", kTrailA + "a", "a", "X", {}, {}, {}, kTrailA + "X"},
         ReplaceCase{"growingReplacement", "a,b,c", ",", "<comma>", {}, {}, {}, "a<comma>b<comma>c"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ReplaceSubtext, CaseSensitiveFlagIsAnyTrueValue) {
     std::string text = "aB", sought = "b", replacement = "X";
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"noSeparator", "abc", std::nullopt, {}, {"abc"}},
         SplitCase{"separatorInsideCharacterIgnored", kTrailA + "A" + kTrailA, "A", {}, {kTrailA, kTrailA}},
         SplitCase{"doubleByteSeparator", Gbk("甲，乙，丙"), Gbk("，"), {}, {Gbk("甲"), Gbk("乙"), Gbk("丙")}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SplitText, EmptyResultIsAnArrayOfNoElements) {
     Triplet r = CallCoreCommand(core::SplitText, 0, nullptr);

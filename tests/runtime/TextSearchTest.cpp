@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"oddRunHidesMatch", "a" + std::string(18, '\xC4') + "A", "\xC4\x41", {}, {}, -1},
         SearchCase{"oddRunLeavesTrailingLetterAlone", "a" + std::string(18, '\xC4') + "A", "A", {}, {}, 20},
         SearchCase{"evenRunMakesLetterATrail", "a" + std::string(17, '\xC4') + "A", "A", {}, {}, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 class FindTextBackwardCases : public ::testing::TestWithParam<SearchCase> {};
 
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FindTextBackwardCases,
                                            SearchCase{"trailByteIsNotAnAt", "@" + kTrailAt, "@", {}, {}, 1},
                                            SearchCase{"ignoreCase", "ABCabc", "abc", {}, true, 4},
                                            SearchCase{"ignoreCaseIsExactlyOne", "ABC", "abc", {}, {}, -1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FindText, IgnoreCaseFlagMustBeExactlyOne) {
     std::string text = "ABC", sought = "abc";

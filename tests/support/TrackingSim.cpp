@@ -32,8 +32,9 @@ std::string ProgramDirectory() {
     return file.substr(0, file.rfind('/'));
 }
 
-TrackingSim::TrackingSim(const std::vector<std::string>& extraArguments) {
-    std::string program = ProgramDirectory() + "/tracking-sim";
+TrackingSim::TrackingSim(const std::vector<std::string>& extraArguments, std::string program) {
+    if (program.empty())
+        program = ProgramDirectory() + "/tracking-sim";
     std::vector<std::string> arguments = {program, "--port", "0"};
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv;

@@ -16,7 +16,8 @@ std::string ProgramDirectory();
 class TrackingSim {
 public:
     // Starts the service with "--port 0" and the extra arguments, and waits (bounded) for its port.
-    explicit TrackingSim(const std::vector<std::string>& extraArguments = {});
+    // The program is tracking-sim beside the test unless another path is given.
+    explicit TrackingSim(const std::vector<std::string>& extraArguments = {}, std::string program = {});
     ~TrackingSim();
     TrackingSim(const TrackingSim&) = delete;
     TrackingSim& operator=(const TrackingSim&) = delete;

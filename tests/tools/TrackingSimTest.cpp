@@ -18,7 +18,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <sstream>
 
 extern char** environ;
@@ -109,11 +112,11 @@ TEST(TrackingSimProgram, AnFNumbersFirstTraceRequestFailsAndLaterOnesAnswer) {
     const std::string f1 = "/query?type=sim3&postid=F1&id=1";
     auto first = client.Get(f1);
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->status, 503);
+    EXPECT_EQ(first->status, 500);
     // Each number fails once on its own.
     auto otherFirst = client.Get("/query?type=sim4&postid=F2&id=1");
     ASSERT_TRUE(otherFirst);
-    EXPECT_EQ(otherFirst->status, 503);
+    EXPECT_EQ(otherFirst->status, 500);
     for (int i = 0; i < 2; ++i) {
         auto again = client.Get(f1);
         ASSERT_TRUE(again);
@@ -233,12 +236,61 @@ TEST(TrackingSimProgram, ListensOnLoopbackOnly) {
     ::freeifaddrs(interfaces);
 }
 
+TEST(TrackingSimProgram, TurnsRequestsAwayByRateAndFailureIntervalAndLogsThem) {
+    char folder[] = "/tmp/parcel-sim-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string logPath = std::string(folder) + "/requests.log";
+    {
+        TrackingSim failing({"--fail-every", "2", "--log", logPath});
+        ASSERT_TRUE(failing.running()) << failing.error();
+        auto client = ClientFor(failing);
+        EXPECT_EQ(client.Get("/query?type=sim1&postid=1")->status, 200);
+        auto failed = client.Post("/autonumber/autoComNum?text=1", "", "text/plain");
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->status, 503);
+        EXPECT_FALSE(failed->has_header("Retry-After"));
+        EXPECT_EQ(client.Get("/query?type=sim1&postid=1")->status, 200);
+    }
+    std::ifstream log(logPath);
+    std::vector<int> statuses;
+    std::set<int> ports;
+    long long at = 0, last = -1;
+    int status = 0, port = 0;
+    while (log >> at >> status >> port) {
+        EXPECT_GE(at, last);
+        last = at;
+        statuses.push_back(status);
+        ports.insert(port);
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{200, 503, 200}));
+    EXPECT_EQ(ports.size(), 1u) << "one kept-alive connection";
+
+    // One served request a second: requests sent back to back meet a 429 soon.
+    TrackingSim limited({"--rate", "1"});
+    ASSERT_TRUE(limited.running()) << limited.error();
+    auto client = ClientFor(limited);
+    std::optional<httplib::Response> refused;
+    for (int i = 0; i < 50 && !refused; ++i) {
+        auto reply = client.Get("/query?type=sim1&postid=1");
+        ASSERT_TRUE(reply);
+        if (reply->status == 429)
+            refused = *reply;
+    }
+    ASSERT_TRUE(refused) << "fifty requests in a row were all served";
+    EXPECT_EQ(refused->get_header_value("Retry-After"), "1");
+    std::filesystem::remove_all(folder);
+}
+
 TEST(TrackingSimProgram, CommandLineErrorsEndTheProgram) {
     EXPECT_EQ(RunToEnd({}), 2);
     EXPECT_EQ(RunToEnd({"--port"}), 2);
     EXPECT_EQ(RunToEnd({"--port", "70000"}), 2);
     EXPECT_EQ(RunToEnd({"--port", "0", "--delay-ms", "x"}), 2);
     EXPECT_EQ(RunToEnd({"--port", "0", "--verbose"}), 2);
+    EXPECT_EQ(RunToEnd({"--port", "0", "--rate", "0"}), 2);
+    EXPECT_EQ(RunToEnd({"--port", "0", "--fail-every", "x"}), 2);
+    EXPECT_EQ(RunToEnd({"--port", "0", "--log"}), 2);
+    EXPECT_EQ(RunToEnd({"--port", "0", "--log", "/nonexistent-folder/log"}), 1);
 
     TrackingSim sim;
     ASSERT_TRUE(sim.running()) << sim.error();

@@ -6,6 +6,7 @@
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/window/LogicalFont.h"
+#include "runtime/window/WindowGates.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -121,7 +121,7 @@ protected:
     }
     std::string fileName() { return GetText(kCommonDialog, 8 + D::FileName); }
     bool show() {
-        rt::Triplet reference = rt::Triplet::Unit(kWindow, kCommonDialog, rt::kTypeCommonDialog);
+        rt::Triplet reference = rt::Triplet::Unit(kWindow, kCommonDialog, kTypeCommonDialog);
         auto entry = kCoreCommands[static_cast<size_t>(rt::CoreCommand::ShowCommonDialog)];
         rt::Triplet result = rt::CallCoreCommand(entry, 1, &reference);
         EXPECT_EQ(result.type, rt::kTypeBool);
@@ -270,7 +270,7 @@ TEST_F(CommonDialogTest, FontAndHelpTypesShowNothingAndAnswerFalse) {
 }
 
 TEST_F(CommonDialogTest, AnotherKindOfUnitShowsNothing) {
-    rt::Triplet button = rt::Triplet::Unit(kWindow, kStartButton, rt::kTypeButton);
+    rt::Triplet button = rt::Triplet::Unit(kWindow, kStartButton, kTypeButton);
     rt::Triplet result =
         rt::CallCoreCommand(kCoreCommands[static_cast<size_t>(rt::CoreCommand::ShowCommonDialog)], 1, &button);
     EXPECT_EQ(result.type, rt::kTypeBool);

@@ -93,7 +93,7 @@ TEST(CoreLibrary, RuntimeFindsTheUnitTypesThroughTheRecord) {
     CoreUnitsProgram program;
     program.Start({ToolWindow()});
     const rt::LibraryRecord& record = CoreLibrary();
-    for (uint32_t type : {rt::kTypeWindow, rt::kTypeMenu, rt::kTypeButton, rt::kTypeHyperLinker, rt::kTypeCommonDialog})
+    for (uint32_t type : {rt::kTypeWindow, rt::kTypeMenu, kTypeButton, kTypeHyperLinker, kTypeCommonDialog})
         EXPECT_EQ(rt::RuntimeNotify(rt::notify::kDataTypeDescriptor, type, 0),
                   reinterpret_cast<intptr_t>(&record.dataTypes[(type & 0xFFFF) - 1]))
             << std::hex << type;
@@ -103,7 +103,7 @@ TEST(CoreLibrary, RuntimeFindsTheUnitTypesThroughTheRecord) {
     EXPECT_NE(dynamic_cast<Button*>(program.unit(kStartButton)), nullptr);
     EXPECT_NE(dynamic_cast<HyperLinker*>(program.unit(kHyperLinker)), nullptr);
     EXPECT_NE(dynamic_cast<CommonDialog*>(program.unit(kCommonDialog)), nullptr);
-    rt::Triplet dialog = rt::Triplet::Unit(kWindow, kCommonDialog, rt::kTypeCommonDialog);
+    rt::Triplet dialog = rt::Triplet::Unit(kWindow, kCommonDialog, kTypeCommonDialog);
     EXPECT_NE(rt::CallCoreCommand(Command(CoreCommand::GetUnitWindowHandle), 1, &dialog).asInt(), 0);
 }
 

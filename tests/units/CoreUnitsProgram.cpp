@@ -7,6 +7,7 @@
 #include "runtime/Gbk.h"
 #include "runtime/RuntimeApp.h"
 #include "runtime/template/TemplateWriter.h"
+#include "runtime/window/WindowGates.h"
 
 #include <QRect>
 
@@ -73,7 +74,7 @@ rt::TemplateRecord ButtonRecord(uint32_t id, const char* nameUtf8, int32_t left,
                                 std::vector<rt::EventBinding> events) {
     units::ButtonData data;
     data.caption = rt::Gbk(captionUtf8);
-    return UnitRecord(id, rt::kTypeButton, nameUtf8, {left, 3, 142, 32}, rt::kUnitVisible | rt::kUnitTabStop,
+    return UnitRecord(id, units::kTypeButton, nameUtf8, {left, 3, 142, 32}, rt::kUnitVisible | rt::kUnitTabStop,
                       std::move(events), units::WriteButtonData(data));
 }
 
@@ -107,7 +108,7 @@ rt::TemplateWindow ToolWindow(std::vector<std::byte> hyperLinkerData) {
     w.id = kWindow;
     w.records = {
         {rt::kWindowRecordId, window},
-        UnitRecord(kCommonDialog, rt::kTypeCommonDialog, "通用对话框1", {688, 304, 26, 26}, 0, {}, {}),
+        UnitRecord(kCommonDialog, units::kTypeCommonDialog, "通用对话框1", {688, 304, 26, 26}, 0, {}, {}),
         ButtonRecord(kTextExportButton, "按钮1_导出txt", 464, "导出查询记录（txt）", {{0, kTextExportClicked}}),
         MenuRecord(kParcelMenu, 0, "快递", rt::kMenuItemHidden, rt::kNoHandler),
         MenuRecord(kMenuItems[0], 1, "复制快递单号", 0, kFirstMenuItemSelected),
@@ -115,7 +116,7 @@ rt::TemplateWindow ToolWindow(std::vector<std::byte> hyperLinkerData) {
         MenuRecord(kMenuItems[2], 1, "复制快递公司", 0, kFirstMenuItemSelected + 2),
         MenuRecord(kMenuItems[3], 1, "复制单号 和 信息", 0, kFirstMenuItemSelected + 3),
         MenuRecord(kMenuItems[4], 1, "复制单号 信息 和 公司", 0, kFirstMenuItemSelected + 4),
-        UnitRecord(kHyperLinker, rt::kTypeHyperLinker, "超级链接框1", {621, 11, 135, 15}, rt::kUnitVisible, {},
+        UnitRecord(kHyperLinker, units::kTypeHyperLinker, "超级链接框1", {621, 11, 135, 15}, rt::kUnitVisible, {},
                    std::move(hyperLinkerData)),
         ButtonRecord(kStopButton, "按钮1_停止", 158, "停止查询", {{0, kStopClicked}}),
         ButtonRecord(kStartButton, "按钮1_开始", 6, "开始查询",
@@ -126,7 +127,7 @@ rt::TemplateWindow ToolWindow(std::vector<std::byte> hyperLinkerData) {
 
 CoreUnitsProgram::CoreUnitsProgram() {
     environment->app();
-    runtime_ = std::make_unique<testing_support::WindowRuntime>();
+    runtime_ = std::make_unique<testbed::WindowRuntime>();
     current = this;
 }
 

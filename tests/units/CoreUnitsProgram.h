@@ -15,7 +15,7 @@
 #include "runtime/template/WindowTemplate.h"
 #include "runtime/window/UnitType.h"
 #include "support/SpinUntil.h"
-#include "support/window/WindowRuntime.h"
+#include "testbed/WindowRuntime.h"
 
 #include <QApplication>
 
@@ -27,7 +27,7 @@
 
 namespace core_unit_tests {
 
-constexpr uint32_t kWindow = rt::kStartupWindowId;
+constexpr uint32_t kWindow = 0x52010001;
 constexpr uint32_t kCommonDialog = 0x16011FF1;
 constexpr uint32_t kTextExportButton = 0x16011FC9;
 constexpr uint32_t kParcelMenu = 0x26011F6B;
@@ -79,7 +79,7 @@ public:
     static CoreUnitsProgram& Current();
 
 private:
-    std::unique_ptr<testing_support::WindowRuntime> runtime_;
+    std::unique_ptr<testbed::WindowRuntime> runtime_;
     std::vector<std::byte> bytes_;
     rt::ProgramDescription program_;
     std::vector<const rt::LibraryRecord*> libraries_;

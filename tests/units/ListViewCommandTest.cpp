@@ -1,10 +1,10 @@
-// The list box as the tool's template creates it, and its seven commands through
+// The list view as the tool's template creates it, and its seven commands through
 // the library command gate.
 
 #include "ListViewFixtures.h"
 
 #include "runtime/Gbk.h"
-#include "units/ListBoxLibrary.h"
+#include "units/ListViewLibrary.h"
 #include "units/ListViewRecords.h"
 
 #include <QHeaderView>
@@ -27,11 +27,11 @@ protected:
         listHandle = host.add(*list);
     }
 
-    Triplet call(ListBoxCommand command, const std::vector<Triplet>& args) {
+    Triplet call(ListViewCommand command, const std::vector<Triplet>& args) {
         std::vector<Triplet> all{listRef()};
         all.insert(all.end(), args.begin(), args.end());
-        return rt::CallLibraryCommand(rt::kListBoxLibraryIndex,
-                                      ListBoxLibrary().commands[static_cast<int32_t>(command)],
+        return rt::CallLibraryCommand(rt::kListViewLibraryIndex,
+                                      ListViewLibrary().commands[static_cast<int32_t>(command)],
                                       static_cast<int32_t>(all.size()), all.data());
     }
 };
@@ -71,11 +71,11 @@ TEST_F(ListViewCommands, GetCellTextReturnsALongCellWholeAndAnEmptyCellAsTheNull
     call::SetCellText(listRef(), 0, 2, longText.c_str());
     EXPECT_EQ(call::GetCellText(listRef(), 0, 2).view(), longText);
 
-    Triplet empty = call(ListBoxCommand::GetCellText, {Triplet::Int(0), Triplet::Int(1)});
+    Triplet empty = call(ListViewCommand::GetCellText, {Triplet::Int(0), Triplet::Int(1)});
     EXPECT_EQ(empty.type, rt::kTypeText);
     EXPECT_EQ(empty.pointer(), nullptr);
     for (auto [row, column] : {std::pair{1, 0}, {-1, 0}, {0, 4}, {0, -1}})
-        EXPECT_EQ(call(ListBoxCommand::GetCellText, {Triplet::Int(row), Triplet::Int(column)}).pointer(), nullptr)
+        EXPECT_EQ(call(ListViewCommand::GetCellText, {Triplet::Int(row), Triplet::Int(column)}).pointer(), nullptr)
             << row << "," << column;
 }
 
@@ -100,7 +100,7 @@ TEST_F(ListViewCommands, InsertRowAppliesEachOptionalArgumentsRule) {
     };
     for (const Case& c : cases) {
         int32_t before = call::GetRowCount(listRef());
-        Triplet result = call(ListBoxCommand::InsertRow, c.args);
+        Triplet result = call(ListViewCommand::InsertRow, c.args);
         ASSERT_EQ(result.asInt(), c.index) << "row " << c.index;
         EXPECT_EQ(call::GetRowCount(listRef()), before + 1);
         const ListRow* row = list->model().row(c.index);
@@ -116,10 +116,10 @@ TEST_F(ListViewCommands, InsertRowAppliesEachOptionalArgumentsRule) {
 
 TEST_F(ListViewCommands, SetCellTextDefaultsAndMissingCellsChangeNothing) {
     call::InsertRow(listRef(), {}, "caption");
-    call(ListBoxCommand::SetCellText, {Triplet::Int(0), Triplet::Omitted(), Triplet::Text("zero")});
+    call(ListViewCommand::SetCellText, {Triplet::Int(0), Triplet::Omitted(), Triplet::Text("zero")});
     EXPECT_EQ(call::GetCellText(listRef(), 0, 0).view(), "zero");
     call::SetCellText(listRef(), 0, 3, "company");
-    call(ListBoxCommand::SetCellText, {Triplet::Int(0), Triplet::Int(3)}); // text absent: empty
+    call(ListViewCommand::SetCellText, {Triplet::Int(0), Triplet::Int(3)}); // text absent: empty
     EXPECT_TRUE(call::GetCellText(listRef(), 0, 3).empty());
 
     call::SetCellText(listRef(), 0, 4, "no such column");
@@ -142,8 +142,8 @@ TEST_F(ListViewCommands, DeleteAllRowsKeepsTheColumns) {
 }
 
 TEST_F(ListViewCommands, GetColumnTitleOfAMissingColumnIsEmptyAndALongTitleIsCutToItsBuffer) {
-    EXPECT_EQ(call(ListBoxCommand::GetColumnTitle, {Triplet::Int(4)}).pointer(), nullptr);
-    EXPECT_EQ(call(ListBoxCommand::GetColumnTitle, {Triplet::Int(-1)}).pointer(), nullptr);
+    EXPECT_EQ(call(ListViewCommand::GetColumnTitle, {Triplet::Int(4)}).pointer(), nullptr);
+    EXPECT_EQ(call(ListViewCommand::GetColumnTitle, {Triplet::Int(-1)}).pointer(), nullptr);
 
     // 1,022 ASCII bytes and then a two-byte character: the character does not fit in 1,023.
     std::string title = std::string(1022, 'a') + rt::Gbk("单号");

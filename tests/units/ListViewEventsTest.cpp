@@ -1,9 +1,9 @@
-// The list box's events: clicks, activation, header clicks, check boxes (reported
+// The list view's events: clicks, activation, header clicks, check boxes (reported
 // after the toggle) and label editing with EditedText.
 
 #include "ListViewFixtures.h"
 
-#include "units/ListBoxLibrary.h"
+#include "units/ListViewLibrary.h"
 #include "units/ListViewDelegate.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "runtime/template/TemplateReader.h"
 #include "runtime/template/TemplateWriter.h"
 #include "units/DragDropLibrary.h"
-#include "units/ListBoxLibrary.h"
+#include "units/ListViewLibrary.h"
 #include "units/ListViewRecords.h"
 
 namespace units_test {
@@ -33,9 +33,9 @@ rt::WindowTemplate ToolWindow() {
     units::DropAcceptance filesOnly;
     filesOnly.files = true;
     window.records.push_back(
-        {kDropTargetId, UnitOfType(rt::kTypeDropTarget, 688, 256, 26, 26, 0, units::WriteDropTargetBlock(filesOnly))});
+        {kDragDropObjectId, UnitOfType(units::kTypeDragDropObject, 688, 256, 26, 26, 0, units::WriteDragDropObjectBlock(filesOnly))});
     window.records.push_back(
-        {kListId, UnitOfType(rt::kTypeListView, 0, 40, 768, 384, rt::kUnitVisible | rt::kUnitTabStop,
+        {kListId, UnitOfType(units::kTypeListView, 0, 40, 768, 384, rt::kUnitVisible | rt::kUnitTabStop,
                              units::WriteListViewBlock(ToolListProperties()))});
     rt::WindowTemplate model;
     model.windows.push_back(std::move(window));
@@ -50,7 +50,7 @@ std::unique_ptr<Unit> CreateThrough(const rt::DataTypeDescriptor& type, const rt
 }
 
 const rt::DataTypeDescriptor& ListViewType() {
-    return units::ListBoxLibrary().dataTypes[3];
+    return units::ListViewLibrary().dataTypes[3];
 }
 
 } // namespace
@@ -108,8 +108,8 @@ std::unique_ptr<units::ListView> CreateListView(const rt::UnitCreateInfo& info) 
     return CreateThrough<units::ListView>(ListViewType(), info);
 }
 
-std::unique_ptr<units::DropTarget> CreateDropTarget(const rt::UnitCreateInfo& info) {
-    return CreateThrough<units::DropTarget>(units::DragDropLibrary().dataTypes[0], info);
+std::unique_ptr<units::DragDropObject> CreateDragDropObject(const rt::UnitCreateInfo& info) {
+    return CreateThrough<units::DragDropObject>(units::DragDropLibrary().dataTypes[0], info);
 }
 
 // --- ListViewFixture ---------------------------------------------------------------------
@@ -138,7 +138,7 @@ bool ListViewFixture::createList(const units::ListViewProperties& properties) {
 }
 
 rt::Triplet ListViewFixture::listRef() const {
-    return units::call::ListBoxRef(kWindowId, kListId);
+    return units::call::ListViewRef(kWindowId, kListId);
 }
 
 int32_t ListViewFixture::setProperty(units::ListViewProperty property, uint64_t word, std::string bytes) {

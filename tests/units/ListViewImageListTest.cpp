@@ -1,4 +1,4 @@
-// The image list blocks of the list box ("MITL" and the classic stream).
+// The image list blocks of the list view ("MITL" and the classic stream).
 
 #include "ListViewTestHost.h"
 

@@ -1,4 +1,4 @@
-// The list box's property block, its records, its defaults, clamping and the rule
+// The list view's property block, its records, its defaults, clamping and the rule
 // of which changes need a new control.
 
 #include "ListViewFixtures.h"

@@ -1,4 +1,4 @@
-// The list box and the drag-and-drop object inside the real window layer: the
+// The list view and the drag-and-drop object inside the real window layer: the
 // tool's window is loaded from its template, its load handler registers the list's
 // window handle with the drag-and-drop object, and a drop of files reaches the
 // files handler as one text. Property writes through the gates keep the rows.
@@ -11,10 +11,11 @@
 #include "runtime/window/MenuBuilder.h"
 #include "runtime/window/QtWindowSystem.h"
 #include "runtime/window/WindowCommands.h"
+#include "runtime/window/WindowGates.h"
 #include "runtime/window/WindowUnit.h"
-#include "support/window/WindowRuntime.h"
+#include "testbed/WindowRuntime.h"
 #include "units/DragDropLibrary.h"
-#include "units/ListBoxLibrary.h"
+#include "units/ListViewLibrary.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -24,7 +25,7 @@
 #include <array>
 
 using namespace units;
-using units_test::kDropTargetId;
+using units_test::kDragDropObjectId;
 using units_test::kListId;
 using units_test::kWindowId;
 
@@ -43,9 +44,9 @@ Observed* g_observed = nullptr;
 
 // Window event 0: registers the list's window with the drag-and-drop object, as the tool does.
 std::optional<int64_t> OnLoaded(std::span<const uint64_t>) {
-    rt::Triplet list[] = {call::ListBoxRef(kWindowId, kListId)};
+    rt::Triplet list[] = {call::ListViewRef(kWindowId, kListId)};
     int32_t handle = rt::CallCoreCommand(&rt::core::GetUnitWindowHandle, 1, list).asInt();
-    g_observed->registered = call::RegisterWindow(call::DropTargetRef(kWindowId, kDropTargetId), handle);
+    g_observed->registered = call::RegisterWindow(call::DragDropObjectRef(kWindowId, kDragDropObjectId), handle);
     return std::nullopt;
 }
 
@@ -77,9 +78,9 @@ rt::WindowTemplate ToolWindowWithBindings() {
     own.events = {{0, kOnLoaded}};
     own.typeData = rt::WriteWindowTypeData(rt::WindowTypeData{});
     window.records.push_back({rt::kWindowRecordId, own});
-    rt::UnitRecord dropTarget = units_test::StoredToolUnit(kDropTargetId);
-    dropTarget.events = {{static_cast<int32_t>(DropTargetEvent::FilesDropped), kOnFilesDropped}};
-    window.records.push_back({kDropTargetId, dropTarget});
+    rt::UnitRecord dropTarget = units_test::StoredToolUnit(kDragDropObjectId);
+    dropTarget.events = {{static_cast<int32_t>(DragDropObjectEvent::FilesDropped), kOnFilesDropped}};
+    window.records.push_back({kDragDropObjectId, dropTarget});
     rt::UnitRecord list = units_test::StoredToolUnit(kListId);
     list.events = {{-4, kOnListEvent}, {-7, kOnListEvent}};
     window.records.push_back({kListId, list});
@@ -93,7 +94,7 @@ protected:
     void SetUp() override {
         units_test::Application();
         g_observed = &observed;
-        runtime = std::make_unique<testing_support::WindowRuntime>();
+        runtime = std::make_unique<testbed::WindowRuntime>();
         bytes = rt::WriteWindowTemplate(ToolWindowWithBindings());
         program.handlers = kHandlers.data();
         program.handlerCount = static_cast<uint32_t>(kHandlers.size());
@@ -114,9 +115,9 @@ protected:
     QWidget* listWidget() { return system().FindUnitObject(kWindowId, kListId)->widget(); }
 
     Observed observed;
-    std::unique_ptr<testing_support::WindowRuntime> runtime;
+    std::unique_ptr<testbed::WindowRuntime> runtime;
     std::vector<std::byte> bytes;
-    std::array<const rt::LibraryRecord*, 3> libraries = {&testing_support::WindowAndMenuLibrary(), &ListBoxLibrary(),
+    std::array<const rt::LibraryRecord*, 3> libraries = {&testbed::WindowAndMenuLibrary(), &ListViewLibrary(),
                                                          &DragDropLibrary()};
     rt::ProgramDescription program;
 };
@@ -137,7 +138,7 @@ TEST_F(ListViewRuntime, FilesDroppedOnTheRegisteredListReachTheHandlerAsOneText)
 }
 
 TEST_F(ListViewRuntime, AViewTypeWrittenThroughTheGateKeepsTheRowsAndTheRegistration) {
-    rt::Triplet list = call::ListBoxRef(kWindowId, kListId);
+    rt::Triplet list = call::ListViewRef(kWindowId, kListId);
     for (const char* number : {"A1", "B2", "C3"})
         call::SetCellText(list, call::InsertRow(list), 1, number);
     rt::UnitObject* before = system().FindUnitObject(kWindowId, kListId);
@@ -161,7 +162,7 @@ TEST_F(ListViewRuntime, AViewTypeWrittenThroughTheGateKeepsTheRowsAndTheRegistra
 }
 
 TEST_F(ListViewRuntime, TheListsCommonEventsReachTheirHandlersOnce) {
-    rt::Triplet list = call::ListBoxRef(kWindowId, kListId);
+    rt::Triplet list = call::ListViewRef(kWindowId, kListId);
     call::InsertRow(list, {}, "1");
     auto& unit = static_cast<ListView&>(*system().FindUnitObject(kWindowId, kListId));
     unit.model().flushUpdates();

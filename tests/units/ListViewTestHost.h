@@ -1,6 +1,6 @@
 #pragma once
 
-// A stand-in for the window layer in the tests of the list box and the
+// A stand-in for the window layer in the tests of the list view and the
 // drag-and-drop object: it finds live units by (window id, unit id) and by window
 // handle, and records the events units raise, answering them as a test scripts.
 // Events raised while dispatch is suspended reach no handler, as in the runtime.

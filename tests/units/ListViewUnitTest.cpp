@@ -1,10 +1,10 @@
-// The list box unit: re-creation over the same rows, the selection property, the
+// The list view unit: re-creation over the same rows, the selection property, the
 // template's rows, and coalesced view updates.
 
 #include "ListViewFixtures.h"
 
 #include "runtime/Gbk.h"
-#include "units/ListBoxLibrary.h"
+#include "units/ListViewLibrary.h"
 #include "units/ListViewImageList.h"
 #include "units/ListViewRecords.h"
 

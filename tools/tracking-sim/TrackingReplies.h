@@ -18,7 +18,7 @@ enum class Behaviour {
     Delayed,     // "D": both replies come after two seconds
     Big,         // "B": the trace reply is padded to 200 KB
     Dropped,     // "C": the connection is closed without a reply
-    FailsFirst,  // "F": the first trace request of the number gets 503, later ones the trace
+    FailsFirst,  // "F": the first trace request of the number gets 500, later ones the trace
 };
 
 // Which trace a number gets, by its first letter; one per status the tool tells apart.

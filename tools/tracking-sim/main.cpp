@@ -1,6 +1,7 @@
 // The stand-in courier-tracking service: answers the recognition and trace requests
 // on 127.0.0.1 with deterministic replies per number (see README.md).
 
+#include "Admission.h"
 #include "ConnectionDrop.h"
 #include "TrackingReplies.h"
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,10 +30,13 @@ constexpr size_t kMaxRequestsPerConnection = 1'000'000'000;
 struct Options {
     int port = -1;
     long delayMs = 0;
+    long rate = 0;
+    long failEvery = 0;
+    const char* logPath = nullptr;
 };
 
 void PrintUsage() {
-    std::fputs("usage: tracking-sim --port P [--delay-ms D]\n", stderr);
+    std::fputs("usage: tracking-sim --port P [--delay-ms D] [--rate R] [--fail-every N] [--log FILE]\n", stderr);
 }
 
 bool ParseNumber(const char* text, long low, long high, long& value) {
@@ -50,6 +55,15 @@ bool ParseOptions(int argc, char** argv, Options& options) {
                    ParseNumber(argv[i + 1], 0, 3'600'000, value)) {
             options.delayMs = value;
             ++i;
+        } else if (std::strcmp(argv[i], "--rate") == 0 && i + 1 < argc && ParseNumber(argv[i + 1], 1, 1'000'000, value)) {
+            options.rate = value;
+            ++i;
+        } else if (std::strcmp(argv[i], "--fail-every") == 0 && i + 1 < argc &&
+                   ParseNumber(argv[i + 1], 1, 1'000'000'000, value)) {
+            options.failEvery = value;
+            ++i;
+        } else if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc) {
+            options.logPath = argv[++i];
         } else {
             return false;
         }
@@ -63,6 +77,38 @@ std::string_view RawQuery(const httplib::Request& request) {
     size_t question = target.find('?');
     return question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
 }
+
+// The turned-away requests and, with --log, one line per request: its arrival in
+// microseconds since the start, the status it was admitted with (200) or turned away
+// with, and the client's port (one per connection).
+class Gate {
+public:
+    Gate(const Options& options, std::FILE* log) : admission_(options.rate, options.failEvery), log_(log) {}
+
+    // False when the request was turned away (the response is then complete).
+    bool Admit(const httplib::Request& request, httplib::Response& response) {
+        auto arrival = std::chrono::steady_clock::now();
+        int status = admission_.Admit(request.remote_addr, arrival);
+        if (log_) {
+            auto since = std::chrono::duration_cast<std::chrono::microseconds>(arrival - start_).count();
+            std::lock_guard lock(logMutex_);
+            std::fprintf(log_, "%lld %d %d\n", static_cast<long long>(since), status, request.remote_port);
+            std::fflush(log_);
+        }
+        if (status == 200)
+            return true;
+        response.status = status;
+        if (status == 429)
+            response.set_header("Retry-After", "1");
+        return false;
+    }
+
+private:
+    Admission admission_;
+    std::FILE* log_;
+    std::mutex logMutex_;
+    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
 
 // Waits out the reply's delay; false when there is to be no reply (the connection is dropped).
 bool Prepare(const httplib::Request& request, httplib::Response& response, std::string_view number, long delayMs) {
@@ -92,7 +138,7 @@ private:
     std::unordered_set<std::string> numbers_;
 };
 
-void Serve(httplib::Server& server, const Options& options, AskedBefore& askedBefore) {
+void Serve(httplib::Server& server, const Options& options, Gate& gate, AskedBefore& askedBefore) {
     server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     server.set_tcp_nodelay(true);
     // Address reuse only: the library's default also shares the port, so a second service
@@ -108,22 +154,27 @@ void Serve(httplib::Server& server, const Options& options, AskedBefore& askedBe
 
     // Taking the body through a reader lets a POST without Content-Length through (the
     // library refuses it otherwise); a body, if any, is read and dropped.
-    server.Post("/autonumber/autoComNum", [&options](const httplib::Request& request, httplib::Response& response,
-                                                     const httplib::ContentReader& body) {
+    server.Post("/autonumber/autoComNum", [&options, &gate](const httplib::Request& request,
+                                                            httplib::Response& response,
+                                                            const httplib::ContentReader& body) {
         if (request.has_header("Content-Length") || request.has_header("Transfer-Encoding"))
             body([](const char*, size_t) { return true; });
+        if (!gate.Admit(request, response))
+            return;
         std::string number = QueryValue(RawQuery(request), "text");
         if (Prepare(request, response, number, options.delayMs))
             response.set_content(RecognitionReply(number), kContentType);
     });
-    server.Get("/query", [&options, &askedBefore](const httplib::Request& request, httplib::Response& response) {
+    server.Get("/query", [&options, &gate, &askedBefore](const httplib::Request& request, httplib::Response& response) {
+        if (!gate.Admit(request, response))
+            return;
         std::string_view query = RawQuery(request);
         std::string number = QueryValue(query, "postid");
         if (!Prepare(request, response, number, options.delayMs))
             return;
         if (BehaviourOf(number) == Behaviour::FailsFirst && !askedBefore.Check(number)) {
-            response.status = 503;
-            response.set_content("Service Unavailable", "text/plain");
+            response.status = 500;
+            response.set_content("Internal Server Error", "text/plain");
             return;
         }
         response.set_content(TraceReply(QueryValue(query, "type"), number), kContentType);
@@ -143,9 +194,18 @@ int main(int argc, char** argv) {
     // A client that goes away mid-reply must not end the service.
     std::signal(SIGPIPE, SIG_IGN);
 
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> log(nullptr, &std::fclose);
+    if (options.logPath) {
+        log.reset(std::fopen(options.logPath, "w"));
+        if (!log) {
+            std::fprintf(stderr, "tracking-sim: cannot write %s\n", options.logPath);
+            return 1;
+        }
+    }
+    Gate gate(options, log.get());
     AskedBefore askedBefore; // outlives the server's handlers
     httplib::Server server;
-    Serve(server, options, askedBefore);
+    Serve(server, options, gate, askedBefore);
     int port = options.port;
     if (port == 0)
         port = server.bind_to_any_port(kHost);

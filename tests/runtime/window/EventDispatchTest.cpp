@@ -5,6 +5,7 @@
 #include "runtime/RuntimeApp.h"
 #include "runtime/template/TemplateWriter.h"
 #include "runtime/window/MenuBuilder.h"
+#include "runtime/window/WindowGates.h"
 #include "runtime/window/WindowLoader.h"
 #include "support/ChildProcess.h"
 

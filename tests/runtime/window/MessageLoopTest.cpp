@@ -6,6 +6,7 @@
 #include "runtime/RuntimeApp.h"
 #include "runtime/window/HiddenOwner.h"
 #include "runtime/window/WindowCommands.h"
+#include "runtime/window/WindowGates.h"
 #include "runtime/window/WindowLoader.h"
 #include "runtime/window/WindowUnit.h"
 #include "support/ChildProcess.h"
@@ -251,7 +252,7 @@ TEST(CoreCommands, WindowHandlesAreSmallStableIntegersThatLeadBackToTheUnit) {
     EXPECT_EQ(rt::RuntimeNotify(rt::notify::kFindUnitObject, kWindow, Unit(9)), 0);
     EXPECT_EQ(reinterpret_cast<const rt::DataTypeDescriptor*>(
                   rt::RuntimeNotify(rt::notify::kDataTypeDescriptor, rt::kTypeWindow, 0)),
-              &testing_support::WindowAndMenuLibrary().dataTypes[0]);
+              &testbed::WindowAndMenuLibrary().dataTypes[0]);
     EXPECT_EQ(rt::RuntimeNotify(rt::notify::kWindowList, 0, 0), reinterpret_cast<intptr_t>(&p.system().windows()));
 
     rt::DestroyWindow(kWindow);

@@ -74,7 +74,7 @@ public:
     int32_t offered = 0; // events offered through operation 11
 };
 
-// The test library's record (library 2); library 1 is testing_support::WindowAndMenuLibrary().
+// The test library's record (library 2); library 1 is testbed::WindowAndMenuLibrary().
 const rt::LibraryRecord& ProbeLibrary();
 
 // Every probe created since the last Reset, in creation order: (unit id, control id).

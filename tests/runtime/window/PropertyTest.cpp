@@ -4,6 +4,7 @@
 #include "runtime/Gbk.h"
 #include "runtime/Memory.h"
 #include "runtime/RuntimeApp.h"
+#include "runtime/window/WindowGates.h"
 #include "runtime/window/WindowLoader.h"
 #include "runtime/window/WindowUnit.h"
 

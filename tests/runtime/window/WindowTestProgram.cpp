@@ -89,7 +89,7 @@ rt::TemplateWindow Window(uint32_t id, std::vector<rt::TemplateRecord> records) 
 WindowTestProgram::WindowTestProgram() {
     Application();
     Creations().clear();
-    runtime_ = std::make_unique<testing_support::WindowRuntime>();
+    runtime_ = std::make_unique<testbed::WindowRuntime>();
     g_current = this;
 }
 
@@ -111,7 +111,7 @@ void WindowTestProgram::Start(std::vector<rt::TemplateWindow> windows) {
 void WindowTestProgram::StartWithBytes(std::vector<std::byte> bytes) {
     bytes_ = std::move(bytes);
     // Library 3 is listed but missing: its units become placeholders.
-    libraries_ = {&testing_support::WindowAndMenuLibrary(), &ProbeLibrary(), nullptr};
+    libraries_ = {&testbed::WindowAndMenuLibrary(), &ProbeLibrary(), nullptr};
     program_.handlers = kHandlers.data();
     program_.handlerCount = kHandlerCount;
     program_.templateData = bytes_.data();

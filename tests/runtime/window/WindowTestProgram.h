@@ -15,7 +15,7 @@
 #include "runtime/ProgramDescription.h"
 #include "runtime/template/WindowTemplate.h"
 #include "runtime/window/QtWindowSystem.h"
-#include "support/window/WindowRuntime.h"
+#include "testbed/WindowRuntime.h"
 
 #include <array>
 #include <cstdint>
@@ -92,7 +92,7 @@ public:
     void Record(int32_t handler, std::span<const uint64_t> args);
 
 private:
-    std::unique_ptr<testing_support::WindowRuntime> runtime_;
+    std::unique_ptr<testbed::WindowRuntime> runtime_;
     std::vector<std::byte> bytes_;
     rt::ProgramDescription program_;
     std::array<const rt::LibraryRecord*, 3> libraries_{};

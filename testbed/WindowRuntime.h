@@ -1,15 +1,15 @@
 #pragma once
 
-// The runtime with its Qt window layer for the life of one test program: the runtime
-// is reset and a window system made; at the end a started program is shut down and
-// everything reset, so the next test starts clean.
+// The runtime with its Qt window layer for the life of one small program (a test's
+// or a benchmark's): the runtime is reset and a window system made; at the end a
+// started program is shut down and everything reset, so the next one starts clean.
 
 #include "runtime/LibraryRecord.h"
 #include "runtime/window/QtWindowSystem.h"
 
 #include <memory>
 
-namespace testing_support {
+namespace testbed {
 
 class WindowRuntime {
 public:
@@ -28,4 +28,4 @@ private:
 // units come from the libraries under test.
 const rt::LibraryRecord& WindowAndMenuLibrary();
 
-} // namespace testing_support
+} // namespace testbed

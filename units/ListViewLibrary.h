@@ -1,7 +1,7 @@
 #pragma once
 
 // The extended interface library (library index 1): its record, with the super
-// list box as data type 4 and eleven commands on it, and typed wrappers through
+// list view as data type 4 and eleven commands on it, and typed wrappers through
 // which the tool calls those commands.
 
 #include "runtime/Gates.h"
@@ -14,8 +14,11 @@
 
 namespace units {
 
+// The list view's data type id.
+constexpr uint32_t kTypeListView = rt::LibraryTypeId(2, 4);
+
 // Command numbers: positions in the library's command table.
-enum class ListBoxCommand : int32_t {
+enum class ListViewCommand : int32_t {
     GetCellText = 0,
     SetCellText,
     GetRowCount,
@@ -30,17 +33,17 @@ enum class ListBoxCommand : int32_t {
     SetHiddenTints,
 };
 
-const rt::LibraryRecord& ListBoxLibrary();
-intptr_t ListBoxLibraryNotify(int32_t code, intptr_t param1, intptr_t param2);
+const rt::LibraryRecord& ListViewLibrary();
+intptr_t ListViewLibraryNotify(int32_t code, intptr_t param1, intptr_t param2);
 
 namespace call {
 
-inline rt::Triplet ListBoxRef(uint32_t windowId, uint32_t unitId) {
-    return rt::Triplet::Unit(windowId, unitId, rt::kTypeListView);
+inline rt::Triplet ListViewRef(uint32_t windowId, uint32_t unitId) {
+    return rt::Triplet::Unit(windowId, unitId, kTypeListView);
 }
 
-inline rt::Triplet CallListBox(ListBoxCommand command, std::initializer_list<rt::Triplet> args) {
-    return rt::CallLibraryCommand(rt::kListBoxLibraryIndex, ListBoxLibrary().commands[static_cast<int32_t>(command)],
+inline rt::Triplet CallListView(ListViewCommand command, std::initializer_list<rt::Triplet> args) {
+    return rt::CallLibraryCommand(rt::kListViewLibraryIndex, ListViewLibrary().commands[static_cast<int32_t>(command)],
                                   static_cast<int32_t>(args.size()), args.begin());
 }
 
@@ -49,17 +52,17 @@ inline rt::Triplet OptionalInt(std::optional<int32_t> v) {
 }
 
 inline rt::Text GetCellText(const rt::Triplet& list, int32_t row, int32_t column = 0) {
-    auto result = CallListBox(ListBoxCommand::GetCellText, {list, rt::Triplet::Int(row), rt::Triplet::Int(column)});
+    auto result = CallListView(ListViewCommand::GetCellText, {list, rt::Triplet::Int(row), rt::Triplet::Int(column)});
     return rt::Text::Adopt(static_cast<char*>(result.pointer()));
 }
 
 inline void SetCellText(const rt::Triplet& list, int32_t row, int32_t column, const char* textGbk) {
-    CallListBox(ListBoxCommand::SetCellText,
+    CallListView(ListViewCommand::SetCellText,
                 {list, rt::Triplet::Int(row), rt::Triplet::Int(column), rt::Triplet::Text(textGbk)});
 }
 
 inline int32_t GetRowCount(const rt::Triplet& list) {
-    return CallListBox(ListBoxCommand::GetRowCount, {list}).asInt();
+    return CallListView(ListViewCommand::GetRowCount, {list}).asInt();
 }
 
 // Absent arguments stay absent: a null caption, and each empty optional.
@@ -67,7 +70,7 @@ inline int32_t InsertRow(const rt::Triplet& list, std::optional<int32_t> positio
                          const char* captionGbk = nullptr, std::optional<int32_t> image = {},
                          std::optional<int32_t> stateImage = {}, std::optional<int32_t> indent = {},
                          std::optional<int32_t> data = {}) {
-    return CallListBox(ListBoxCommand::InsertRow,
+    return CallListView(ListViewCommand::InsertRow,
                        {list, OptionalInt(position),
                         captionGbk ? rt::Triplet::Text(captionGbk) : rt::Triplet::Omitted(), OptionalInt(image),
                         OptionalInt(stateImage), OptionalInt(indent), OptionalInt(data)})
@@ -75,35 +78,35 @@ inline int32_t InsertRow(const rt::Triplet& list, std::optional<int32_t> positio
 }
 
 inline void DeleteAllRows(const rt::Triplet& list) {
-    CallListBox(ListBoxCommand::DeleteAllRows, {list});
+    CallListView(ListViewCommand::DeleteAllRows, {list});
 }
 
 inline rt::Text GetColumnTitle(const rt::Triplet& list, int32_t column) {
-    auto result = CallListBox(ListBoxCommand::GetColumnTitle, {list, rt::Triplet::Int(column)});
+    auto result = CallListView(ListViewCommand::GetColumnTitle, {list, rt::Triplet::Int(column)});
     return rt::Text::Adopt(static_cast<char*>(result.pointer()));
 }
 
 inline int32_t GetColumnCount(const rt::Triplet& list) {
-    return CallListBox(ListBoxCommand::GetColumnCount, {list}).asInt();
+    return CallListView(ListViewCommand::GetColumnCount, {list}).asInt();
 }
 
 // The text the list shows centred while it has no rows; the empty text shows none.
 inline void SetEmptyHint(const rt::Triplet& list, const char* textGbk) {
-    CallListBox(ListBoxCommand::SetEmptyHint, {list, rt::Triplet::Text(textGbk)});
+    CallListView(ListViewCommand::SetEmptyHint, {list, rt::Triplet::Text(textGbk)});
 }
 
 inline void SetRowTint(const rt::Triplet& list, int32_t row, int32_t tint) {
-    CallListBox(ListBoxCommand::SetRowTint, {list, rt::Triplet::Int(row), rt::Triplet::Int(tint)});
+    CallListView(ListViewCommand::SetRowTint, {list, rt::Triplet::Int(row), rt::Triplet::Int(tint)});
 }
 
 // An empty text removes the row's tooltip.
 inline void SetRowTip(const rt::Triplet& list, int32_t row, const char* textGbk) {
-    CallListBox(ListBoxCommand::SetRowTip, {list, rt::Triplet::Int(row), rt::Triplet::Text(textGbk)});
+    CallListView(ListViewCommand::SetRowTip, {list, rt::Triplet::Int(row), rt::Triplet::Text(textGbk)});
 }
 
 // Bit (1 << tint) set: rows of that tint are hidden from the view (not from the commands).
 inline void SetHiddenTints(const rt::Triplet& list, uint32_t mask) {
-    CallListBox(ListBoxCommand::SetHiddenTints, {list, rt::Triplet::Int(static_cast<int32_t>(mask))});
+    CallListView(ListViewCommand::SetHiddenTints, {list, rt::Triplet::Int(static_cast<int32_t>(mask))});
 }
 
 } // namespace call

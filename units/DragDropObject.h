@@ -23,28 +23,28 @@
 
 namespace units {
 
-enum class DropTargetProperty : int32_t { AcceptText = 8, AcceptHtml, AcceptUrl, AcceptFiles };
-constexpr int32_t kDropTargetPropertyCount = 12;
+enum class DragDropObjectProperty : int32_t { AcceptText = 8, AcceptHtml, AcceptUrl, AcceptFiles };
+constexpr int32_t kDragDropObjectPropertyCount = 12;
 
-rt::ReadResult<DropAcceptance> ReadDropTargetBlock(std::span<const std::byte> data);
-std::vector<std::byte> WriteDropTargetBlock(const DropAcceptance& accept);
+rt::ReadResult<DropAcceptance> ReadDragDropObjectBlock(std::span<const std::byte> data);
+std::vector<std::byte> WriteDragDropObjectBlock(const DropAcceptance& accept);
 
-class DropTarget final : public rt::UnitObject {
+class DragDropObject final : public rt::UnitObject {
 public:
     // Null when the block does not load.
-    static std::unique_ptr<DropTarget> Create(const rt::UnitCreateInfo& info);
-    ~DropTarget() override;
+    static std::unique_ptr<DragDropObject> Create(const rt::UnitCreateInfo& info);
+    ~DragDropObject() override;
 
     int32_t changeProperty(int32_t typeProperty, const rt::PropertyValue& value);
     rt::PropertyValue property(int32_t typeProperty) const;
-    std::vector<std::byte> allData() const { return WriteDropTargetBlock(accept_); }
+    std::vector<std::byte> allData() const { return WriteDragDropObjectBlock(accept_); }
 
     bool registerWindow(int32_t windowHandle);
     int32_t registeredHandle() const { return registeredHandle_; }
-    const DropTargetFilter& dropTarget() const { return *filter_; }
+    const DropTargetFilter& filter() const { return *filter_; }
 
 private:
-    DropTarget(const rt::UnitCreateInfo& info, const DropAcceptance& accept);
+    DragDropObject(const rt::UnitCreateInfo& info, const DropAcceptance& accept);
 
     DropAcceptance accept_;
     int32_t registeredHandle_ = 0;

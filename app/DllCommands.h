@@ -15,13 +15,13 @@
 // so the compiler balances every call. A wrong declaration shows up as a type
 // error at build time rather than as a stack mismatch at run time.
 
-#include "Gates.h"
 #include "platform/WinTypes.h"
+#include "runtime/Gates.h"
 
 #include <cstdint>
 #include <iterator>
 
-namespace rt {
+namespace app {
 
 enum class DllCommand : int32_t {
     CreateThread = 0,
@@ -121,7 +121,7 @@ using GetLastErrorFn = DWORD (*)();
 // --- Calls ------------------------------------------------------------------------------
 
 template <class Fn> Fn Bound(DllCommand command) {
-    return CallDllCommand<Fn>(DllCommandNumber(command));
+    return rt::CallDllCommand<Fn>(DllCommandNumber(command));
 }
 
 inline HANDLE CreateThread(SECURITY_ATTRIBUTES* security, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
@@ -187,4 +187,4 @@ inline DWORD GetLastError() {
 }
 
 } // namespace dll
-} // namespace rt
+} // namespace app

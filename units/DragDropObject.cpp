@@ -1,4 +1,4 @@
-#include "units/DropTarget.h"
+#include "units/DragDropObject.h"
 
 #include "runtime/Gates.h"
 #include "runtime/template/ByteReader.h"
@@ -18,14 +18,14 @@ QWidget* WidgetOfHandle(int32_t handle) {
 }
 
 bool* FlagOf(DropAcceptance& accept, int32_t property) {
-    switch (static_cast<DropTargetProperty>(property)) {
-    case DropTargetProperty::AcceptText:
+    switch (static_cast<DragDropObjectProperty>(property)) {
+    case DragDropObjectProperty::AcceptText:
         return &accept.text;
-    case DropTargetProperty::AcceptHtml:
+    case DragDropObjectProperty::AcceptHtml:
         return &accept.html;
-    case DropTargetProperty::AcceptUrl:
+    case DragDropObjectProperty::AcceptUrl:
         return &accept.url;
-    case DropTargetProperty::AcceptFiles:
+    case DragDropObjectProperty::AcceptFiles:
         return &accept.files;
     }
     return nullptr;
@@ -33,18 +33,18 @@ bool* FlagOf(DropAcceptance& accept, int32_t property) {
 
 } // namespace
 
-rt::ReadResult<DropAcceptance> ReadDropTargetBlock(std::span<const std::byte> data) {
+rt::ReadResult<DropAcceptance> ReadDragDropObjectBlock(std::span<const std::byte> data) {
     DropAcceptance accept;
     if (data.empty())
         return accept;
     rt::ByteReader reader(data);
     uint32_t version = 0;
-    if (reader.readU32(version, "drop target version") && version > kBlockVersion)
-        return rt::ReadResult<DropAcceptance>::Failure("drop target version " + std::to_string(version) +
+    if (reader.readU32(version, "drag-and-drop object version") && version > kBlockVersion)
+        return rt::ReadResult<DropAcceptance>::Failure("drag-and-drop object version " + std::to_string(version) +
                                                        " is newer than 1");
     for (bool* flag : {&accept.text, &accept.html, &accept.url, &accept.files}) {
         uint32_t word = 0;
-        if (reader.readU32(word, "drop target flag"))
+        if (reader.readU32(word, "drag-and-drop object flag"))
             *flag = word != 0;
     }
     if (reader.failed())
@@ -52,7 +52,7 @@ rt::ReadResult<DropAcceptance> ReadDropTargetBlock(std::span<const std::byte> da
     return accept;
 }
 
-std::vector<std::byte> WriteDropTargetBlock(const DropAcceptance& accept) {
+std::vector<std::byte> WriteDragDropObjectBlock(const DropAcceptance& accept) {
     std::vector<std::byte> bytes;
     auto word = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i)
@@ -64,23 +64,23 @@ std::vector<std::byte> WriteDropTargetBlock(const DropAcceptance& accept) {
     return bytes;
 }
 
-std::unique_ptr<DropTarget> DropTarget::Create(const rt::UnitCreateInfo& info) {
-    auto accept = ReadDropTargetBlock(info.typeData);
+std::unique_ptr<DragDropObject> DragDropObject::Create(const rt::UnitCreateInfo& info) {
+    auto accept = ReadDragDropObjectBlock(info.typeData);
     if (!accept)
         return nullptr;
-    return std::unique_ptr<DropTarget>(new DropTarget(info, accept.value()));
+    return std::unique_ptr<DragDropObject>(new DragDropObject(info, accept.value()));
 }
 
-DropTarget::DropTarget(const rt::UnitCreateInfo& info, const DropAcceptance& accept)
+DragDropObject::DragDropObject(const rt::UnitCreateInfo& info, const DropAcceptance& accept)
     : UnitObject(info, nullptr), accept_(accept),
       filter_(std::make_unique<DropTargetFilter>(info.windowId, info.unitId)) {
     filter_->setAcceptance(accept_);
 }
 
 // The registration ends with the object, so no drag reaches a target that is gone.
-DropTarget::~DropTarget() = default;
+DragDropObject::~DragDropObject() = default;
 
-int32_t DropTarget::changeProperty(int32_t typeProperty, const rt::PropertyValue& value) {
+int32_t DragDropObject::changeProperty(int32_t typeProperty, const rt::PropertyValue& value) {
     bool* flag = FlagOf(accept_, typeProperty + kFirstOwnProperty);
     if (flag) {
         *flag = static_cast<uint32_t>(value.word) != 0;
@@ -89,13 +89,13 @@ int32_t DropTarget::changeProperty(int32_t typeProperty, const rt::PropertyValue
     return 0;
 }
 
-rt::PropertyValue DropTarget::property(int32_t typeProperty) const {
+rt::PropertyValue DragDropObject::property(int32_t typeProperty) const {
     DropAcceptance current = filter_->acceptance();
     bool* flag = FlagOf(current, typeProperty + kFirstOwnProperty);
     return {flag && *flag ? 1u : 0u, {}};
 }
 
-bool DropTarget::registerWindow(int32_t windowHandle) {
+bool DragDropObject::registerWindow(int32_t windowHandle) {
     if (registeredHandle_ != 0)
         return false;
     registeredHandle_ = windowHandle;

@@ -1,4 +1,4 @@
-#include "WindowRuntime.h"
+#include "testbed/WindowRuntime.h"
 
 #include "runtime/Gates.h"
 #include "runtime/RuntimeApp.h"
@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace testing_support {
+namespace testbed {
 
 WindowRuntime::WindowRuntime() {
     rt::RuntimeApp::Instance().Reset();
@@ -33,4 +33,4 @@ const rt::LibraryRecord& WindowAndMenuLibrary() {
     return record;
 }
 
-} // namespace testing_support
+} // namespace testbed

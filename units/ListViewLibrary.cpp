@@ -1,4 +1,4 @@
-#include "units/ListBoxLibrary.h"
+#include "units/ListViewLibrary.h"
 
 #include "runtime/DataTypeDescriptor.h"
 #include "runtime/window/UnitType.h"
@@ -76,7 +76,7 @@ constexpr rt::DataTypeDescriptor ListViewDescriptor() {
     return d;
 }
 
-// The list box is data type 4; the other slots are types this program does not hold.
+// The list view is data type 4; the other slots are types this program does not hold.
 const rt::DataTypeDescriptor kDataTypes[kTypeSlots] = {{}, {}, {}, ListViewDescriptor(), {}};
 
 // --- Commands ------------------------------------------------------------------------------
@@ -92,7 +92,7 @@ char* NewResultText(std::string_view gbk) {
     return block;
 }
 
-// The list box named by the first argument; the runtime reports a unit that is not loaded.
+// The list view named by the first argument; the runtime reports a unit that is not loaded.
 ListView* ListArgument(int32_t count, const Triplet* args) {
     if (count < 1)
         return nullptr;
@@ -174,22 +174,22 @@ void SetHiddenTints(Triplet*, int32_t count, const Triplet* args) {
         list->model().setHiddenTints(static_cast<uint32_t>(IntOr(count, args, 1, 0)));
 }
 
-// In ListBoxCommand order.
+// In ListViewCommand order.
 constexpr rt::CommandEntry kCommands[] = {
     &GetCellText,    &SetCellText,    &GetRowCount, &InsertRow, &DeleteAllRows, &GetColumnTitle,
     &GetColumnCount, &SetEmptyHint,   &SetRowTint,  &SetRowTip, &SetHiddenTints,
 };
-static_assert(std::size(kCommands) == static_cast<size_t>(ListBoxCommand::SetHiddenTints) + 1);
+static_assert(std::size(kCommands) == static_cast<size_t>(ListViewCommand::SetHiddenTints) + 1);
 
 } // namespace
 
-intptr_t ListBoxLibraryNotify(int32_t code, intptr_t, intptr_t) {
+intptr_t ListViewLibraryNotify(int32_t code, intptr_t, intptr_t) {
     return code == rt::kNotifyStart || code == rt::kNotifyShutdown ? 0 : -1;
 }
 
-const rt::LibraryRecord& ListBoxLibrary() {
+const rt::LibraryRecord& ListViewLibrary() {
     static const rt::LibraryRecord record =
-        rt::MakeLibraryRecord(rt::kLibraryInfo[rt::kListBoxLibraryIndex], kDataTypes, kCommands, &ListBoxLibraryNotify);
+        rt::MakeLibraryRecord(rt::kLibraryInfo[rt::kListViewLibraryIndex], kDataTypes, kCommands, &ListViewLibraryNotify);
     return record;
 }
 

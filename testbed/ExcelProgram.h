@@ -1,7 +1,7 @@
 #pragma once
 
 // A small program holding one spreadsheet program unit and one workbook unit,
-// for the units' tests and the export benchmark: a QApplication (offscreen),
+// for the spreadsheet units' tests and the export benchmark: a QApplication (offscreen),
 // the window system, the core library (window and menu), the spreadsheet
 // library at its index 4, a handler table, and a window template written with
 // the template writer whose window is loaded on construction.
@@ -16,7 +16,7 @@
 #include "office/ExcelWorkbooks.h"
 #include "runtime/ProgramDescription.h"
 #include "runtime/Value.h"
-#include "support/window/WindowRuntime.h"
+#include "testbed/WindowRuntime.h"
 
 #include <array>
 #include <cstdint>
@@ -28,9 +28,13 @@
 #include <string_view>
 #include <vector>
 
-namespace office::testing {
+namespace testbed {
 
-constexpr uint32_t kWindow = rt::kStartupWindowId;
+using office::ExcelApp;
+using office::ExcelWorkbooks;
+using office::ExcelWorkbooksProperty;
+
+constexpr uint32_t kWindow = 0x52010001;
 constexpr uint32_t kAppUnit = 0x16010001;
 constexpr uint32_t kBooksUnit = 0x16010002;
 constexpr size_t kEventCount = 9;
@@ -81,7 +85,7 @@ public:
     static ExcelProgram& Current();
 
 private:
-    std::unique_ptr<testing_support::WindowRuntime> runtime_;
+    std::unique_ptr<testbed::WindowRuntime> runtime_;
     std::vector<std::byte> template_;
     rt::ProgramDescription program_;
     std::array<const rt::LibraryRecord*, 5> libraries_{};
@@ -97,4 +101,4 @@ private:
 std::string ExportSheet(ExcelProgram& program, const std::vector<std::string>& titlesGbk,
                         const std::vector<std::vector<std::string>>& rowsGbk, const std::string& fileNameGbk);
 
-} // namespace office::testing
+} // namespace testbed

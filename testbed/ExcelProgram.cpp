@@ -1,4 +1,4 @@
-#include "ExcelProgram.h"
+#include "testbed/ExcelProgram.h"
 
 #include "office/ExcelLibrary.h"
 #include "runtime/Gates.h"
@@ -6,6 +6,7 @@
 #include "runtime/Memory.h"
 #include "runtime/RuntimeApp.h"
 #include "runtime/template/TemplateWriter.h"
+#include "runtime/window/WindowGates.h"
 #include "runtime/window/WindowLoader.h"
 #include "runtime/window/WindowUnit.h"
 
@@ -16,7 +17,10 @@
 #include <cassert>
 #include <utility>
 
-namespace office::testing {
+namespace testbed {
+
+using namespace office;
+
 namespace {
 
 ExcelProgram* g_current = nullptr;
@@ -70,8 +74,8 @@ std::vector<std::byte> Template() {
         events.push_back({i, i});
     rt::TemplateWindow window;
     window.id = kWindow;
-    window.records = {WindowRecord(), UnitRecord(kAppUnit, rt::kTypeExcelApp, "Excel程序1", events),
-                      UnitRecord(kBooksUnit, rt::kTypeExcelWorkbooks, "Excel工作簿1")};
+    window.records = {WindowRecord(), UnitRecord(kAppUnit, kTypeExcelApp, "Excel程序1", events),
+                      UnitRecord(kBooksUnit, kTypeExcelWorkbooks, "Excel工作簿1")};
     rt::WindowTemplate model;
     model.windows.push_back(std::move(window));
     return rt::WriteWindowTemplate(model);
@@ -91,10 +95,10 @@ void SetBook(ExcelWorkbooksProperty property, const std::string& gbk) {
 
 ExcelProgram::ExcelProgram() {
     EnsureApplication();
-    runtime_ = std::make_unique<testing_support::WindowRuntime>();
+    runtime_ = std::make_unique<testbed::WindowRuntime>();
     g_current = this;
     template_ = Template();
-    libraries_ = {&testing_support::WindowAndMenuLibrary(), nullptr, nullptr, nullptr, &ExcelLibrary()};
+    libraries_ = {&WindowAndMenuLibrary(), nullptr, nullptr, nullptr, &ExcelLibrary()};
     program_.handlers = kHandlers.data();
     program_.handlerCount = kEventCount;
     program_.templateData = template_.data();
@@ -205,4 +209,4 @@ std::string ExportSheet(ExcelProgram& program, const std::vector<std::string>& t
     return outcome;
 }
 
-} // namespace office::testing
+} // namespace testbed

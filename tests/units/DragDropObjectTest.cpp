@@ -12,7 +12,7 @@
 #include <QUrl>
 
 using namespace units;
-using units_test::kDropTargetId;
+using units_test::kDragDropObjectId;
 using units_test::kListId;
 using units_test::kWindowId;
 
@@ -35,7 +35,7 @@ std::unique_ptr<QMimeData> Text(const QString& text) {
     return data;
 }
 
-class DropTargetTest : public ::testing::Test {
+class DragDropObjectTest : public ::testing::Test {
 protected:
     void SetUp() override {
         window.resize(774, 457);
@@ -44,8 +44,8 @@ protected:
             units_test::CreateInfoFor(units_test::StoredToolUnit(kListId), kListId, &window));
         ASSERT_TRUE(list);
         listHandle = host.add(*list);
-        target = units_test::CreateDropTarget(
-            units_test::CreateInfoFor(units_test::StoredToolUnit(kDropTargetId), kDropTargetId, &window));
+        target = units_test::CreateDragDropObject(
+            units_test::CreateInfoFor(units_test::StoredToolUnit(kDragDropObjectId), kDragDropObjectId, &window));
         ASSERT_TRUE(target);
         host.add(*target);
     }
@@ -56,7 +56,7 @@ protected:
         host.remove(*list);
     }
 
-    rt::Triplet targetRef() const { return call::DropTargetRef(kWindowId, kDropTargetId); }
+    rt::Triplet targetRef() const { return call::DragDropObjectRef(kWindowId, kDragDropObjectId); }
     QWidget* listWidget() const { return list->widget(); }
 
     void accept(DropAcceptance flags) {
@@ -93,7 +93,7 @@ protected:
         for (const auto& e : host.events) {
             EXPECT_TRUE(e.typed);
             EXPECT_EQ(e.windowId, kWindowId);
-            EXPECT_EQ(e.unitId, kDropTargetId);
+            EXPECT_EQ(e.unitId, kDragDropObjectId);
             EXPECT_EQ(e.texts.size(), 1u);
             out.emplace_back(e.index, e.texts.empty() ? std::string() : e.texts.front());
         }
@@ -103,7 +103,7 @@ protected:
     units_test::UnitHost host;
     QWidget window;
     std::unique_ptr<ListView> list;
-    std::unique_ptr<DropTarget> target;
+    std::unique_ptr<DragDropObject> target;
     int32_t listHandle = 0;
 };
 
@@ -113,61 +113,61 @@ using Raised = std::vector<std::pair<int32_t, std::string>>;
 
 // --- Block, properties, registration ----------------------------------------------------------
 
-TEST(DropTargetBlock, RoundTripsAndRejectsANewerVersionOrAShortBlock) {
+TEST(DragDropObjectBlock, RoundTripsAndRejectsANewerVersionOrAShortBlock) {
     DropAcceptance accept{true, false, true, false};
-    auto read = ReadDropTargetBlock(WriteDropTargetBlock(accept));
+    auto read = ReadDragDropObjectBlock(WriteDragDropObjectBlock(accept));
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(read.value(), accept);
-    EXPECT_EQ(ReadDropTargetBlock({}).value(), DropAcceptance{});
+    EXPECT_EQ(ReadDragDropObjectBlock({}).value(), DropAcceptance{});
 
-    std::vector<std::byte> newer = WriteDropTargetBlock(accept);
+    std::vector<std::byte> newer = WriteDragDropObjectBlock(accept);
     newer[0] = std::byte{2};
-    EXPECT_FALSE(ReadDropTargetBlock(newer).ok());
-    std::vector<std::byte> shortBlock = WriteDropTargetBlock(accept);
+    EXPECT_FALSE(ReadDragDropObjectBlock(newer).ok());
+    std::vector<std::byte> shortBlock = WriteDragDropObjectBlock(accept);
     shortBlock.resize(16);
-    EXPECT_FALSE(ReadDropTargetBlock(shortBlock).ok());
+    EXPECT_FALSE(ReadDragDropObjectBlock(shortBlock).ok());
 
     units_test::UnitHost host;
-    EXPECT_EQ(units_test::CreateDropTarget(units_test::CreateInfoFor(newer, kDropTargetId, nullptr)), nullptr);
+    EXPECT_EQ(units_test::CreateDragDropObject(units_test::CreateInfoFor(newer, kDragDropObjectId, nullptr)), nullptr);
 }
 
-TEST_F(DropTargetTest, TheToolsObjectAcceptsFilesOnlyAndPropertyWritesReachTheDropTarget) {
-    EXPECT_EQ(target->dropTarget().acceptance(), (DropAcceptance{false, false, false, true}));
+TEST_F(DragDropObjectTest, TheToolsObjectAcceptsFilesOnlyAndPropertyWritesReachTheDropTarget) {
+    EXPECT_EQ(target->filter().acceptance(), (DropAcceptance{false, false, false, true}));
     EXPECT_EQ(target->widget(), nullptr); // a function unit has no visible window
 
     accept({true, false, false, false});
-    EXPECT_EQ(target->dropTarget().acceptance(), (DropAcceptance{true, false, false, false}));
+    EXPECT_EQ(target->filter().acceptance(), (DropAcceptance{true, false, false, false}));
     auto get = rt::FindOperation<rt::op::GetProperty>(&DragDropLibrary().dataTypes[0], rt::op::kGetProperty);
     EXPECT_EQ(get(*target, 0).word, 1u);
     EXPECT_EQ(get(*target, 3).word, 0u);
-    EXPECT_EQ(ReadDropTargetBlock(target->allData()).value(), (DropAcceptance{true, false, false, false}));
+    EXPECT_EQ(ReadDragDropObjectBlock(target->allData()).value(), (DropAcceptance{true, false, false, false}));
 }
 
-TEST_F(DropTargetTest, RegisterWindowSucceedsOnceAndThenAnswersFalse) {
+TEST_F(DragDropObjectTest, RegisterWindowSucceedsOnceAndThenAnswersFalse) {
     EXPECT_TRUE(call::RegisterWindow(targetRef(), listHandle));
     EXPECT_EQ(target->registeredHandle(), listHandle);
     EXPECT_TRUE(listWidget()->acceptDrops());
     EXPECT_FALSE(call::RegisterWindow(targetRef(), listHandle));
 }
 
-TEST_F(DropTargetTest, AFailedRegistrationIsRecordedSoLaterCallsAnswerFalse) {
+TEST_F(DragDropObjectTest, AFailedRegistrationIsRecordedSoLaterCallsAnswerFalse) {
     EXPECT_FALSE(call::RegisterWindow(targetRef(), 0x7777)); // no such window
     EXPECT_FALSE(call::RegisterWindow(targetRef(), listHandle));
     EXPECT_FALSE(listWidget()->acceptDrops());
 }
 
-TEST_F(DropTargetTest, AWindowThatIsAlreadyADropTargetIsRefused) {
+TEST_F(DragDropObjectTest, AWindowThatIsAlreadyADropTargetIsRefused) {
     ASSERT_TRUE(call::RegisterWindow(targetRef(), listHandle));
     constexpr uint32_t kOtherId = 0x1601000A;
-    auto other = units_test::CreateDropTarget(units_test::CreateInfoFor(std::vector<std::byte>{}, kOtherId, &window));
+    auto other = units_test::CreateDragDropObject(units_test::CreateInfoFor(std::vector<std::byte>{}, kOtherId, &window));
     host.add(*other);
-    EXPECT_FALSE(call::RegisterWindow(call::DropTargetRef(kWindowId, kOtherId), listHandle));
+    EXPECT_FALSE(call::RegisterWindow(call::DragDropObjectRef(kWindowId, kOtherId), listHandle));
     host.remove(*other);
 }
 
 // --- Drops ---------------------------------------------------------------------------------------
 
-TEST_F(DropTargetTest, OneFileArrivesAsItsPathAndSeveralEachWithALineBreak) {
+TEST_F(DragDropObjectTest, OneFileArrivesAsItsPathAndSeveralEachWithALineBreak) {
     ASSERT_TRUE(call::RegisterWindow(targetRef(), listHandle));
     Outcome one = drag(*Files({"/tmp/numbers.txt"}));
     EXPECT_TRUE(one.enterAccepted);
@@ -179,7 +179,7 @@ TEST_F(DropTargetTest, OneFileArrivesAsItsPathAndSeveralEachWithALineBreak) {
     EXPECT_EQ(raised(), (Raised{{3, "/tmp/a.txt\r\n" + rt::Gbk("/tmp/快递 单号.txt") + "\r\n/srv/c\r\n"}}));
 }
 
-TEST_F(DropTargetTest, TextOverAFilesOnlyTargetHasNoEffectAndRaisesNothing) {
+TEST_F(DragDropObjectTest, TextOverAFilesOnlyTargetHasNoEffectAndRaisesNothing) {
     ASSERT_TRUE(call::RegisterWindow(targetRef(), listHandle));
     Outcome outcome = drag(*Text("1234567890"));
     // Refused at enter: the widget sees no more of this drag.
@@ -189,7 +189,7 @@ TEST_F(DropTargetTest, TextOverAFilesOnlyTargetHasNoEffectAndRaisesNothing) {
     EXPECT_TRUE(host.events.empty());
 }
 
-TEST_F(DropTargetTest, CtrlShiftIsRefusedAndALinkOnlySourceIsAcceptedAsLink) {
+TEST_F(DragDropObjectTest, CtrlShiftIsRefusedAndALinkOnlySourceIsAcceptedAsLink) {
     ASSERT_TRUE(call::RegisterWindow(targetRef(), listHandle));
     Outcome refused = drag(*Files({"/tmp/a"}), Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(refused.enterAccepted) << "the data is acceptable; only the keys refuse it";
@@ -230,7 +230,7 @@ TEST(DropEffect, FollowsTheKeysAndWhatTheSourceAllows) {
             << c.acceptable << " keys " << c.keys.toInt() << " allowed " << c.allowed.toInt();
 }
 
-TEST_F(DropTargetTest, ADropIsAnsweredRefusedSoAMoveNeverCostsTheSourceItsData) {
+TEST_F(DragDropObjectTest, ADropIsAnsweredRefusedSoAMoveNeverCostsTheSourceItsData) {
     ASSERT_TRUE(call::RegisterWindow(targetRef(), listHandle));
     Outcome moved = drag(*Files({"/tmp/a"}), Qt::ShiftModifier);
     EXPECT_EQ(moved.dropEffect, Qt::MoveAction);
@@ -238,7 +238,7 @@ TEST_F(DropTargetTest, ADropIsAnsweredRefusedSoAMoveNeverCostsTheSourceItsData) 
     EXPECT_EQ(host.events.size(), 1u);
 }
 
-TEST_F(DropTargetTest, ABrowserSelectionRaisesOnlyHtmlAndPlainTextAloneAcceptsItSilently) {
+TEST_F(DragDropObjectTest, ABrowserSelectionRaisesOnlyHtmlAndPlainTextAloneAcceptsItSilently) {
     ASSERT_TRUE(call::RegisterWindow(targetRef(), listHandle));
     QMimeData selection;
     selection.setText("plain");
@@ -255,7 +255,7 @@ TEST_F(DropTargetTest, ABrowserSelectionRaisesOnlyHtmlAndPlainTextAloneAcceptsIt
     EXPECT_TRUE(host.events.empty());
 }
 
-TEST_F(DropTargetTest, HtmlArrivesInGbkWithPlainSpacesForNoBreakSpaces) {
+TEST_F(DragDropObjectTest, HtmlArrivesInGbkWithPlainSpacesForNoBreakSpaces) {
     ASSERT_TRUE(call::RegisterWindow(targetRef(), listHandle));
     accept({false, true, false, false});
     QMimeData html;
@@ -264,21 +264,21 @@ TEST_F(DropTargetTest, HtmlArrivesInGbkWithPlainSpacesForNoBreakSpaces) {
     EXPECT_EQ(raised(), (Raised{{1, rt::Gbk("<p>快递 单号  </p>")}}));
 }
 
-TEST_F(DropTargetTest, UrlsComeFromTheMozillaFormatOrAUriListThatIsNotFiles) {
+TEST_F(DragDropObjectTest, UrlsComeFromTheMozillaFormatOrAUriListThatIsNotFiles) {
     ASSERT_TRUE(call::RegisterWindow(targetRef(), listHandle));
     accept({false, false, true, false});
     QMimeData mozilla;
     QString entry = "https://example.com/track?n=1\nTracking";
     mozilla.setData("text/x-moz-url", QByteArray(reinterpret_cast<const char*>(entry.utf16()), entry.size() * 2));
     drag(mozilla);
-    QMimeData list;
-    list.setUrls({QUrl("http://example.org/a")});
-    drag(list);
+    QMimeData uriList;
+    uriList.setUrls({QUrl("http://example.org/a")});
+    drag(uriList);
     drag(*Files({"/tmp/a"})); // a file is not a URL
     EXPECT_EQ(raised(), (Raised{{2, "https://example.com/track?n=1"}, {2, "http://example.org/a"}}));
 }
 
-TEST_F(DropTargetTest, ADropOfSeveralAcceptedFormatsRaisesThemInOrder) {
+TEST_F(DragDropObjectTest, ADropOfSeveralAcceptedFormatsRaisesThemInOrder) {
     ASSERT_TRUE(call::RegisterWindow(targetRef(), listHandle));
     accept({true, true, true, true});
     QMimeData data;
@@ -289,21 +289,21 @@ TEST_F(DropTargetTest, ADropOfSeveralAcceptedFormatsRaisesThemInOrder) {
     EXPECT_EQ(raised(), (Raised{{0, "words"}, {2, "http://example.org/x"}, {3, "/tmp/f"}}));
 }
 
-TEST_F(DropTargetTest, LeavingForgetsTheDrag) {
+TEST_F(DragDropObjectTest, LeavingForgetsTheDrag) {
     ASSERT_TRUE(call::RegisterWindow(targetRef(), listHandle));
     auto files = Files({"/tmp/a"});
     QDragEnterEvent enter(QPoint(5, 5), kAllActions, files.get(), Qt::LeftButton, {});
     QCoreApplication::sendEvent(listWidget(), &enter);
-    EXPECT_TRUE(target->dropTarget().acceptable());
+    EXPECT_TRUE(target->filter().acceptable());
     QDragLeaveEvent leave;
     QCoreApplication::sendEvent(listWidget(), &leave);
-    EXPECT_FALSE(target->dropTarget().acceptable());
+    EXPECT_FALSE(target->filter().acceptable());
     QDropEvent drop(QPointF(5, 5), kAllActions, files.get(), Qt::LeftButton, {});
     QCoreApplication::sendEvent(listWidget(), &drop);
     EXPECT_TRUE(host.events.empty());
 }
 
-TEST_F(DropTargetTest, AScrollingViewTakesDropsOnItsViewport) {
+TEST_F(DragDropObjectTest, AScrollingViewTakesDropsOnItsViewport) {
     constexpr uint32_t kTableId = 0x1601000B;
     rt::UnitCreateInfo info = units_test::CreateInfoFor(std::vector<std::byte>{}, kTableId, &window);
     auto* table = new QTableView(&window);
@@ -316,7 +316,7 @@ TEST_F(DropTargetTest, AScrollingViewTakesDropsOnItsViewport) {
     host.remove(tableUnit);
 }
 
-TEST_F(DropTargetTest, DestroyingTheObjectEndsItsRegistration) {
+TEST_F(DragDropObjectTest, DestroyingTheObjectEndsItsRegistration) {
     ASSERT_TRUE(call::RegisterWindow(targetRef(), listHandle));
     host.remove(*target);
     target.reset();

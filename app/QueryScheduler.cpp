@@ -1,0 +1,108 @@
+#include "QueryScheduler.h"
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+namespace app {
+
+QueryScheduler::QueryScheduler(QueryLimits limits, RequestPacer& pacer)
+    : limits_(limits), pacer_(pacer), allowed_(std::max<int32_t>(limits.parallel, 1)) {}
+
+void QueryScheduler::Run(size_t count, const Job& job) {
+    {
+        std::lock_guard lock(mutex_);
+        count_ = count;
+    }
+    const auto extra = static_cast<size_t>(std::max<int32_t>(limits_.parallel, 1) - 1);
+    std::vector<std::jthread> helpers;
+    helpers.reserve(std::min(extra, count));
+    for (size_t i = 0; i < extra && i + 1 < count; ++i)
+        helpers.emplace_back([this, &job] { Work(job); });
+    Work(job);
+}
+
+void QueryScheduler::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+    }
+    changed_.notify_all();
+}
+
+int32_t QueryScheduler::allowed() const {
+    std::lock_guard lock(mutex_);
+    return allowed_;
+}
+
+int32_t QueryScheduler::pushbacks() const {
+    std::lock_guard lock(mutex_);
+    return pushbacks_;
+}
+
+bool QueryScheduler::HasWork() const { return !retries_.empty() || next_ < count_; }
+
+void QueryScheduler::Work(const Job& job) {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        // A worker with nothing left to take leaves; a number queued again later is taken by
+        // the worker that queued it, which is still here.
+        changed_.wait(lock, [&] { return stopped_ || !HasWork() || active_ < allowed_; });
+        if (stopped_ || !HasWork())
+            return;
+        Item item{next_, 0};
+        if (!retries_.empty()) {
+            item = retries_.front();
+            retries_.pop_front();
+        } else {
+            ++next_;
+        }
+        ++active_;
+        const uint64_t episode = episode_;
+        lock.unlock();
+
+        AttemptResult result = job(item.index, item.attempt, item.attempt >= limits_.retries);
+
+        lock.lock();
+        --active_;
+        if (result.pushback) {
+            if (item.attempt < limits_.retries)
+                retries_.push_back({item.index, item.attempt + 1});
+            OnPushback(result, episode);
+        } else {
+            OnAnswer();
+        }
+        changed_.notify_all();
+    }
+}
+
+void QueryScheduler::OnPushback(const AttemptResult& result, uint64_t episodeAtStart) {
+    ++pushbacks_;
+    answeredInARow_ = 0;
+    // A Retry-After is honoured up to the longest backoff, so a reply cannot hold the batch for hours.
+    const auto retryAfter = std::chrono::milliseconds(
+        std::min<int64_t>(result.retryAfterSeconds, kLongestBackoff.count()) * 1000);
+    if (episodeAtStart != episode_) {
+        if (result.retryAfterSeconds >= 0)
+            pacer_.PauseFor(retryAfter);
+        return;
+    }
+    ++episode_;
+    allowed_ = std::max(1, allowed_ / 2);
+    if (result.retryAfterSeconds >= 0) {
+        pacer_.PauseFor(retryAfter);
+    } else {
+        pacer_.PauseFor(backoff_);
+        backoff_ = std::min<std::chrono::milliseconds>(backoff_ * 2, kLongestBackoff);
+    }
+}
+
+void QueryScheduler::OnAnswer() {
+    backoff_ = kFirstBackoff;
+    if (++answeredInARow_ >= kGrowAfter && allowed_ < limits_.parallel) {
+        ++allowed_;
+        answeredInARow_ = 0;
+    }
+}
+
+} // namespace app

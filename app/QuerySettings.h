@@ -1,0 +1,43 @@
+#pragma once
+
+// The batch's settings: how many numbers are queried at once, the request rate
+// ceiling, the retries per number, and the service address. They live in the settings
+// store (see runtime/Settings.h); the headless command line may override the numbers,
+// and PARCEL_SERVICE wins over a stored address. A bad value is refused with the valid
+// range in the message.
+
+#include "QueryScheduler.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace app {
+
+struct LimitSetting {
+    const char* key;   // in the settings store
+    const char* label; // UTF-8, as the user sees it
+    const char* option; // headless command line
+    int32_t low;
+    int32_t high;
+    int32_t fallback;
+    int32_t QueryLimits::*field;
+};
+
+// 同时查询数, 每秒请求上限 and 重试次数, in the order the settings dialog shows them.
+std::span<const LimitSetting> LimitSettings();
+
+// The setting's value from text (decimal digits only), or nullopt with "<label>须为 <low> 到 <high> 之间的整数".
+std::optional<int32_t> ParseLimit(const LimitSetting& setting, std::string_view text, std::string* error);
+// The limits from the store, defaults for absent ones; nullopt with the reason when a stored value is bad.
+std::optional<QueryLimits> StoredLimits(std::string* error);
+// Writes all three; false when the store could not be written.
+bool StoreLimits(const QueryLimits& limits);
+
+constexpr std::string_view kServiceSettingKey = "service";
+// PARCEL_SERVICE, else the stored address, else the default; nullopt with the reason when invalid.
+std::optional<std::string> ConfiguredServiceAddress(std::string* error);
+
+} // namespace app

@@ -1,0 +1,71 @@
+#include "SettingsCommand.h"
+
+#include "MainWindowIds.h"
+#include "QuerySettings.h"
+#include "ServiceAddress.h"
+#include "WindowCaption.h"
+
+#include "runtime/Gates.h"
+#include "runtime/Gbk.h"
+#include "runtime/Settings.h"
+#include "runtime/window/WindowGates.h"
+
+namespace app {
+namespace {
+
+constexpr const char kTitle[] = "设置";
+constexpr const char kServiceLabel[] = "服务地址（空：127.0.0.1:7878；环境变量 PARCEL_SERVICE 优先）";
+constexpr const char kServiceRefusal[] = "服务地址须为 主机 或 主机:端口（端口 1 到 65535）";
+constexpr const char kNotStored[] = "设置未能保存：配置文件夹不可写";
+
+std::string Label(const LimitSetting& setting) {
+    std::string label = std::string(setting.label) + "（" + std::to_string(setting.low) + "–" +
+                        std::to_string(setting.high);
+    if (setting.field == &QueryLimits::ratePerSecond)
+        label += "，0 为不限";
+    return label + "）";
+}
+
+} // namespace
+
+std::vector<units::SettingsField> SettingsFields() {
+    std::vector<units::SettingsField> fields;
+    for (const LimitSetting& setting : LimitSettings())
+        fields.push_back({Label(setting), rt::ReadSetting(setting.key).value_or(std::to_string(setting.fallback))});
+    fields.push_back({kServiceLabel, rt::ReadSetting(kServiceSettingKey).value_or("")});
+    return fields;
+}
+
+std::string CheckSettings(const std::vector<std::string>& values) {
+    auto settings = LimitSettings();
+    if (values.size() != settings.size() + 1)
+        return kServiceRefusal;
+    std::string refusal;
+    for (size_t i = 0; i < settings.size(); ++i)
+        if (!ParseLimit(settings[i], values[i], &refusal))
+            return refusal;
+    const std::string& service = values.back();
+    if (!service.empty() && !ParseServiceAddress(service, nullptr))
+        return kServiceRefusal;
+    return {};
+}
+
+bool StoreSettings(const std::vector<std::string>& values) {
+    auto settings = LimitSettings();
+    bool stored = true;
+    for (size_t i = 0; i < settings.size() && i < values.size(); ++i)
+        stored = rt::WriteSetting(settings[i].key, values[i]) && stored;
+    if (values.size() > settings.size())
+        stored = rt::WriteSetting(kServiceSettingKey, values.back()) && stored;
+    return stored;
+}
+
+std::optional<int64_t> OnSettingsChosen(std::span<const uint64_t>) {
+    auto values = units::ShowSettingsDialog(kTitle, SettingsFields(), CheckSettings);
+    if (values && !StoreSettings(*values)) {
+        SetCaption(rt::Utf8ToGbk(kNotStored));
+    }
+    return std::nullopt;
+}
+
+} // namespace app

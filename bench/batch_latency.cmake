@@ -1,0 +1,6 @@
+parcel_benchmark(batch_latency SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/batch_latency.cpp)
+foreach(needed parcelq kernel32 ole32 wininet tracking-sim)
+    if(TARGET ${needed})
+        add_dependencies(batch_latency ${needed})
+    endif()
+endforeach()

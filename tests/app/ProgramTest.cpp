@@ -1,0 +1,78 @@
+// The command line: what it asks for, and files named on it loading as a drop of them does.
+
+#include "ToolFixture.h"
+
+#include "app/Program.h"
+#include "units/DropPayload.h"
+
+#include <QMimeData>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace app_testing {
+namespace {
+
+app::Options Parse(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "parcelq");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    return app::ParseOptions(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(ProgramOptions, FilesVersionAndTheirConflicts) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> files;
+        bool version;
+        bool refused;
+    };
+    const Case cases[] = {
+        {{"a.txt", "单号.xlsx"}, {"a.txt", "单号.xlsx"}, false, false},
+        {{"--", "-dash.txt", "--version"}, {"-dash.txt", "--version"}, false, false},
+        {{"--version"}, {}, true, false},
+        {{"a.txt", "--batch", "b.txt"}, {"a.txt"}, false, true},
+        {{"-x"}, {}, false, true},
+    };
+    for (const Case& c : cases) {
+        app::Options options = Parse(c.arguments);
+        const std::string name = c.arguments.front();
+        EXPECT_EQ(!options.error.empty(), c.refused) << name << ": " << options.error;
+        if (c.refused)
+            continue;
+        EXPECT_EQ(options.files, c.files) << name;
+        EXPECT_EQ(options.version, c.version) << name;
+    }
+    EXPECT_EQ(app::VersionText(), std::string("parcelq ") + PARCEL_VERSION + "\n");
+}
+
+TEST(ProgramOptions, NamedFilesMakeTheTextADropOfThemRaises) {
+    const std::vector<std::vector<std::string>> lists = {{"/tmp/单号.txt"}, {"/tmp/a.txt", "/tmp/单号 二.csv"}};
+    for (const auto& paths : lists) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const std::string& path : paths)
+            urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
+        data.setUrls(urls);
+        EXPECT_EQ(app::DroppedFilesText(paths), units::FilesPayload(data).value_or("(none)")) << paths.front();
+    }
+}
+
+class ProgramFiles : public ToolFixture {};
+
+TEST_F(ProgramFiles, FilesNamedOnTheCommandLineFillTheList) {
+    app::LoadNamedFiles({WriteFile("单号.txt", "A1\r\nA2\r\n")});
+    ASSERT_EQ(RowCount(), 2);
+    EXPECT_EQ(CellUtf8(1, 1), "A2");
+    app::LoadNamedFiles({WriteFile("一.txt", "B1\r\n"), WriteFile("二.txt", "B2\r\n")});
+    ASSERT_EQ(RowCount(), 2);
+    EXPECT_EQ(CellUtf8(0, 1), "B1");
+    EXPECT_EQ(CellUtf8(1, 1), "B2");
+}
+
+} // namespace
+} // namespace app_testing
