@@ -50,6 +50,7 @@ struct BatchRun {
     }
     std::vector<std::string> numbers; // the batch's own copy, GBK
     std::vector<int32_t> rows;        // the list row of each number
+    std::vector<bool> sendable;       // per number: held exactly and not empty
     std::string serviceAddress;
     std::atomic<bool> stopped{false}; // written on the main thread; read by the workers
     RequestPacer pacer;
@@ -62,6 +63,8 @@ struct BatchRun {
 struct ToolState {
     void* numberArray = nullptr; // one-dimensional array of texts
     int32_t numberCount = 0;
+    std::vector<bool> sendable; // per number of the array
+    int32_t lastUnanswered = 0; // of the last batch that ended without a stop
     HANDLE worker = nullptr;
     std::shared_ptr<BatchRun> running;
     // Workers whose routine has not returned yet, stopped ones included.
@@ -139,7 +142,7 @@ void PostAnswer(const std::shared_ptr<BatchRun>& run, int32_t row, NumberAnswer 
     rt::PostToMainThread([run, row, answer = std::move(answer)] {
         if (run->stopped)
             return;
-        if (answer.status != RowStatus::EmptyNumber)
+        if (answer.writesTrace && answer.status != RowStatus::EmptyNumber)
             units::call::SetCellText(ids::ListRef(), row, Column::Trace, answer.trace.c_str());
         Tool().results.set(row, answer.status, answer.reason);
         ShowRowStatus(row, answer.status, answer.reason);
@@ -148,14 +151,19 @@ void PostAnswer(const std::shared_ptr<BatchRun>& run, int32_t row, NumberAnswer 
 
 // One attempt at the batch's number `index`. Unless it is the number's final attempt, a
 // request the service pushes back ends it there, leaving the row as it is: the scheduler
-// asks again later from the first request. The final attempt runs the query through, as a
-// batch without retries does, writes the row whatever the outcome, and still reports a
-// pushback so that the batch slows down.
+// asks again later from the first request. The final attempt writes the row whatever the
+// outcome, and still reports a pushback so that the batch slows down. A number that
+// cannot be held exactly is never sent as another one: its row fails without a request.
 AttemptResult QueryRow(const std::shared_ptr<BatchRun>& shared, size_t index, bool final) {
     BatchRun& run = *shared;
     const int32_t row = run.rows[index];
+    const std::string& number = run.numbers[index];
+    if (!run.sendable[index] && !number.empty()) {
+        PostAnswer(shared, row, UnsentAnswer());
+        return {};
+    }
     std::optional<NumberAnswer> answer = QueryNumber(
-        run.serviceAddress, run.numbers[index], [&run] { return StopRequested(run); },
+        run.serviceAddress, number, [&run] { return StopRequested(run); },
         [&](const std::string& company) { PostCellText(shared, row, Column::Company, company); },
         [final](const WebPageOutcome& outcome) { return !final && PushbackOf(outcome).has_value(); });
     if (!answer)
@@ -189,7 +197,8 @@ DWORD BatchRoutine(void* parameter) {
     rt::RunOnMainThread([&] {
         ToolState& tool = Tool();
         if (!run.stopped) {
-            SetCaption(CompletionCaption(count, startTick, endTick, tool.results.count(RowStatus::Failed)));
+            tool.lastUnanswered = tool.results.count(RowStatus::Failed);
+            SetCaption(CompletionCaption(count, startTick, endTick, tool.lastUnanswered));
             SetStartDisabled(false);
             if (tool.batchEnded)
                 tool.batchEnded();
@@ -220,14 +229,28 @@ bool LoadNumbers(const char* fileListGbk) {
         return false;
     FilesRead load = ReadNumberFiles(SplitFileList(fileListGbk ? fileListGbk : ""));
     if (!load.refusal.empty()) {
-        SetCaption(load.refusal.c_str());
+        SetCaption(load.refusal);
         return false;
     }
-    ReplaceNumbers(load.numbers);
+    ReplaceNumberLines(load.numbers);
+    if (load.numbers.inexactCount > 0)
+        SetCaption(rt::Utf8ToGbk(InexactLinesText(load.numbers.inexactCount)));
     return true;
 }
 
+std::string InexactLinesText(int32_t count) {
+    return std::to_string(count) + " 行单号无法原样读取，已列出但不查询";
+}
+
 void ReplaceNumbers(const std::vector<std::string>& numbersGbk) {
+    NumberLines lines;
+    lines.lines.reserve(numbersGbk.size());
+    for (const std::string& number : numbersGbk)
+        lines.lines.push_back({number, true});
+    ReplaceNumberLines(lines);
+}
+
+void ReplaceNumberLines(const NumberLines& lines) {
     if (ExportInProgress())
         return;
     ToolState& tool = Tool();
@@ -239,9 +262,17 @@ void ReplaceNumbers(const std::vector<std::string>& numbersGbk) {
     const auto list = ids::ListRef();
     units::call::DeleteAllRows(list);
 
-    std::vector<std::string_view> elements(numbersGbk.begin(), numbersGbk.end());
+    std::vector<std::string_view> texts;
+    texts.reserve(lines.lines.size());
+    tool.sendable.assign(lines.lines.size(), false);
+    for (size_t i = 0; i < lines.lines.size(); ++i) {
+        texts.push_back(lines.lines[i].gbk);
+        tool.sendable[i] = NumberLines::Sendable(lines.lines[i]);
+    }
     rt::FreeArrayBlock(tool.numberArray, rt::kTypeText);
-    tool.numberArray = rt::NewTextArrayBlock(elements);
+    tool.numberArray = rt::NewTextArrayBlock(texts);
+    if (!tool.numberArray)
+        tool.numberArray = rt::NewEmptyArrayBlock();
     tool.numberCount = static_cast<int32_t>(rt::ArrayElementCount(tool.numberArray));
     tool.results.reset(tool.numberCount);
 
@@ -266,6 +297,8 @@ bool WaitForWorkers(std::chrono::milliseconds timeout) {
 int32_t NumberCount() { return Tool().numberCount; }
 
 const RowResults& Results() { return Tool().results; }
+
+int32_t UnansweredCount() { return Tool().lastUnanswered; }
 
 const void* WorkerHandle() { return Tool().worker; }
 
@@ -303,11 +336,14 @@ bool StartBatch(const std::vector<int32_t>& rows) {
     run->serviceAddress = *address;
     run->numbers.reserve(rows.size());
     run->rows.reserve(rows.size());
+    run->sendable.reserve(rows.size());
     for (int32_t row : rows) {
         if (row < 0 || row >= tool.numberCount)
             continue;
+        const auto at = static_cast<size_t>(row);
         run->numbers.emplace_back(NumberAt(row + 1));
         run->rows.push_back(row);
+        run->sendable.push_back(at < tool.sendable.size() ? tool.sendable[at] : true);
     }
 
     DWORD threadId = 0;

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "NumberFile.h"
+
 namespace app {
 
 class RowResults;
@@ -42,10 +44,16 @@ void InitialiseNumbers();
 // Replaces the numbers and the list's rows by the numbers of the files in a file list
 // (the FilesDropped text: one path, or several each followed by CR LF). A refused load
 // shows its reason in the caption and leaves the list and a running batch as they were;
-// answers whether the numbers were loaded.
+// lines that cannot be held exactly are listed, not sent, and counted in the caption.
+// Answers whether the numbers were loaded.
 bool LoadNumbers(const char* fileListGbk);
-// Replaces the numbers and the list's rows (GBK texts), stopping a running batch first.
+// Replaces the numbers and the list's rows (GBK texts, each held exactly).
 void ReplaceNumbers(const std::vector<std::string>& numbersGbk);
+// The one way the list is replaced: a running batch is stopped first; each line becomes
+// a row, and only the sendable ones are queried by the next batch.
+void ReplaceNumberLines(const NumberLines& lines);
+// The caption's and standard error's text for `count` inexact lines (UTF-8).
+std::string InexactLinesText(int32_t count);
 // True while a started batch has not ended or been stopped.
 bool BatchRunning();
 // Starts a batch over the given rows of the list (0-based, in that order); the others stay
@@ -68,5 +76,8 @@ bool WaitForWorkers(std::chrono::milliseconds timeout);
 int32_t NumberCount();
 // Main thread: the status and reason of each row of the list.
 const RowResults& Results();
+// Of the last batch that ended without a stop: the rows that were 查询失败 when it ended
+// (not sent because not held exactly, a request failed, or the reply had no trace).
+int32_t UnansweredCount();
 
 } // namespace app

@@ -69,12 +69,28 @@ bool ProcessEventsAndCheck() {
     return rt::IsWindowLoaded(ids::kWindow);
 }
 
-// Writes one text cell with the text format and fits its column.
+// Both spreadsheet formats hold at most this many characters in a cell.
+constexpr size_t kMaxCellCharacters = 32'767;
+
+// The first kMaxCellCharacters characters of a GBK text. Every GBK character is one
+// character of a cell (none lies outside the 16-bit range).
+std::string CellSized(const std::string& textGbk) {
+    size_t characters = 0, i = 0;
+    while (i < textGbk.size() && characters < kMaxCellCharacters) {
+        auto c = static_cast<unsigned char>(textGbk[i]);
+        i += c >= 0x81 && c <= 0xFE && i + 1 < textGbk.size() ? 2 : 1;
+        ++characters;
+    }
+    return textGbk.substr(0, i);
+}
+
+// Writes one text cell with the text format and fits its column. A text past the cell
+// limit is cut to it, rather than leaving the cell empty.
 void WriteCell(const std::string& address, const std::string& textGbk, const rt::Triplet& workbooks) {
     SetWorkbookText(Property::RangeStart, address);
     SetWorkbookText(Property::RangeEnd, address);
     SetWorkbookText(Property::NumberFormat, ToolTextGbk(ToolText::TextFormat));
-    SetWorkbookText(Property::CellValue, textGbk);
+    SetWorkbookText(Property::CellValue, CellSized(textGbk));
     office::call::AutoFitColumns(workbooks);
 }
 

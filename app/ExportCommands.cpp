@@ -6,6 +6,7 @@
 #include "Triage.h"
 #include "WindowCaption.h"
 
+#include "office/engine/AtomicFile.h"
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/UserFolders.h"
@@ -16,9 +17,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 namespace app {
 namespace {
@@ -26,8 +25,12 @@ namespace {
 using ids::Column;
 
 // Why a file could not be written, in words the user reads (GBK).
-std::string FailureReason(int error) {
+std::string FailureReason(int error, const std::string& message) {
     switch (error) {
+    case 0:
+        return rt::Utf8ToGbk(message);
+    case office::engine::kNotRegularFile:
+        return rt::Gbk("目标不是普通文件，不会替换它");
     case EACCES:
     case EPERM:
         return rt::Gbk("没有写入权限");
@@ -78,48 +81,37 @@ RecordLocation RecordFileLocation() {
 std::string RecordFilePath() { return RecordFileLocation().pathUtf8; }
 
 std::string ExportTextRecords(const std::string& pathUtf8) {
-    // The records go to a temporary file beside the old one, which is replaced only when
-    // every line is written: a failed export leaves the older file whole.
-    const std::string temporary = pathUtf8 + ".tmp";
-    const std::string temporaryGbk = rt::Utf8ToGbk(temporary);
-    errno = 0;
-    int32_t file = rt::call::FileOpen(temporaryGbk, 4, 1);
-    if (file == 0)
-        return FailureReason(errno ? errno : EACCES);
+    // The records go to a temporary file of a fresh name beside the old one, which is
+    // replaced only when every line is written and flushed: a failed export leaves the
+    // older file whole, and of two exports at once the last wins whole.
+    int createError = 0;
+    auto created = office::engine::AtomicFile::Create(pathUtf8, &createError);
+    if (!created)
+        return FailureReason(createError, created.message());
+    office::engine::AtomicFile file = std::move(*created);
 
     const auto list = ids::ListRef();
     const int32_t rows = units::call::GetRowCount(list);
-    // Each record is one line value; a write takes many at once, so that a long list costs
-    // few system calls. The file holds the same bytes as with one write per record.
+    // Each record is one line; many are written at once, so that a long list costs few
+    // system calls.
     constexpr int32_t kRecordsPerWrite = 256;
-    std::vector<std::string> records;
-    std::vector<rt::Triplet> values;
-    bool written = true;
-    for (int32_t first = 0; first < rows && written; first += kRecordsPerWrite) {
-        records.clear();
+    std::string block;
+    for (int32_t first = 0; first < rows; first += kRecordsPerWrite) {
+        block.clear();
         for (int32_t r = first; r < rows && r < first + kRecordsPerWrite; ++r)
-            records.push_back(ToolTextGbk(ToolText::RecordNumberLabel) + Cell(r, Column::Number) +
-                              ToolTextGbk(ToolText::RecordTraceLabel) + Cell(r, Column::Trace) +
-                              ToolTextGbk(ToolText::RecordCompanyLabel) + Cell(r, Column::Company) +
-                              ToolTextGbk(ToolText::LineBreak));
-        values.clear();
-        for (const std::string& record : records)
-            values.push_back(rt::Triplet::Text(record.c_str()));
-        errno = 0;
-        written = rt::call::FileWriteLines(file, values);
+            block.append(ToolTextGbk(ToolText::RecordNumberLabel))
+                .append(Cell(r, Column::Number))
+                .append(ToolTextGbk(ToolText::RecordTraceLabel))
+                .append(Cell(r, Column::Trace))
+                .append(ToolTextGbk(ToolText::RecordCompanyLabel))
+                .append(Cell(r, Column::Company))
+                .append(ToolTextGbk(ToolText::LineBreak))
+                .append("\r\n");
+        if (auto written = file.write(block.data(), block.size()); !written)
+            return FailureReason(file.systemError(), written.message());
     }
-    int error = errno ? errno : EIO;
-    rt::call::FileClose(file);
-    std::error_code ec;
-    if (!written) {
-        std::filesystem::remove(temporary, ec);
-        return FailureReason(error);
-    }
-    std::filesystem::rename(temporary, pathUtf8, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        return FailureReason(ec.value());
-    }
+    if (auto committed = file.commit(); !committed)
+        return FailureReason(file.systemError(), committed.message());
     return {};
 }
 

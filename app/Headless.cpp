@@ -3,7 +3,9 @@
 #include "BatchQuery.h"
 #include "ExportCommands.h"
 #include "MainWindowIds.h"
+#include "NumberSources.h"
 #include "Program.h"
+#include "ServiceAddress.h"
 #include "RowResults.h"
 
 #include "runtime/Gates.h"
@@ -15,7 +17,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace app {
 namespace {
@@ -24,24 +28,55 @@ std::string CellUtf8(int32_t row, int32_t column) {
     return rt::GbkToUtf8(units::call::GetCellText(ids::ListRef(), row, column).view());
 }
 
-// The caption, then one line per row: its four cells, its status and its reason. Tabs and
-// line breaks are the same bytes in GBK, so the whole text is converted once.
+// Appends a GBK field with backslash, TAB, CR, LF and the other control characters
+// escaped, so a field can neither add columns or rows nor send terminal controls. GBK
+// trail bytes are never control bytes, but may be a backslash: they are copied with
+// their lead byte.
+void AppendEscaped(std::string& out, std::string_view gbk) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (size_t i = 0; i < gbk.size(); ++i) {
+        auto c = static_cast<unsigned char>(gbk[i]);
+        auto next = i + 1 < gbk.size() ? static_cast<unsigned char>(gbk[i + 1]) : 0;
+        if (c >= 0x81 && c <= 0xFE && next >= 0x40 && next <= 0xFE && next != 0x7F) {
+            out.append(gbk.substr(i, 2));
+            ++i;
+        } else if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+}
+
+// The caption, then one line per row: its four cells, its status and its reason, fields
+// escaped. Tabs and line breaks are the same bytes in GBK, so the whole text is converted once.
 void PrintResults() {
     rt::Text caption = rt::Text::Adopt(reinterpret_cast<char*>(static_cast<uintptr_t>(
         rt::GetUnitProperty(ids::kWindow, ids::kWindowRecord, ids::kPropertyTitle, -1))));
-    std::string gbk(caption.view());
+    std::string gbk;
+    AppendEscaped(gbk, caption.view());
     gbk += '\n';
     const auto list = ids::ListRef();
     const int32_t rows = units::call::GetRowCount(list);
     const RowResults& results = Results();
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < 4; ++c) {
-            gbk += units::call::GetCellText(list, r, c).view();
+            AppendEscaped(gbk, units::call::GetCellText(list, r, c).view());
             gbk += '\t';
         }
         gbk += rt::Utf8ToGbk(StatusName(results.status(r)));
         gbk += '\t';
-        gbk += results.reason(r);
+        AppendEscaped(gbk, results.reason(r));
         gbk += '\n';
     }
     std::string out = rt::GbkToUtf8(gbk);
@@ -70,43 +105,66 @@ bool RunExports(const Options& options) {
     return ok;
 }
 
+// 0 when every number got an answer and every export was written, else 1 (the reasons on
+// standard error).
 void Finish(const Options& options) {
     WaitForWorkers(std::chrono::seconds(10));
     bool exported = RunExports(options);
     PrintResults();
-    // A number without an answer fails the run as a failed export does.
-    bool answered = Results().count(RowStatus::Failed) == 0;
-    rt::ExitProgram(exported && answered ? 0 : 1);
+    std::fflush(stdout);
+    int32_t unanswered = UnansweredCount();
+    if (unanswered > 0)
+        std::fprintf(stderr, "parcelq: %d 个单号没有查到结果\n", unanswered);
+    rt::ExitProgram(exported && unanswered == 0 ? 0 : 1);
 }
 
 } // namespace
 
-std::string CheckBatchFile(const std::string& pathUtf8) {
+std::shared_ptr<const NumberLines> PrepareHeadless(Options& options, std::string* problem) {
+    auto refuse = [&](std::string why) -> std::shared_ptr<const NumberLines> {
+        *problem = std::move(why);
+        return nullptr;
+    };
+    std::string error;
+    if (!ServiceAddressFromEnvironment(&error))
+        return refuse(error);
+    // The runtime makes the program directory current: paths given relative to the
+    // caller's directory are fixed first.
+    for (std::string* path : {&options.textPath, &options.spreadsheetPath})
+        if (!path->empty())
+            *path = std::filesystem::absolute(*path).lexically_normal().string();
+    if (!options.textPath.empty() && options.textPath == options.spreadsheetPath)
+        return refuse("--txt 与 --xlsx 不能是同一个文件：" + options.textPath);
     std::error_code ec;
-    if (std::filesystem::is_directory(pathUtf8, ec))
-        return pathUtf8 + " is a directory, not a file of tracking numbers";
-    std::ifstream file(pathUtf8, std::ios::binary);
-    if (!file)
-        return "cannot read " + pathUtf8 + ": " + std::strerror(errno ? errno : ENOENT);
-    return {};
+    if (!options.textPath.empty() && std::filesystem::equivalent(options.textPath, options.spreadsheetPath, ec))
+        return refuse("--txt 与 --xlsx 不能是同一个文件：" + options.textPath);
+    for (const std::string* path : {&options.textPath, &options.spreadsheetPath}) {
+        auto status = std::filesystem::status(*path, ec);
+        if (!path->empty() && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+            return refuse(*path + " 已存在且不是普通文件，不会被替换");
+    }
+
+    // Each file is read once, before anything is written; "-" is standard input, read as a pipe.
+    std::vector<std::string> files;
+    for (const std::string& file : options.batchFiles)
+        files.push_back(rt::Utf8ToGbk(file == "-" ? std::string("/dev/stdin") : std::filesystem::absolute(file).string()));
+    FilesRead load = ReadNumberFiles(files);
+    if (!load.refusal.empty())
+        return refuse(rt::GbkToUtf8(load.refusal));
+    auto lines = std::make_shared<NumberLines>(std::move(load.numbers));
+    if (lines->lines.empty() && !options.textPath.empty())
+        return refuse("没有单号，--txt 没有可写的记录");
+    return lines;
 }
 
-void ScheduleHeadlessBatch(const Options& options) {
-    rt::PostToMessageLoop([options] {
+void ScheduleHeadlessBatch(const Options& options, std::shared_ptr<const NumberLines> numbers) {
+    rt::PostToMessageLoop([options, numbers] {
         // The end is taken from the batch itself; Finish runs from the loop, after the
         // worker's last call has returned.
         SetBatchEndedHook([options] { rt::PostToMessageLoop([options] { Finish(options); }); });
-        std::string fileList;
-        for (const std::string& file : options.batchFiles)
-            fileList += rt::Utf8ToGbk(file) + "\r\n";
-        if (!LoadNumbers(fileList.c_str())) {
-            std::string reason = rt::GbkToUtf8(
-                rt::Text::Adopt(reinterpret_cast<char*>(static_cast<uintptr_t>(rt::GetUnitProperty(
-                                    ids::kWindow, ids::kWindowRecord, ids::kPropertyTitle, -1))))
-                    .view());
-            std::fprintf(stderr, "parcelq: %s\n", reason.c_str());
-            rt::ExitProgram(1);
-        }
+        ReplaceNumberLines(*numbers);
+        if (numbers->inexactCount > 0)
+            std::fprintf(stderr, "parcelq: %s\n", InexactLinesText(numbers->inexactCount).c_str());
         rt::PressUnit(ids::kWindow, ids::kStartButton);
         if (!BatchRunning())
             Finish(options);

@@ -5,15 +5,21 @@
 // button, waits for the batch to end, runs the requested exports and prints the
 // final caption and the rows.
 
+#include "NumberFile.h"
+
+#include <memory>
 #include <string>
 
 namespace app {
 
 struct Options;
 
-// Why the batch file cannot be used (empty when it can be read).
-std::string CheckBatchFile(const std::string& pathUtf8);
-// Queues the headless run on the message loop; it ends the program when done.
-void ScheduleHeadlessBatch(const Options& options);
+// Everything that can refuse a headless run, before anything is written: the service
+// setting, the output paths (made absolute here) and the numbers file, which is read
+// once ("-" is standard input). Answers its lines, or null with the reason in `problem`.
+std::shared_ptr<const NumberLines> PrepareHeadless(Options& options, std::string* problem);
+// Queues the headless run over the prepared lines on the message loop; it ends the
+// program when done.
+void ScheduleHeadlessBatch(const Options& options, std::shared_ptr<const NumberLines> numbers);
 
 } // namespace app

@@ -36,7 +36,23 @@ void Fail(NumberAnswer& answer, const WebPageOutcome& outcome, const std::string
     answer.outcome = outcome;
 }
 
+// The answer of a query that ended at a failed request.
+NumberAnswer FailedRequest(std::string company, const WebPageOutcome& outcome) {
+    NumberAnswer answer;
+    answer.company = std::move(company);
+    answer.writesTrace = false;
+    Fail(answer, outcome, FailureReason(outcome));
+    return answer;
+}
+
 } // namespace
+
+NumberAnswer UnsentAnswer() {
+    NumberAnswer answer;
+    answer.writesTrace = false;
+    Fail(answer, {}, "单号无法原样读取，未查询");
+    return answer;
+}
 
 std::string CompanyOfReply(const rt::ByteSet& body) {
     rt::Text recognition = DecodedReply(body);
@@ -47,6 +63,12 @@ std::string CompanyOfReply(const rt::ByteSet& body) {
 
 NumberAnswer AnswerOfReplies(std::string company, const WebPageOutcome& recognitionOutcome,
                              const rt::ByteSet& traceBody, const WebPageOutcome& traceOutcome) {
+    // A failed request ends the query, whatever a later reply says: after a failed
+    // recognition the service's parameter error is that failure's doing.
+    if (RequestFailed(recognitionOutcome))
+        return FailedRequest(std::move(company), recognitionOutcome);
+    if (RequestFailed(traceOutcome))
+        return FailedRequest(std::move(company), traceOutcome);
     NumberAnswer answer;
     answer.company = std::move(company);
     rt::Text trace = DecodedReply(traceBody);
@@ -60,16 +82,10 @@ NumberAnswer AnswerOfReplies(std::string company, const WebPageOutcome& recognit
         answer.trace = message.str();
     }
 
-    // The trace request's own failure first; a parameter-error reply after a failed
-    // recognition is that failure's consequence, not the service's word on the number.
-    if (RequestFailed(traceOutcome))
-        Fail(answer, traceOutcome, FailureReason(traceOutcome));
-    else if (message.empty() || (message.view() == ToolTextGbk(ToolText::SuccessMessage) && description.empty()))
+    if (message.empty() || (message.view() == ToolTextGbk(ToolText::SuccessMessage) && description.empty()))
         Fail(answer, traceOutcome, NoTraceFieldsReason());
     else if (message.view() == ToolTextGbk(ToolText::SuccessMessage))
         answer.status = ToolStatusKeywords().classify(rt::GbkToUtf8(description.view()));
-    else if (RequestFailed(recognitionOutcome))
-        Fail(answer, recognitionOutcome, FailureReason(recognitionOutcome));
     else {
         answer.status = RowStatus::NoRecord;
         answer.reason = message.str();
@@ -95,6 +111,8 @@ std::optional<NumberAnswer> QueryNumber(std::string_view serviceAddress, std::st
         return std::nullopt;
     if (endsAttempt && endsAttempt(recognitionOutcome))
         return EndedForRetry(recognitionOutcome);
+    if (RequestFailed(recognitionOutcome))
+        return FailedRequest({}, recognitionOutcome);
     std::string company = CompanyOfReply(recognitionBody);
     companyKnown(company);
 
@@ -108,6 +126,8 @@ std::optional<NumberAnswer> QueryNumber(std::string_view serviceAddress, std::st
         return std::nullopt;
     if (endsAttempt && endsAttempt(traceOutcome))
         return EndedForRetry(traceOutcome);
+    if (RequestFailed(traceOutcome))
+        return FailedRequest(std::move(company), traceOutcome);
     return AnswerOfReplies(std::move(company), recognitionOutcome, traceBody, traceOutcome);
 }
 

@@ -3,22 +3,13 @@
 #include "CsvTable.h"
 #include "NumberColumn.h"
 #include "NumberFile.h"
-#include "ToolTexts.h"
 
 #include "readers/XlsReader.h"
 #include "readers/XlsxReader.h"
 #include "runtime/Gbk.h"
-#include "runtime/commands/CoreCalls.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <memory>
 #include <optional>
 
 namespace app {
@@ -26,20 +17,7 @@ namespace {
 
 constexpr std::string_view kZipMagic = "PK\x03\x04";
 constexpr std::string_view kCompoundFileMagic = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
-// What a stream (a pipe, standard input) may bring at most.
-constexpr size_t kMaxStreamBytes = 64u << 20;
 constexpr size_t kHeadBytes = 4096;
-
-struct Descriptor {
-    int fd = -1;
-    explicit Descriptor(int d) : fd(d) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 // The file's path for the file system (UTF-8) from a runtime text.
 std::string SystemPath(const std::string& path) {
@@ -51,36 +29,6 @@ std::string NameOf(const std::string& systemPath) {
     return name.empty() ? systemPath : name;
 }
 
-std::string OpenFailure(int error) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return "找不到文件";
-    case EACCES:
-    case EPERM:
-        return "没有读取权限";
-    default:
-        return std::string("无法读取：") + std::strerror(error);
-    }
-}
-
-// Up to `limit` bytes from the descriptor (all of a stream); nothing on a read error.
-std::optional<std::string> ReadUpTo(int fd, size_t limit) {
-    std::string bytes;
-    char buffer[65536];
-    while (bytes.size() < limit) {
-        ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
-    return bytes;
-}
-
 bool EndsWithCsv(const std::string& systemPath) {
     std::string extension = std::filesystem::path(systemPath).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
@@ -88,28 +36,9 @@ bool EndsWithCsv(const std::string& systemPath) {
     return extension == ".csv";
 }
 
-// The lines of a text file, as the designed drop splits them (GBK).
-std::vector<std::string> TextLines(std::string_view bytes) {
-    std::string normalised = NormaliseNumberFile(bytes);
-    rt::ByteSet normalisedBytes = rt::ByteSet::Copy(normalised);
-    rt::Text text = rt::call::ToText(rt::Triplet::ByteSet(normalisedBytes.get()));
-    rt::TextArray lines = rt::call::SplitText(text, ToolTextGbk(ToolText::LineBreak));
-    std::vector<std::string> numbers;
-    numbers.reserve(static_cast<size_t>(lines.size()));
-    for (int64_t i = 0; i < lines.size(); ++i)
-        numbers.emplace_back(lines[i]);
-    return numbers;
-}
-
-std::vector<std::string> ToGbk(std::vector<std::string> cellsUtf8) {
-    for (std::string& cell : cellsUtf8)
-        cell = rt::Utf8ToGbk(cell);
-    return cellsUtf8;
-}
-
 // One file's numbers, or the reason it is refused (UTF-8).
 struct FileNumbers {
-    std::vector<std::string> numbers;
+    NumberLines numbers;
     std::string refusal;
 };
 
@@ -119,45 +48,36 @@ FileNumbers FromTable(const readers::TableResult& table) {
     std::vector<std::string> cells = NumberColumnCells(table.value());
     if (cells.empty())
         return {{}, "表格里没有单号"};
-    return {ToGbk(std::move(cells)), {}};
+    FileNumbers file;
+    file.numbers.lines.reserve(cells.size());
+    for (const std::string& cell : cells) {
+        file.numbers.lines.push_back(NumberLineFromUtf8(cell));
+        file.numbers.inexactCount += file.numbers.lines.back().exact ? 0 : 1;
+    }
+    return file;
 }
 
 FileNumbers ReadOne(const std::string& path) {
     const std::string systemPath = SystemPath(path);
-    std::error_code ec;
-    if (std::filesystem::is_directory(systemPath, ec))
-        return {{}, "这是文件夹，不是单号文件"};
-    Descriptor file(::open(systemPath.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.fd < 0)
-        return {{}, OpenFailure(errno)};
-    struct stat info {};
-    if (::fstat(file.fd, &info) != 0)
-        return {{}, OpenFailure(errno)};
-    const bool regular = S_ISREG(info.st_mode);
-    if (regular && info.st_size == 0)
-        return {{}, "文件是空的"};
-
-    // A regular file is sniffed from its head; a stream can be read only once, whole.
-    auto bytes = ReadUpTo(file.fd, regular ? kHeadBytes : kMaxStreamBytes);
+    // Read once, whole: a stream cannot be read again, and a regular file is small enough
+    // under the cap to sniff from memory.
+    std::string refusal;
+    bool stream = false;
+    std::optional<std::string> bytes = ReadNumberFile(systemPath, &refusal, &stream);
     if (!bytes)
-        return {{}, OpenFailure(errno)};
+        return {{}, refusal};
     if (bytes->empty())
         return {{}, "文件是空的"};
-    if (regular && bytes->starts_with(kZipMagic))
+    // The workbook readers open the file by its name, which a stream does not have.
+    if (!stream && bytes->starts_with(kZipMagic))
         return FromTable(readers::ReadXlsxFile(systemPath));
-    if (regular && bytes->starts_with(kCompoundFileMagic))
+    if (!stream && bytes->starts_with(kCompoundFileMagic))
         return FromTable(readers::ReadXlsFile(systemPath));
     if (LooksBinary(std::string_view(*bytes).substr(0, kHeadBytes)))
         return {{}, "不是文本或表格文件"};
-    if (regular) {
-        rt::ByteSet whole = rt::call::ReadWholeFile(path);
-        bytes = std::string(whole.view());
-    }
-    if (EndsWithCsv(systemPath)) {
-        std::string text = rt::GbkToUtf8(NormaliseNumberFile(*bytes));
-        return FromTable(ParseCsv(text));
-    }
-    return {TextLines(*bytes), {}};
+    if (EndsWithCsv(systemPath))
+        return FromTable(ParseCsv(NumberFileUtf8(*bytes)));
+    return {DecodeNumberFile(*bytes), {}};
 }
 
 } // namespace
@@ -206,12 +126,11 @@ FilesRead ReadNumberFiles(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
         FileNumbers file = ReadOne(path);
         if (!file.refusal.empty()) {
-            load.numbers.clear();
+            load.numbers = {};
             load.refusal = rt::Utf8ToGbk("无法载入【" + NameOf(SystemPath(path)) + "】：" + file.refusal);
             return load;
         }
-        load.numbers.insert(load.numbers.end(), std::make_move_iterator(file.numbers.begin()),
-                            std::make_move_iterator(file.numbers.end()));
+        load.numbers.Append(std::move(file.numbers));
     }
     return load;
 }

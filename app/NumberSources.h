@@ -5,11 +5,14 @@
 // package is read as an .xlsx workbook and a compound file as an .xls workbook, both
 // through the number column of their first sheet (NumberColumn); a file named .csv is
 // read as comma-separated values the same way; anything else is a text file of one
-// number per line, read as the designed drop reads it.
+// number per line (see NumberFile: read once under a cap, decoded line by line).
 //
 // Several files give their numbers in order. A folder, a missing, unreadable, empty or
 // binary file, or a workbook without numbers refuses the whole load with a reason, so
-// that the list the user had stays as it was.
+// that the list the user had stays as it was. A number that GBK cannot carry exactly is
+// kept as a line that is listed but not sent.
+
+#include "NumberFile.h"
 
 #include <string>
 #include <string_view>
@@ -18,8 +21,8 @@
 namespace app {
 
 struct FilesRead {
-    std::vector<std::string> numbers; // GBK
-    std::string refusal;              // GBK; empty when the files were read
+    NumberLines numbers;
+    std::string refusal; // GBK; empty when the files were read
 };
 
 // Paths are runtime texts, as the drop target and the dialogs hand them over.

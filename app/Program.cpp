@@ -8,6 +8,7 @@
 #include "MainWindowTemplate.h"
 #include "QuerySettings.h"
 #include "StatusKeywords.h"
+#include "Termination.h"
 #include "ToolTexts.h"
 
 #include "office/ExcelLibrary.h"
@@ -21,9 +22,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -100,6 +103,17 @@ const rt::ProgramDescription& DescriptionBlock() {
     return data.description;
 }
 
+namespace {
+
+bool HasSpreadsheetExtension(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".xls" || extension == ".xlsx";
+}
+
+} // namespace
+
 Options ParseOptions(int argc, char** argv) {
     Options options;
     bool filesOnly = false;
@@ -111,6 +125,8 @@ Options ParseOptions(int argc, char** argv) {
                 return;
             }
             out = argv[++i];
+            if (out.empty())
+                options.error = arg + " 需要非空的值";
         };
         if (filesOnly || arg.empty() || arg[0] != '-')
             options.files.push_back(arg);
@@ -147,6 +163,8 @@ Options ParseOptions(int argc, char** argv) {
     if (options.error.empty() && options.batchFiles.empty() &&
         (!options.textPath.empty() || !options.spreadsheetPath.empty()))
         options.error = "--txt and --xlsx need --batch FILE";
+    if (options.error.empty() && !options.spreadsheetPath.empty() && !HasSpreadsheetExtension(options.spreadsheetPath))
+        options.error = "--xlsx 的文件名须以 .xls 或 .xlsx 结尾";
     if (options.error.empty() && !options.batchFiles.empty() && !options.files.empty())
         options.error = "files for --batch follow it; files named without it open in the window";
     if (options.error.empty() && options.batchFiles.empty() &&
@@ -213,28 +231,20 @@ int ProgramEntry(int argc, char** argv) {
         return 0;
     }
     const bool headless = !options.batchFiles.empty();
+    std::shared_ptr<const NumberLines> numbers;
     if (headless) {
-        for (const std::string& file : options.batchFiles) {
-            std::string problem = file == "-" ? std::string() : CheckBatchFile(file);
-            if (!problem.empty()) {
-                std::fprintf(stderr, "parcelq: %s\n", problem.c_str());
-                return 1;
-            }
-        }
-        // The runtime makes the program directory current: paths given relative to the
-        // caller's directory are fixed first.
-        for (std::string& file : options.batchFiles)
-            file = file == "-" ? std::string("/dev/stdin") : std::filesystem::absolute(file).string();
-        for (std::string* path : {&options.textPath, &options.spreadsheetPath})
-            if (!path->empty())
-                *path = std::filesystem::absolute(*path).string();
+        // Everything that can refuse the run is checked before anything is written.
         std::string refusal;
         auto limits = HeadlessLimits(options, &refusal);
-        if (!limits) {
+        if (limits)
+            numbers = PrepareHeadless(options, &refusal);
+        if (!numbers) {
             std::fprintf(stderr, "parcelq: %s\n", refusal.c_str());
             return 2;
         }
         OverrideQueryLimits(*limits);
+        // Qt's own notes (a missing runtime folder and the like) are not the tool's output.
+        ::setenv("QT_LOGGING_RULES", "*.debug=false;*.info=false;*.warning=false", 1);
     } else if (!rt::DisplayAvailable()) {
         std::fputs("parcelq: no display available. Run it on a desktop, or use the headless mode:\n"
                    "  parcelq --batch FILE   (see parcelq --help)\n",
@@ -244,6 +254,7 @@ int ProgramEntry(int argc, char** argv) {
     for (std::string& file : options.files)
         file = std::filesystem::absolute(file).string();
 
+    InstallTerminationHandlers();
     using Display = rt::WindowLayer::Display;
     rt::WindowLayer windows(argc, argv, headless ? Display::Offscreen : Display::Screen);
 
@@ -254,7 +265,7 @@ int ProgramEntry(int argc, char** argv) {
     StartupSubroutine();
     rt::LoadStartupWindow(ids::kWindow);
     if (headless)
-        ScheduleHeadlessBatch(options);
+        ScheduleHeadlessBatch(options, numbers);
     else if (!options.files.empty())
         LoadNamedFiles(options.files);
     rt::RunProgram();

@@ -12,7 +12,7 @@ std::string WithDetail(std::string reason, const std::string& detail) {
 } // namespace
 
 bool RequestFailed(const WebPageOutcome& outcome) {
-    return outcome.failure != WebPageFailure::None || outcome.httpStatus >= 400;
+    return outcome.failure != WebPageFailure::None || outcome.httpStatus >= 300;
 }
 
 std::string FailureReason(const WebPageOutcome& outcome) {
@@ -33,7 +33,7 @@ std::string FailureReason(const WebPageOutcome& outcome) {
     case WebPageFailure::Other:
         return WithDetail("请求失败", outcome.detail);
     }
-    if (outcome.httpStatus >= 400)
+    if (outcome.httpStatus >= 300)
         return "服务返回 HTTP " + std::to_string(outcome.httpStatus);
     return {};
 }

@@ -9,7 +9,7 @@
 
 namespace app {
 
-// True when the request failed: no complete reply, or an HTTP error status.
+// True when the request failed: no complete reply, or a final status that is not a success.
 bool RequestFailed(const WebPageOutcome& outcome);
 // The reason of a failed request (UTF-8); empty when it did not fail.
 std::string FailureReason(const WebPageOutcome& outcome);

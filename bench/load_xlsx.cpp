@@ -78,7 +78,7 @@ int main() {
         size_t loaded = 0;
         ours.push_back(bench::SecondsOf([&] {
             app::FilesRead load = app::ReadNumberFiles({rt::Utf8ToGbk(file)});
-            loaded = load.refusal.empty() ? load.numbers.size() : 0;
+            loaded = load.refusal.empty() ? load.numbers.lines.size() : 0;
         }));
         std::string report = RunPython(kReadScript, {file});
         double seconds = 0;

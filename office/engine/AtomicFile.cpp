@@ -1,10 +1,13 @@
 #include "AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <random>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +15,54 @@ namespace office::engine {
 namespace {
 
 constexpr int kNameAttempts = 16;
+
+// The temporaries of saves in progress, for removal from a signal handler: fixed slots,
+// claimed and released with atomics, their paths copied in, so the handler needs
+// neither a lock nor the heap. A path too long for a slot is not listed.
+struct LiveSlot {
+    std::atomic<bool> claimed{false};
+    std::atomic<bool> listed{false};
+    char path[4096];
+};
+constexpr int kLiveSlots = 32;
+LiveSlot g_liveTemporaries[kLiveSlots];
+
+int ListTemporary(const std::string& path) {
+    if (path.size() >= sizeof g_liveTemporaries[0].path)
+        return -1;
+    for (int i = 0; i < kLiveSlots; ++i) {
+        bool expected = false;
+        LiveSlot& slot = g_liveTemporaries[i];
+        if (!slot.claimed.compare_exchange_strong(expected, true))
+            continue;
+        std::memcpy(slot.path, path.c_str(), path.size() + 1);
+        slot.listed.store(true);
+        return i;
+    }
+    return -1;
+}
+
+void UnlistTemporary(int index) {
+    if (index < 0)
+        return;
+    g_liveTemporaries[index].listed.store(false);
+    g_liveTemporaries[index].claimed.store(false);
+}
+
+// The file a save replaces: the target, or what a symbolic link there names; nullopt
+// with the reason when the link cannot be followed.
+std::optional<std::string> ReplacedFile(const std::string& target, std::string& error) {
+    struct stat link {};
+    if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return target;
+    std::error_code ec;
+    std::filesystem::path named = std::filesystem::weakly_canonical(target, ec);
+    if (ec) {
+        error = "cannot follow the link " + target + ": " + ec.message();
+        return std::nullopt;
+    }
+    return named.string();
+}
 
 std::string RandomSuffix() {
     static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -30,10 +81,31 @@ std::string ErrorText(int error) {
     return strerror_r(error, buffer, sizeof buffer);
 }
 
-Result<AtomicFile> AtomicFile::Create(const std::string& target) {
+void RemoveLiveTemporaries() {
+    for (auto& slot : g_liveTemporaries) {
+        if (slot.listed.load())
+            ::unlink(slot.path);
+    }
+}
+
+Result<AtomicFile> AtomicFile::Create(const std::string& requested, int* systemError) {
+    auto fail = [&](std::string message, int error) -> Result<AtomicFile> {
+        if (systemError)
+            *systemError = error;
+        return Status::Error(std::move(message));
+    };
+    if (std::filesystem::path(requested).filename().empty())
+        return fail("\"" + requested + "\" does not name a file", EINVAL);
+    std::string followError;
+    auto replaced = ReplacedFile(requested, followError);
+    if (!replaced)
+        return fail(followError, ENOENT);
+    const std::string target = *replaced;
     std::filesystem::path path(target);
-    if (path.filename().empty())
-        return Status::Error("\"" + target + "\" does not name a file");
+    struct stat existing {};
+    bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode))
+        return fail(requested + " is not a regular file; it is not replaced", kNotRegularFile);
     std::filesystem::path folder = path.parent_path();
     // A hidden name beside the target, so the rename stays within one file system.
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
@@ -46,15 +118,16 @@ Result<AtomicFile> AtomicFile::Create(const std::string& target) {
         if (fd < 0) {
             int error = errno;
             std::string where = folder.empty() ? std::string(".") : folder.string();
-            return Status::Error("cannot create a file in " + where + ": " + ErrorText(error));
+            return fail("cannot create a file in " + where + ": " + ErrorText(error), error);
         }
-        // A replaced file keeps its permissions.
-        struct stat existing;
-        if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        // A replaced file keeps its permissions (the new one gets them before any byte).
+        if (exists)
             (void)::fchmod(fd, existing.st_mode & 07777);
-        return AtomicFile(target, temporary.string(), fd);
+        AtomicFile file(target, temporary.string(), fd);
+        file.liveSlot_ = ListTemporary(file.temporary_);
+        return file;
     }
-    return Status::Error("cannot find a free temporary name beside " + target);
+    return fail("cannot find a free temporary name beside " + target, EEXIST);
 }
 
 AtomicFile::AtomicFile(std::string target, std::string temporary, int fd)
@@ -62,8 +135,9 @@ AtomicFile::AtomicFile(std::string target, std::string temporary, int fd)
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)), fd_(other.fd_),
-      committed_(other.committed_) {
+      committed_(other.committed_), liveSlot_(other.liveSlot_) {
     other.fd_ = -1;
+    other.liveSlot_ = -1;
     other.committed_ = true; // the moved-from object owns nothing to remove
 }
 
@@ -72,9 +146,11 @@ AtomicFile::~AtomicFile() {
         ::close(fd_);
     if (!committed_)
         ::unlink(temporary_.c_str());
+    UnlistTemporary(liveSlot_);
 }
 
-Status AtomicFile::failure(const std::string& doing, int error) const {
+Status AtomicFile::failure(const std::string& doing, int error) {
+    systemError_ = error;
     return Status::Error("cannot " + doing + " " + target_ + ": " + ErrorText(error));
 }
 
@@ -107,6 +183,7 @@ Status AtomicFile::commit() {
     if (::rename(temporary_.c_str(), target_.c_str()) != 0)
         return failure("replace", errno);
     committed_ = true;
+    UnlistTemporary(std::exchange(liveSlot_, -1));
     // Make the rename itself durable; a failure here loses nothing already written.
     std::filesystem::path folder = std::filesystem::path(target_).parent_path();
     int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

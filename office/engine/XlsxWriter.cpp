@@ -7,7 +7,11 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace office::engine {
@@ -181,6 +185,26 @@ lxw_error WriteColumns(lxw_worksheet* ws, const Worksheet& sheet) {
     return LXW_NO_ERROR;
 }
 
+// The file format reads "_xHHHH_" in a text as the character with that code, so a text
+// holding it literally has its underscore written as "_x005F_", and reads back as it was.
+bool StartsEscapeLike(std::string_view text, size_t at) {
+    if (text.size() - at < 7 || text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_')
+        return false;
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at) + 2,
+                       text.begin() + static_cast<std::ptrdiff_t>(at) + 6,
+                       [](unsigned char c) { return std::isxdigit(c) != 0; });
+}
+
+std::string ProtectEscapeLikeText(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (StartsEscapeLike(text, i))
+            out += "_x005F";
+        out += text[i];
+    }
+    return out;
+}
+
 lxw_error WriteCells(lxw_worksheet* ws, const Worksheet& sheet, FormatCache& formats) {
     const StringTable& strings = sheet.workbook().strings();
     lxw_error error = LXW_NO_ERROR;
@@ -202,9 +226,16 @@ lxw_error WriteCells(lxw_worksheet* ws, const Worksheet& sheet, FormatCache& for
                 if (format)
                     error = worksheet_write_blank(ws, index, cell.col, format);
                 break;
-            case ValueKind::Text:
-                error = worksheet_write_string(ws, index, cell.col, strings.c_str(cell.text()), format);
+            case ValueKind::Text: {
+                std::string_view text = strings[cell.text()];
+                if (text.find("_x") == std::string_view::npos) {
+                    error = worksheet_write_string(ws, index, cell.col, strings.c_str(cell.text()), format);
+                } else {
+                    std::string protectedText = ProtectEscapeLikeText(text);
+                    error = worksheet_write_string(ws, index, cell.col, protectedText.c_str(), format);
+                }
                 break;
+            }
             case ValueKind::Number:
             case ValueKind::Date:
                 error = worksheet_write_number(ws, index, cell.col, cell.number(), format);

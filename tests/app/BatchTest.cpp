@@ -51,6 +51,20 @@ TEST_F(Batch, AnUnreadableFileLeavesTheListAndSaysWhy) {
     EXPECT_EQ(CaptionUtf8(), "无法载入【missing.txt】：找不到文件");
 }
 
+TEST_F(Batch, ALineNotHeldExactlyIsListedButNeverSent) {
+    // Sent as its GBK stand-in "YT7654321?", it would get the company of a YT number.
+    Drop(WriteFile("odd.txt", "YT1234567\r\nYT7654321😀\r\n"));
+    ASSERT_EQ(RowCount(), 2);
+    EXPECT_EQ(CaptionUtf8(), "1 行单号无法原样读取，已列出但不查询");
+    EXPECT_EQ(CellUtf8(1, 1), "YT7654321?");
+    RunBatch();
+    EXPECT_EQ(CellUtf8(0, 3), SimCompany("YT1234567"));
+    EXPECT_FALSE(SimCompany("YT7654321?").empty());
+    EXPECT_EQ(CellUtf8(1, 3), "");
+    EXPECT_EQ(CellUtf8(1, 2), "");
+    EXPECT_EQ(app::UnansweredCount(), 1);
+}
+
 TEST_F(Batch, FillsCompanyAndTraceAsTheServiceAnswers) {
     const std::vector<std::string> numbers = {"YT1234567", "N100", "M200", "U300", "C400", "a b&c"};
     std::string file;

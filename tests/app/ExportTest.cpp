@@ -15,9 +15,11 @@
 #include <QClipboard>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -83,15 +85,80 @@ TEST_F(Export, AnEmptyListWritesNothing) {
     EXPECT_EQ(CaptionUtf8(), "批量快递查询    鼠标双击呼出更多功能  或 鼠标右键");
 }
 
-TEST_F(Export, AFailedTextExportSaysSoAndLeavesTheOldFileWhole) {
-    std::ofstream(app::RecordFilePath(), std::ios::binary) << "older records";
-    // The temporary file cannot be created where a folder of that name stands.
-    std::filesystem::create_directory(app::RecordFilePath() + ".tmp");
+TEST_F(Export, AFailedTextExportSaysWhyAndLeavesWhatStoodThere) {
+    // A folder where the record file goes is not a file to replace.
+    std::filesystem::create_directory(app::RecordFilePath());
+    std::ofstream(app::RecordFilePath() + "/inside", std::ios::binary) << "kept";
     FillTwoRows();
     ClickButton(kExportTextButton);
-    EXPECT_EQ(CaptionUtf8().rfind("保存记录失败：", 0), 0u) << CaptionUtf8();
-    EXPECT_GT(CaptionUtf8().size(), std::string("保存记录失败：").size());
-    EXPECT_EQ(ReadFileBytes(app::RecordFilePath()), "older records");
+    EXPECT_EQ(CaptionUtf8(), "保存记录失败：目标不是普通文件，不会替换它");
+    EXPECT_EQ(ReadFileBytes(app::RecordFilePath() + "/inside"), "kept");
+    std::filesystem::remove_all(app::RecordFilePath());
+}
+
+TEST_F(Export, TextExportReplacesOnlyARegularFileKeepingItsModeAndLinks) {
+    FillTwoRows();
+    const std::string records = rt::Utf8ToGbk("快递单号：P1\r\n信息：2026-12-01 08:05:00  已签收\r\n快递公司：sim1"
+                                              "\r\n\r\n快递单号：C2\r\n信息：\r\n快递公司：\r\n\r\n");
+    const std::string target = folder_ + "/records.txt";
+    auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+
+    // The permissions of the replaced file stay; a planted link at the old fixed
+    // temporary name is not followed.
+    std::ofstream(target, std::ios::binary) << "older";
+    ::chmod(target.c_str(), 0600);
+    std::ofstream(folder_ + "/victim", std::ios::binary) << "victim";
+    std::filesystem::create_symlink(folder_ + "/victim", target + ".tmp");
+    EXPECT_EQ(app::ExportTextRecords(target), "");
+    EXPECT_EQ(ReadFileBytes(target), records);
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(ReadFileBytes(folder_ + "/victim"), "victim");
+    std::filesystem::remove(target + ".tmp");
+
+    // A link is followed: the file it names gets the records, the link stays.
+    const std::string link = folder_ + "/link.txt";
+    std::filesystem::create_symlink(folder_ + "/victim", link);
+    EXPECT_EQ(app::ExportTextRecords(link), "");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadFileBytes(folder_ + "/victim"), records);
+
+    // What is not a regular file is never replaced; a missing folder is named as such.
+    const std::string fifo = folder_ + "/fifo.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(rt::GbkToUtf8(app::ExportTextRecords(fifo)), "目标不是普通文件，不会替换它");
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_EQ(rt::GbkToUtf8(app::ExportTextRecords(folder_ + "/missing/records.txt")), "目录不存在");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"fifo.txt", "link.txt", "records.txt", "victim"}))
+        << "no temporary file is left";
+}
+
+TEST_F(Export, SpreadsheetCellsHoldTheirFirst32767CharactersAndLiteralText) {
+    std::string longNumber = "L" + std::string(40000, '7');
+    Drop(WriteFile("odd.txt", longNumber + "\r\n_x0043_\r\n"));
+    std::string path = folder_ + "/cells.xlsx";
+    EXPECT_EQ(app::ExportSpreadsheet(path), "");
+    office::testing::ReadBack read = office::testing::ReadWorkbook("xlsx", path);
+    ASSERT_TRUE(read.ok()) << read.error;
+    const auto* longCell = read.cell("Sheet1", "B2");
+    const auto* literal = read.cell("Sheet1", "B3");
+    ASSERT_TRUE(longCell && literal);
+    EXPECT_EQ((*longCell)["value"], longNumber.substr(0, 32767));
+    // The format reads "_xHHHH_" as an escape: the literal text is stored with its
+    // underscore escaped, so a spreadsheet program shows it as it was.
+    office::testing::ProcessResult xml = office::testing::RunProcess(
+        {"python3", "-c", "import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); print(''.join(z.read(n).decode() for n in z.namelist() if n.endswith('.xml')))",
+         path});
+    ASSERT_EQ(xml.exitCode, 0) << xml.err;
+    EXPECT_NE(xml.out.find(">_x005F_x0043_<"), std::string::npos) << xml.out.substr(0, 400);
+    (void)literal;
 }
 
 TEST_F(Export, WhenTheProgramFolderTakesNoFilesTheRecordsGoToTheDocumentsFolder) {

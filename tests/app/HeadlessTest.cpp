@@ -101,6 +101,7 @@ TEST_F(Headless, EveryRowPrintsItsStatusAndReasonAndAFailedRowFailsTheRun) {
         std::string number;
         std::string status;
         std::string reason;
+        std::string printed = {}; // the number as printed, when it is not the line's text
     };
     const std::vector<Row> rows = {
         {"A1", "已签收", ""},
@@ -113,6 +114,7 @@ TEST_F(Headless, EveryRowPrintsItsStatusAndReasonAndAFailedRowFailsTheRun) {
         {"", "空单号", ""},
         {"F1", "查询失败", "服务返回 HTTP 500"},
         {"C1", "查询失败", "?"}, // the words of the dropped connection's error
+        {"B\x81", "查询失败", "单号无法原样读取，未查询", "B?"}, // a line not held exactly is not sent
     };
     std::string numbers;
     for (const Row& row : rows)
@@ -131,7 +133,7 @@ TEST_F(Headless, EveryRowPrintsItsStatusAndReasonAndAFailedRowFailsTheRun) {
             for (std::string field; std::getline(line, field, '\t');)
                 fields.push_back(field);
             fields.resize(6);
-            EXPECT_EQ(fields[1], expected[i].number);
+            EXPECT_EQ(fields[1], expected[i].printed.empty() ? expected[i].number : expected[i].printed);
             EXPECT_EQ(fields[4], expected[i].status) << lines[i + 1];
             if (expected[i].reason == "?")
                 EXPECT_FALSE(fields[5].empty()) << lines[i + 1];
@@ -139,7 +141,7 @@ TEST_F(Headless, EveryRowPrintsItsStatusAndReasonAndAFailedRowFailsTheRun) {
                 EXPECT_EQ(fields[5], expected[i].reason) << lines[i + 1];
         }
     };
-    check(Run({"--batch", file, "--txt", txt}, sim.address()), rows, "2");
+    check(Run({"--batch", file, "--txt", txt}, sim.address()), rows, "3");
 
     // A keyword of the user's own makes the parcel that left for the Shanghai centre one to look at;
     // the service has seen F1 before and answers it now.
@@ -147,10 +149,10 @@ TEST_F(Headless, EveryRowPrintsItsStatusAndReasonAndAFailedRowFailsTheRun) {
     std::vector<Row> withKeyword = rows;
     withKeyword[2].status = "异常";
     withKeyword[8] = {"F1", "已签收", ""};
-    check(Run({"--batch", file, "--txt", txt}, sim.address()), withKeyword, "1");
+    check(Run({"--batch", file, "--txt", txt}, sim.address()), withKeyword, "2");
 }
 
-TEST_F(Headless, AnUnreachableServiceLeavesTheCellsEmptyAndStillEnds) {
+TEST_F(Headless, AnUnreachableServiceLeavesTheCellsEmptyAndEndsWithOne) {
     // A port nothing listens on: the stand-in is started and stopped to find one.
     std::string address;
     {
@@ -159,7 +161,7 @@ TEST_F(Headless, AnUnreachableServiceLeavesTheCellsEmptyAndStillEnds) {
         address = sim.address();
     }
     ProgramResult result = Run({"--batch", Write("two.txt", "A1\nB2\n"), "--txt", (folder_ / "r.txt").string()}, address);
-    EXPECT_EQ(result.exitCode, 1) << result.stderrText;
+    ASSERT_EQ(result.exitCode, 1) << result.stderrText;
     std::vector<std::string> lines = Lines(result.stdoutText);
     ASSERT_EQ(lines.size(), 3u) << result.stdoutText;
     EXPECT_EQ(lines[0].substr(lines[0].size() - std::string(" 失败【2】").size()), " 失败【2】");
@@ -172,7 +174,7 @@ TEST_F(Headless, AnEmptyFileIsRefusedWithoutARecordFile) {
     ASSERT_TRUE(sim.running()) << sim.error();
     std::string txt = (folder_ / "none.txt").string();
     ProgramResult result = Run({"--batch", Write("empty.txt", ""), "--txt", txt}, sim.address());
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.stderrText.find("无法载入【empty.txt】：文件是空的"), std::string::npos) << result.stderrText;
     EXPECT_EQ(result.stdoutText, "");
     EXPECT_FALSE(std::filesystem::exists(txt));
@@ -210,8 +212,9 @@ TEST_F(Headless, CommandLineAndFileErrorsEndWithAMessage) {
         const char* message;
     };
     const Case cases[] = {
-        {{"--batch", (folder_ / "missing.txt").string()}, 1, "cannot read"},
-        {{"--batch", folder_.string()}, 1, "is a directory"},
+        {{"--batch", (folder_ / "missing.txt").string()}, 2, "找不到文件"},
+        {{"--batch", folder_.string()}, 2, "这是文件夹"},
+        {{"--batch", "/dev/zero"}, 2, "不是普通文件或管道"},
         {{"--txt", "x.txt"}, 2, "need --batch"},
         {{"--batch"}, 2, "needs a value"},
         {{"--colour"}, 2, "unknown argument"},

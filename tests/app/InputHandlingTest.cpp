@@ -1,4 +1,3 @@
-#include "app/NumberFile.h"
 #include "app/ServiceAddress.h"
 #include "app/UrlEscape.h"
 #include "runtime/Gbk.h"
@@ -31,26 +30,6 @@ TEST(UrlEscape, LeavesUnreservedAndEscapesEverythingElse) {
     EXPECT_EQ(EscapeUrlValue("a b&c=d/e?#%"), "a%20b%26c%3Dd%2Fe%3F%23%25");
     EXPECT_EQ(EscapeUrlValue(rt::Gbk("中")), "%D6%D0");
     EXPECT_EQ(EscapeUrlValue(""), "");
-}
-
-TEST(NumberFile, LinuxFilesBecomeGbkWithCrlf) {
-    struct Case {
-        std::string input;
-        std::string expected;
-    };
-    const std::string gbkLine = rt::Gbk("单号1");
-    const Case cases[] = {
-        {"A\nB\n", "A\r\nB\r\n"},
-        {"A\r\nB\r\n", "A\r\nB\r\n"},
-        {"A\n\nB", "A\r\n\r\nB"},
-        {"\xEF\xBB\xBF" "A\r\nB", "A\r\nB"},
-        {"单号1\n", gbkLine + "\r\n"},
-        {"\xEF\xBB\xBF单号1\r\n", gbkLine + "\r\n"},
-        {gbkLine + "\r\n", gbkLine + "\r\n"},
-        {"", ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(NormaliseNumberFile(c.input), c.expected) << c.input;
 }
 
 } // namespace

@@ -70,16 +70,16 @@ TEST_F(NumberQuery, TheRepliesAndOutcomesMakeTheRowsCellsStatusAndReason) {
          RowStatus::Failed, "回复不完整：与服务器的连接被重置 (12031)"},
         {"HTTP error with a body", Status(200), "<html>busy</html>", Status(503), "", RowStatus::Failed,
          "服务返回 HTTP 503"},
-        {"HTTP error with the trace fields", Status(200), TraceReply("快件已揽收"), Status(500),
-         "2026-12-01 08:05:00  快件已揽收", RowStatus::Failed, "服务返回 HTTP 500"},
+        {"HTTP error with the trace fields", Status(200), TraceReply("快件已揽收"), Status(500), "", RowStatus::Failed,
+         "服务返回 HTTP 500"},
         {"no fields", Status(200), "{}", Status(200), "", RowStatus::Failed, "回复中没有查询结果"},
         {"ok without entries", Status(200), R"({"message":"ok","data":[]})", Status(200), "  ", RowStatus::Failed,
          "回复中没有查询结果"},
         // The parameter error that follows a failed recognition is that failure's doing.
-        {"recognition failed", Failure(WebPageFailure::Connect, failed), kParameterError, Status(200),
-         "快递公司参数异常：单号不存在或者已经过期", RowStatus::Failed, failed},
-        {"recognition HTTP error", Status(404), kParameterError, Status(200),
-         "快递公司参数异常：单号不存在或者已经过期", RowStatus::Failed, "服务返回 HTTP 404"},
+        {"recognition failed", Failure(WebPageFailure::Connect, failed), kParameterError, Status(200), "",
+         RowStatus::Failed, failed},
+        {"recognition HTTP error", Status(404), kParameterError, Status(200), "", RowStatus::Failed,
+         "服务返回 HTTP 404"},
     };
     for (const Case& c : cases) {
         NumberAnswer answer = AnswerOfReplies("sim1", c.recognition, rt::ByteSet::Copy(c.traceBody), c.trace);
@@ -87,10 +87,12 @@ TEST_F(NumberQuery, TheRepliesAndOutcomesMakeTheRowsCellsStatusAndReason) {
         EXPECT_EQ(rt::GbkToUtf8(answer.trace), c.traceCell) << c.name;
         EXPECT_EQ(answer.status, c.status) << c.name;
         EXPECT_EQ(rt::GbkToUtf8(answer.reason), c.reason) << c.name;
-        // A failed row carries the outcome of the request it failed on.
+        // A failed request leaves the trace cell as it was; a failed row carries the outcome
+        // of the request it failed on.
+        EXPECT_EQ(answer.writesTrace, !RequestFailed(c.recognition) && !RequestFailed(c.trace)) << c.name;
         WebPageOutcome expected;
         if (c.status == RowStatus::Failed)
-            expected = RequestFailed(c.recognition) && !RequestFailed(c.trace) ? c.recognition : c.trace;
+            expected = RequestFailed(c.recognition) ? c.recognition : c.trace;
         EXPECT_EQ(answer.outcome.failure, expected.failure) << c.name;
         EXPECT_EQ(answer.outcome.httpStatus, expected.httpStatus) << c.name;
     }
@@ -114,9 +116,8 @@ TEST_F(NumberQuery, AnEmptyNumberIsNotSent) {
     EXPECT_FALSE(companyWritten);
 }
 
-// An attempt the caller will repeat ends at the request the service turned away: the
-// trace request is not made after a turned-away recognition, and nothing of that reply
-// is handed out. Without the check the query runs through as it always has.
+// An attempt the caller will repeat ends at the request the service turned away, and
+// nothing of that reply is handed out; on the final attempt the row fails there.
 TEST_F(NumberQuery, AnAttemptToBeRepeatedEndsAtTheTurnedAwayRequest) {
     struct Case {
         const char* name;
@@ -130,7 +131,7 @@ TEST_F(NumberQuery, AnAttemptToBeRepeatedEndsAtTheTurnedAwayRequest) {
     const Case cases[] = {
         {"recognition turned away", "1", true, 1, {}, true, RowStatus::NotQueried},
         {"trace turned away", "2", true, 2, {"sim0"}, true, RowStatus::NotQueried},
-        {"final attempt, both turned away", "1", false, 2, {""}, false, RowStatus::Failed},
+        {"final attempt, recognition turned away", "1", false, 1, {}, false, RowStatus::Failed},
         {"final attempt, trace turned away", "2", false, 2, {"sim0"}, false, RowStatus::Failed},
     };
     for (const Case& c : cases) {

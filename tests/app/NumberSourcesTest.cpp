@@ -139,6 +139,13 @@ protected:
         return rt::Utf8ToGbk(path);
     }
     FilesRead Read(std::vector<std::string> paths) { return ReadNumberFiles(paths); }
+    // The loaded numbers as GBK texts.
+    static Strings Numbers(const FilesRead& load) {
+        Strings numbers;
+        for (const NumberLine& line : load.numbers.lines)
+            numbers.push_back(line.gbk);
+        return numbers;
+    }
 
     std::string folder_;
 };
@@ -148,14 +155,31 @@ TEST_F(NumberFiles, CsvInUtf8AndGbkWithTheNumberColumnNotFirst) {
     for (const std::string& bytes : {utf8, "\xEF\xBB\xBF" + utf8, rt::Gbk(utf8)}) {
         FilesRead load = Read({Write("numbers.csv", bytes)});
         EXPECT_TRUE(load.refusal.empty()) << rt::GbkToUtf8(load.refusal);
-        EXPECT_EQ(load.numbers, (Strings{"SF1402983736412", "773012345678901"}));
+        EXPECT_EQ(Numbers(load), (Strings{"SF1402983736412", "773012345678901"}));
     }
 }
 
 TEST_F(NumberFiles, TextFilesKeepTheirLinesAndSeveralFilesLoadInOrder) {
     FilesRead load = Read({Write("a.txt", "A1\r\n\r\n单号\n"), Write("b.csv", "运单号\nB1\n"), Write("c.txt", "C1")});
     EXPECT_TRUE(load.refusal.empty()) << rt::GbkToUtf8(load.refusal);
-    EXPECT_EQ(load.numbers, Gbk({"A1", "", "单号", "B1", "C1"}));
+    EXPECT_EQ(Numbers(load), Gbk({"A1", "", "单号", "B1", "C1"}));
+}
+
+TEST_F(NumberFiles, TextAndSheetCellsThatGbkCannotCarryAreKeptButNotSendable) {
+    const std::string utf16 = std::string("\xFF\xFE"
+                                          "A\0"
+                                          "1\0\n\0\x55\x53\xF7\x53"
+                                          "2\0",
+                                          14); // A1, 单号2
+    FilesRead load = Read({Write("u16.txt", utf16), Write("odd.csv", "运单号\nAB😀CD\nB2\n"),
+                           Write("gbk.txt", "G1\xB0\r\nG2\r\n")});
+    ASSERT_TRUE(load.refusal.empty()) << rt::GbkToUtf8(load.refusal);
+    EXPECT_EQ(Numbers(load), (Strings{"A1", rt::Gbk("单号2"), "AB?CD", "B2", "G1?", "G2"}));
+    std::vector<bool> sendable;
+    for (const NumberLine& line : load.numbers.lines)
+        sendable.push_back(NumberLines::Sendable(line));
+    EXPECT_EQ(sendable, (std::vector<bool>{true, true, false, true, false, true}));
+    EXPECT_EQ(load.numbers.inexactCount, 2);
 }
 
 TEST_F(NumberFiles, RefusalsNameTheFileAndTheReason) {
@@ -186,7 +210,7 @@ TEST_F(NumberFiles, RefusalsNameTheFileAndTheReason) {
     for (const Case& c : cases) {
         // A good file before the bad one does not make the load half done.
         FilesRead load = Read({Write("good.txt", "SF1402983736412\n"), c.path});
-        EXPECT_TRUE(load.numbers.empty()) << c.reason;
+        EXPECT_TRUE(load.numbers.lines.empty()) << c.reason;
         EXPECT_TRUE(rt::GbkToUtf8(load.refusal).starts_with(c.reason)) << rt::GbkToUtf8(load.refusal);
     }
     ::close(listener);

@@ -129,14 +129,13 @@ TEST_F(Triage, RequeryAsksAgainOnlyAboutTheFailedRowsAndFillsThemInPlace) {
 // leaves in its cells.
 TEST_F(Triage, ATurnedAwayRowFailsOnlyOnceItsRetriesAreSpent) {
     const std::string numbers = WriteFile("three.txt", "A5\r\nB5\r\nG5\r\n");
-    const std::string noCompany = "快递公司参数异常：单号不存在或者已经过期";
     struct Case {
         int32_t retries;
         std::vector<std::vector<std::string>> rows; // trace, company, status, reason
         std::string captionEnd;
     };
-    // Every third request the service receives gets 503: one number at a time, that is
-    // B5's recognition request, then (without retries) G5's trace request.
+    // Every fourth request the service receives gets 503: one number at a time, that is
+    // B5's trace request first.
     const Case cases[] = {
         {2,
          {{SimTraceCell("A5"), SimCompany("A5"), "已签收", ""},
@@ -145,13 +144,13 @@ TEST_F(Triage, ATurnedAwayRowFailsOnlyOnceItsRetriesAreSpent) {
          "s"},
         {0,
          {{SimTraceCell("A5"), SimCompany("A5"), "已签收", ""},
-          {noCompany, "", "查询失败", "服务返回 HTTP 503"},
-          {"", SimCompany("G5"), "查询失败", "服务返回 HTTP 503"}},
-         "s 失败【2】"},
+          {"", SimCompany("B5"), "查询失败", "服务返回 HTTP 503"},
+          {SimTraceCell("G5"), SimCompany("G5"), "派送中", ""}},
+         "s 失败【1】"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.retries);
-        testing_support::TrackingSim flaky({"--fail-every", "3"});
+        testing_support::TrackingSim flaky({"--fail-every", "4"});
         ASSERT_TRUE(flaky.running()) << flaky.error();
         {
             ServiceSwitch useFlaky(flaky.address(), sim_->address());

@@ -4,6 +4,7 @@
 #include "WorkbookReader.h"
 
 #include "office/engine/Application.h"
+#include "office/engine/AtomicFile.h"
 #include "office/engine/Range.h"
 #include "office/engine/Workbook.h"
 #include "office/engine/Worksheet.h"
@@ -129,6 +130,60 @@ TEST_P(AtomicSave, MissingFolderNamesIt) {
     EXPECT_EQ(book->fullName(), "");
 }
 
+TEST_P(AtomicSave, ASymlinkIsFollowedAndATargetThatIsNoFileIsNeverReplaced) {
+    std::filesystem::path real = dir / ("real." + GetParam());
+    WriteFile(real, "older file");
+    ::chmod(real.c_str(), 0600);
+    std::filesystem::path link = file(dir.path());
+    std::filesystem::create_symlink(real, link);
+    Status saved = book->saveAs(link.string());
+    ASSERT_TRUE(saved) << saved.message();
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link stays a link";
+    testing::ReadBack read = testing::ReadWorkbook(GetParam(), real);
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ((*read.cell("Sheet1", "A1"))["value"], "new content");
+    struct stat info {};
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(EntriesIn(dir.path()), 2u) << "no temporary file is left";
+
+    std::filesystem::path fifo = dir / ("fifo." + GetParam());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::path folder = dir / ("folder." + GetParam());
+    std::filesystem::create_directory(folder);
+    for (const auto& target : {fifo, folder}) {
+        Status refused = book->saveAs(target.string());
+        EXPECT_FALSE(refused) << target;
+        EXPECT_NE(refused.message().find("not a regular file"), std::string::npos) << refused.message();
+        int error = 0;
+        EXPECT_FALSE(AtomicFile::Create(target.string(), &error));
+        EXPECT_EQ(error, kNotRegularFile);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(EntriesIn(dir.path()), 4u) << "no temporary file is left";
+}
+
+TEST_P(AtomicSave, TemporariesOfASaveInProgressGoWhenASignalEndsTheProcess) {
+    std::filesystem::path target = file(dir.path());
+    WriteFile(target, "older file");
+    auto child = testing_support::RunInChild([&] {
+        std::signal(SIGTERM, [](int signal) {
+            RemoveLiveTemporaries();
+            ::_exit(128 + signal);
+        });
+        auto created = AtomicFile::Create(target.string());
+        if (!created)
+            std::_Exit(99);
+        (void)created->write("partial", 7);
+        std::raise(SIGTERM);
+        std::_Exit(98);
+    });
+    EXPECT_EQ(child.exitCode, 128 + SIGTERM);
+    EXPECT_EQ(ReadFile(target), "older file");
+    EXPECT_EQ(EntriesIn(dir.path()), 1u) << "no temporary file is left";
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, AtomicSave, ::testing::Values("xlsx", "xls"),
                          [](const auto& test) { return test.param; });
 
@@ -152,6 +207,25 @@ TEST(XlsLimits, DataBeyondTheFormatIsRefusedNotCut) {
     ASSERT_TRUE(sheet->range("A65537")->setText(""));
     ASSERT_TRUE(sheet->range("IW1")->setText("column 257"));
     EXPECT_FALSE(book->saveAs(target.string()));
+}
+
+TEST(XlsxText, TextThatLooksLikeAnEscapeIsStoredAsItIs) {
+    TempDir dir;
+    auto app = Application::Create();
+    auto book = *app->addWorkbook();
+    const char* texts[] = {"_x0043_", "a_x00e9_b_X0043_", "_x004_", "__x0041__"};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(book->sheet(1)->range("A" + std::to_string(i + 1))->setText(texts[i]));
+    std::filesystem::path target = dir / "escapes.xlsx";
+    ASSERT_TRUE(book->saveAs(target.string()));
+    // Stored in the form the format defines: an underscore that would start an escape is
+    // itself escaped, so a spreadsheet program reads the text as it was.
+    testing::ProcessResult xml = testing::RunProcess(
+        {"python3", "-c", "import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); print(''.join(z.read(n).decode() for n in z.namelist() if n.endswith('.xml')))",
+         target.string()});
+    ASSERT_EQ(xml.exitCode, 0) << xml.err;
+    for (const char* stored : {">_x005F_x0043_<", ">a_x005F_x00e9_b_X0043_<", ">_x004_<", ">__x005F_x0041__<"})
+        EXPECT_NE(xml.out.find(stored), std::string::npos) << stored << " in " << xml.out.substr(0, 600);
 }
 
 TEST(SaveFormat, ExtensionChoosesTheFormat) {

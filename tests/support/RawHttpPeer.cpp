@@ -71,6 +71,11 @@ void RawHttpPeer::Enqueue(Reply reply) {
     script_.push_back(std::move(reply));
 }
 
+void RawHttpPeer::Route(std::string needle, Reply reply) {
+    std::lock_guard lock(mutex_);
+    routes_.emplace_back(std::move(needle), std::move(reply));
+}
+
 void RawHttpPeer::SetFallback(Reply reply) {
     std::lock_guard lock(mutex_);
     fallback_ = std::move(reply);
@@ -148,6 +153,10 @@ RawHttpPeer::Reply RawHttpPeer::Record(std::string request) {
     std::lock_guard lock(mutex_);
     requests_.push_back(std::move(request));
     changed_.notify_all();
+    for (const auto& [needle, reply] : routes_) {
+        if (requests_.back().find(needle) != std::string::npos)
+            return reply;
+    }
     if (script_.empty())
         return fallback_;
     Reply reply = std::move(script_.front());

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -40,6 +41,9 @@ public:
 
     // Replies are used in order, one per request; once they run out every request gets the fallback.
     void Enqueue(Reply reply);
+    // Every request whose bytes hold `needle` gets this reply, before the queue is looked at
+    // (routes are tried in the order they were added).
+    void Route(std::string needle, Reply reply);
     void SetFallback(Reply reply);
 
     // The bytes of each request received so far (head and body). A connection whose
@@ -69,6 +73,7 @@ private:
     mutable std::condition_variable changed_;
     bool stopping_ = false;
     std::deque<Reply> script_;
+    std::vector<std::pair<std::string, Reply>> routes_;
     Reply fallback_;
     std::vector<std::string> requests_;
     size_t connections_ = 0;

@@ -1,0 +1,132 @@
+#include "ProgramRun.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace testing_support {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Reads both pipes to their ends together, so that neither fills while the other is read;
+// false when the deadline came first.
+bool ReadBoth(int out, int err, std::string& outText, std::string& errText, Clock::time_point deadline) {
+    pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+    std::string* texts[2] = {&outText, &errText};
+    int open = 2;
+    char buffer[4096];
+    while (open > 0) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        int ready = ::poll(fds, 2, static_cast<int>(std::min<long long>(left, 1000)));
+        if (ready < 0 && errno != EINTR)
+            return true;
+        if (ready <= 0)
+            continue;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                texts[i]->append(buffer, static_cast<size_t>(n));
+            } else {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+ProgramOutcome RunProgram(const std::string& path, const std::vector<std::string>& arguments,
+                          const std::vector<std::pair<std::string, std::string>>& environment, const ProgramRun& run) {
+    int out[2], err[2], in[2];
+    if (::pipe2(out, O_CLOEXEC) != 0)
+        return {};
+    if (::pipe2(err, O_CLOEXEC) != 0) {
+        ::close(out[0]);
+        ::close(out[1]);
+        return {};
+    }
+    if (::pipe2(in, O_CLOEXEC) != 0) {
+        for (int fd : {out[0], out[1], err[0], err[1]})
+            ::close(fd);
+        return {};
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        for (const auto& name : run.unset)
+            ::unsetenv(name.c_str());
+        for (const auto& [name, value] : environment)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        ::dup2(in[0], STDIN_FILENO);
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(err[1], STDERR_FILENO);
+        ::execv(path.c_str(), argv.data());
+        std::_Exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    ProgramOutcome result;
+    if (pid < 0) {
+        for (int fd : {in[1], out[0], err[0]})
+            ::close(fd);
+        return result;
+    }
+    // The input goes in from a thread of its own, so a large input cannot block the reading.
+    std::thread feeder([fd = in[1], input = run.input] {
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        for (size_t done = 0; done < input.size();) {
+            ssize_t n = ::write(fd, input.data() + done, input.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        ::close(fd);
+    });
+    if (run.started)
+        run.started(pid);
+    if (!ReadBoth(out[0], err[0], result.stdoutText, result.stderrText, Clock::now() + run.timeout)) {
+        result.timedOut = true;
+        ::kill(pid, SIGKILL);
+        ReadBoth(out[0], err[0], result.stdoutText, result.stderrText, Clock::now() + std::chrono::seconds(10));
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    feeder.join();
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    result.peakMemoryKb = usage.ru_maxrss;
+    return result;
+}
+
+} // namespace testing_support

@@ -1,0 +1,34 @@
+#pragma once
+
+// Runs a program as a separate process with more control than RunProgram of
+// ChildProcess.h: bytes for its standard input, variables removed from its
+// environment, a hook once it runs (to signal it), a timeout, and what ended it and
+// its peak memory.
+
+#include "ChildProcess.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testing_support {
+
+struct ProgramRun {
+    std::string input;                    // standard input's bytes, through a pipe closed after them
+    std::vector<std::string> unset;       // environment variables removed
+    std::function<void(int pid)> started; // called once it runs, before its output is read
+    std::chrono::milliseconds timeout{std::chrono::minutes(5)}; // killed past this
+};
+
+struct ProgramOutcome : ProgramResult {
+    int signal = 0;        // the signal that ended it, 0 when it exited
+    bool timedOut = false; // killed at the run's timeout
+    long peakMemoryKb = 0; // its peak resident memory: the kernel's high-water mark (VmHWM)
+};
+
+ProgramOutcome RunProgram(const std::string& path, const std::vector<std::string>& arguments,
+                          const std::vector<std::pair<std::string, std::string>>& environment, const ProgramRun& run);
+
+} // namespace testing_support
