@@ -199,6 +199,9 @@ std::string UsageText() {
            "  --version      the version\n"
            "  --help         this text\n"
            "\n"
+           "Headless exit status: 0 every number answered; 1 some numbers unanswered or an export\n"
+           "failed; 2 refused before anything was written (bad command line, setting or file).\n"
+           "\n"
            "PARCEL_SERVICE  the tracking service, host or host:port (plain HTTP); default " +
            std::string("127.0.0.1:7878") + "\n";
 }
