@@ -8,7 +8,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev lib
     libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     python3 python3-openpyxl python3-xlrd python3-xlwt libzip-dev libfreexl-dev qt6-translations-l10n
     librsvg2-bin desktop-file-utils appstream dpkg-dev)
-FONT_PACKAGES=(fonts-wqy-microhei)
+FONT_PACKAGES=(fonts-wqy-microhei fonts-arphic-uming)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -39,7 +39,7 @@ build_release() {
 }
 
 build_tests() {
-    ensure_packages "${PACKAGES[@]}"
+    ensure_packages "${PACKAGES[@]}" "${FONT_PACKAGES[@]}"
     cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPARCEL_SANITIZE=ON -DPARCEL_TESTS=ON \
         -DPARCEL_BENCH=OFF -DPARCEL_WERROR=ON
     cmake --build build-test
@@ -50,11 +50,12 @@ start_service() {
     if [ -n "${PARCEL_SERVICE:-}" ]; then
         return
     fi
-    local log
-    log=$(mktemp)
+    # Global, not local: the exit trap runs after this function has returned.
+    SERVICE_LOG=$(mktemp)
+    local log=$SERVICE_LOG
     "$ROOT/build/bin/tracking-sim" --port 0 >"$log" 2>&1 &
     SERVICE_PID=$!
-    trap 'kill $SERVICE_PID 2>/dev/null || true; rm -f "$log"' EXIT
+    trap 'kill "$SERVICE_PID" 2>/dev/null || true; rm -f "$SERVICE_LOG"' EXIT
     for _ in $(seq 1 100); do
         if grep -q "listening on" "$log"; then break; fi
         sleep 0.05

@@ -96,7 +96,9 @@ const char* NumberAt(int32_t i) {
     return text ? text : "";
 }
 
+// Start stays refused while the service address is one the tool cannot use.
 void SetStartDisabled(bool disabled) {
+    disabled = disabled || !ConfiguredServiceAddress(nullptr);
     rt::SetUnitProperty(ids::kWindow, ids::kStartButton, ids::kPropertyDisabled, -1, disabled ? 1 : 0);
 }
 
@@ -314,7 +316,14 @@ std::optional<int64_t> OnFilesDropped(std::span<const uint64_t> args) {
 std::optional<int64_t> OnWindowLoaded(std::span<const uint64_t>) {
     ResetAttentionFilter();
     units::call::RegisterWindow(ids::DragDropObjectRef(), rt::GetUnitWindowHandle(ids::ListRef()));
-    ShowEmptyListHint();
+    // A bad service address is said at once, not after the first Start.
+    std::string error;
+    if (!ConfiguredServiceAddress(&error)) {
+        SetCaption(rt::Utf8ToGbk(error));
+        SetStartDisabled(true);
+    } else {
+        ShowEmptyListHint();
+    }
     return std::nullopt;
 }
 

@@ -152,12 +152,12 @@ std::string ProposedFileName() {
 std::string StartFolder() {
     std::error_code ec;
     if (auto folder = rt::ReadSetting(kExportFolderKey); folder && std::filesystem::is_directory(*folder, ec))
-        return rt::Utf8ToGbk(*folder);
+        return rt::PathFromSystem(*folder);
     return rt::call::GetRunDirectory().str();
 }
 
 void RememberFolder(const std::string& fileNameGbk) {
-    const std::string folder = std::filesystem::path(rt::GbkToUtf8(fileNameGbk)).parent_path().string();
+    const std::string folder = std::filesystem::path(rt::PathToSystem(fileNameGbk)).parent_path().string();
     if (!folder.empty())
         rt::WriteSetting(kExportFolderKey, folder);
 }
@@ -170,7 +170,7 @@ std::string ExportSpreadsheet(const std::string& pathUtf8) {
     if (g_exporting)
         return rt::Gbk("另一个导出正在进行");
     ExportScope scope;
-    return WriteWorkbook(rt::Utf8ToGbk(pathUtf8));
+    return WriteWorkbook(rt::PathFromSystem(pathUtf8));
 }
 
 std::optional<int64_t> OnExportExcel(std::span<const uint64_t>) {

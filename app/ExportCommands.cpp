@@ -74,7 +74,7 @@ std::optional<int64_t> Copy(std::initializer_list<int32_t> columns, ToolText cap
 } // namespace
 
 RecordLocation RecordFileLocation() {
-    return ChooseRecordLocation(rt::GbkToUtf8(rt::call::GetRunDirectory().str()),
+    return ChooseRecordLocation(rt::PathToSystem(rt::call::GetRunDirectory().str()),
                                 rt::GbkToUtf8(ToolTextGbk(ToolText::RecordFileName)), rt::UserDocumentsFolder);
 }
 

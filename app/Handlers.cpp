@@ -5,6 +5,7 @@
 #include "SettingsCommand.h"
 #include "NumberInput.h"
 #include "Triage.h"
+#include "WindowLayout.h"
 
 #include <array>
 
@@ -30,6 +31,7 @@ constexpr std::array<rt::EventHandler, static_cast<size_t>(Handler::Count)> kHan
     OnRequeryFailed,     // RequeryFailed
     OnAttentionOnly,     // AttentionOnly
     OnSettingsChosen,    // Settings
+    OnWindowSized,       // WindowSized
 };
 
 } // namespace

@@ -29,6 +29,7 @@ enum class Handler : int32_t {
     RequeryFailed,
     AttentionOnly,
     Settings,
+    WindowSized,
     Count
 };
 

@@ -147,7 +147,7 @@ std::shared_ptr<const NumberLines> PrepareHeadless(Options& options, std::string
     // Each file is read once, before anything is written; "-" is standard input, read as a pipe.
     std::vector<std::string> files;
     for (const std::string& file : options.batchFiles)
-        files.push_back(rt::Utf8ToGbk(file == "-" ? std::string("/dev/stdin") : std::filesystem::absolute(file).string()));
+        files.push_back(rt::PathFromSystem(file == "-" ? std::string("/dev/stdin") : std::filesystem::absolute(file).string()));
     FilesRead load = ReadNumberFiles(files);
     if (!load.refusal.empty())
         return refuse(rt::GbkToUtf8(load.refusal));

@@ -39,6 +39,8 @@ constexpr uint32_t kStartButton = 0x16010006;
 constexpr uint32_t kList = 0x16010003;
 
 // Common unit properties used by the tool.
+constexpr int32_t kPropertyWidth = 2;
+constexpr int32_t kPropertyHeight = 3;
 constexpr int32_t kPropertyDisabled = 6;
 constexpr int32_t kPropertyTitle = 8;
 // Menu item properties.

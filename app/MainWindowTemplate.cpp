@@ -2,6 +2,8 @@
 
 #include "Handlers.h"
 #include "MainWindowIds.h"
+#include "UrlEscape.h"
+#include "WindowLayout.h"
 
 #include "runtime/EventNumbers.h"
 #include "office/ExcelLibrary.h"
@@ -150,7 +152,19 @@ std::vector<std::byte> DropBlock() {
 std::string WindowTitle() { return rt::Gbk("批量快递查询    鼠标双击呼出更多功能  或 鼠标右键"); }
 
 std::string HelpAddress(const std::string& programDirectoryUtf8) {
-    return "file://" + programDirectoryUtf8 + "/help.html";
+    // Each name in the path is escaped, so a folder holding "#", "%", "?" or
+    // non-ASCII names the same file once the address is parsed.
+    std::string address = "file://";
+    std::string_view rest = programDirectoryUtf8;
+    for (;;) {
+        size_t slash = rest.find('/');
+        address += EscapeUrlValue(rest.substr(0, slash));
+        if (slash == std::string_view::npos)
+            break;
+        address += '/';
+        rest.remove_prefix(slash + 1);
+    }
+    return address + "/help.html";
 }
 
 std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirectoryUtf8) {
@@ -163,7 +177,8 @@ std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirecto
     window.records = {
         Record(ids::kWindowRecord, Unit(rt::kTypeWindow, "", {50, 50, 774, 457}, kVisible, WindowBlock(),
                                         {Bind(rt::window_event::kLoaded, Handler::RegisterDropTarget),
-                                         Bind(rt::window_event::kDestroyed, Handler::WindowDestroyed)})),
+                                         Bind(rt::window_event::kDestroyed, Handler::WindowDestroyed),
+                                         Bind(rt::window_event::kSizeChanged, Handler::WindowSized)})),
         Record(ids::kCommonDialog, Unit(units::kTypeCommonDialog, "通用对话框1", {688, 304, 26, 26}, kVisible)),
         Record(ids::kExcelApp, Unit(office::kTypeExcelApp, "Excel程序1", {728, 264, 26, 26}, kVisible)),
         Record(ids::kExcelWorkbooks, Unit(office::kTypeExcelWorkbooks, "Excel工作簿1", {640, 264, 26, 26}, kVisible)),
@@ -201,7 +216,7 @@ std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirecto
                                       ButtonBlock("停止查询"), {Bind(units::kButtonClickedEvent, Handler::Stop)})),
         Record(ids::kStartButton, Unit(units::kTypeButton, "按钮1_开始", {6, 3, 142, 32}, kVisibleTab,
                                        ButtonBlock("开始查询"), {Bind(units::kButtonClickedEvent, Handler::Start)})),
-        Record(ids::kList, Unit(units::kTypeListView, "超级列表框1", {0, 40, 768, 384}, kVisibleTab, ListBlock(),
+        Record(ids::kList, Unit(units::kTypeListView, "超级列表框1", {0, kListTop, 768, 384}, kVisibleTab, ListBlock(),
                                 {Bind(rt::common_event::kLeftDoubleClick, Handler::ShowMenu),
                                  Bind(rt::common_event::kRightDown, Handler::ShowMenu)})),
     };

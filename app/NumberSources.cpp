@@ -21,7 +21,7 @@ constexpr size_t kHeadBytes = 4096;
 
 // The file's path for the file system (UTF-8) from a runtime text.
 std::string SystemPath(const std::string& path) {
-    return rt::GbkToUtf8(path);
+    return rt::PathToSystem(path);
 }
 
 std::string NameOf(const std::string& systemPath) {

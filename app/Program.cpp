@@ -210,10 +210,10 @@ std::string VersionText() { return std::string("parcelq ") + PARCEL_VERSION + "\
 
 std::string DroppedFilesText(const std::vector<std::string>& pathsUtf8) {
     if (pathsUtf8.size() == 1)
-        return rt::Utf8ToGbk(pathsUtf8.front());
+        return rt::PathFromSystem(pathsUtf8.front());
     std::string text;
     for (const std::string& path : pathsUtf8)
-        text += rt::Utf8ToGbk(path) + ToolTextGbk(ToolText::LineBreak);
+        text += rt::PathFromSystem(path) + ToolTextGbk(ToolText::LineBreak);
     return text;
 }
 

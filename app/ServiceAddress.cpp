@@ -26,28 +26,27 @@ bool IsValidPort(std::string_view port) {
 std::optional<std::string> ParseServiceAddress(std::string_view text, std::string* error) {
     auto fail = [&](std::string reason) -> std::optional<std::string> {
         if (error)
-            *error = std::string(kServiceVariable) + " must be host or host:port, not \"" + std::string(text) +
-                     "\": " + reason;
+            *error = std::string(kServiceVariable) + " 设置无效（“" + std::string(text) + "”）：" + reason;
         return std::nullopt;
     };
     if (text.empty())
-        return fail("it is empty");
+        return fail("地址为空");
     std::string_view host = text;
     std::string_view port;
     if (text.front() == '[') {
         auto close = text.find(']');
         if (close == std::string_view::npos)
-            return fail("an IPv6 address needs its closing bracket");
+            return fail("IPv6 地址缺少右方括号");
         std::string_view inside = text.substr(1, close - 1);
         if (inside.empty() || inside.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos)
-            return fail("the IPv6 address holds characters an address cannot have");
+            return fail("IPv6 地址含有无效字符");
         std::string_view rest = text.substr(close + 1);
         if (!rest.empty()) {
             if (rest.front() != ':')
-                return fail("only a port may follow the address");
+                return fail("地址后面只能跟端口");
             port = rest.substr(1);
             if (!IsValidPort(port))
-                return fail("the port must be a number from 1 to 65535");
+                return fail("端口必须是 1 到 65535 之间的数字");
         }
         return std::string(text);
     }
@@ -56,13 +55,13 @@ std::optional<std::string> ParseServiceAddress(std::string_view text, std::strin
         host = text.substr(0, colon);
         port = text.substr(colon + 1);
         if (!IsValidPort(port))
-            return fail("the port must be a number from 1 to 65535");
+            return fail("端口必须是 1 到 65535 之间的数字");
     }
     if (host.empty())
-        return fail("the host is missing");
+        return fail("缺少主机名");
     for (char c : host)
         if (!IsHostChar(c))
-            return fail("the host may hold only letters, digits, '-' and '.'");
+            return fail("主机名只能含有字母、数字、“-”和“.”");
     return std::string(text);
 }
 

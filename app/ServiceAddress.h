@@ -12,8 +12,9 @@ namespace app {
 constexpr std::string_view kServiceVariable = "PARCEL_SERVICE";
 constexpr std::string_view kDefaultServiceAddress = "127.0.0.1:7878";
 
-// A validated "host[:port]", or nullopt with the reason in `error`. Anything that could
-// change the path or the authority of a request (slashes, '@', spaces...) is refused.
+// A validated "host[:port]" or "[IPv6]:port", or nullopt with the reason in `error`
+// (UTF-8, in Chinese: it is shown in the caption). Anything that could change the path
+// or the authority of a request (slashes, '@', spaces...) is refused.
 std::optional<std::string> ParseServiceAddress(std::string_view text, std::string* error);
 
 // The address from the environment (or the default); nullopt with the reason when invalid.

@@ -22,6 +22,15 @@ int32_t HostSearchStart(const char* url) {
     return scheme == -1 ? 1 : scheme + 7;
 }
 
+// The 1-based position where a host's port separator is looked for: after the "]" of a
+// bracketed IPv6 address, else from the start.
+int32_t PortSearchStart(const rt::Text& host) {
+    if (call::TextLeft(host, 1).view() != "[")
+        return 1;
+    int32_t close = call::FindText(host, "]");
+    return close == -1 ? call::TextLength(host) + 1 : close + 1;
+}
+
 } // namespace
 
 rt::Text UrlHost(const call::TextArg& url, bool keepPort) {
@@ -39,7 +48,8 @@ rt::Text UrlHost(const call::TextArg& url, bool keepPort) {
     }
 
     if (!keepPort) {
-        int32_t colon = call::FindText(host, ":");
+        // A bracketed IPv6 address holds colons of its own: the port follows its "]".
+        int32_t colon = call::FindText(host, ":", PortSearchStart(host));
         if (colon != -1)
             host = call::TextLeft(host, colon - 1);
     }
@@ -49,7 +59,7 @@ rt::Text UrlHost(const call::TextArg& url, bool keepPort) {
 int32_t UrlPort(const call::TextArg& url) {
     rt::Text host = UrlHost(url, true);
     int32_t colon = call::FindTextBackward(host, ":");
-    if (colon != -1)
+    if (colon != -1 && colon >= PortSearchStart(host))
         return call::ToInteger(call::TextRight(host, call::TextLength(host) - colon));
     return call::ToLower(call::TextLeft(url, 5)).view() == "https" ? 443 : 80;
 }

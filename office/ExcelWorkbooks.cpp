@@ -3,6 +3,7 @@
 #include "office/AutomationGuard.h"
 #include "office/ExcelApp.h"
 #include "office/ExcelValue.h"
+#include "runtime/Gbk.h"
 #include "runtime/MainThreadCalls.h"
 
 namespace office {
@@ -42,7 +43,7 @@ void ExcelWorkbooks::saveSheetAs(std::string_view fileNameGbk) {
     std::string error = Guarded([&] {
         if (!sheet)
             throw AutomationError("there is no worksheet to save");
-        Check(sheet->workbook().saveAs(ToUtf8(fileNameGbk)));
+        Check(sheet->workbook().saveAs(rt::PathToSystem(fileNameGbk)));
     });
     lastSaveError_ = ToGbk(error);
 }

@@ -5,6 +5,7 @@
 #include "office/AutomationGuard.h"
 #include "office/ExcelValue.h"
 #include "office/ExcelWorkbooks.h"
+#include "runtime/Gbk.h"
 
 #include <array>
 
@@ -177,7 +178,7 @@ int32_t ExcelWorkbooks::changeProperty(int32_t typeProperty, const rt::PropertyV
             break;
         case M::BackgroundPicture:
             if (worksheet_)
-                Check(worksheet_->setBackgroundPicture(*text));
+                Check(worksheet_->setBackgroundPicture(rt::PathToSystem(value.bytes)));
             break;
         case M::StandardWidth:
             if (worksheet_)

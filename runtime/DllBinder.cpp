@@ -97,8 +97,8 @@ void* RuntimeApp::BindDllCommand(int32_t number) {
     const char* exportName = dll.exportNames[i] ? dll.exportNames[i] : "";
     const char* libraryName = dll.libraryNames[i] ? dll.libraryNames[i] : "";
     ExportKey key = KeyOf(exportName);
-    std::string directory = GbkToUtf8(programDirectory);
-    std::string library = GbkToUtf8(libraryName);
+    std::string directory = PathToSystem(programDirectory);
+    std::string library = PathToSystem(libraryName);
 
     void* module = nullptr;
     void* address = nullptr;

@@ -13,6 +13,8 @@ namespace window_event {
 constexpr int32_t kLoaded = 0;
 constexpr int32_t kWillClose = 1;
 constexpr int32_t kDestroyed = 2;
+// From a live window: the client area's new width and height.
+constexpr int32_t kSizeChanged = 4;
 constexpr int32_t kCloseRequest = 12;
 } // namespace window_event
 

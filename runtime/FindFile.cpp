@@ -101,7 +101,7 @@ char* FindFileNext(const char* patternGbk, int32_t attributeMask, bool filesOnly
     std::string_view pattern = patternGbk ? patternGbk : "";
     if (!pattern.empty()) {
         FindFileClose(*searchHandle);
-        *searchHandle = reinterpret_cast<intptr_t>(StartSearch(GbkToUtf8(pattern), attributeMask, filesOnly).release());
+        *searchHandle = reinterpret_cast<intptr_t>(StartSearch(PathToSystem(pattern), attributeMask, filesOnly).release());
     }
     FileSearch* search = FromHandle(*searchHandle);
     std::string name = search ? search->Next() : std::string();
@@ -110,7 +110,7 @@ char* FindFileNext(const char* patternGbk, int32_t attributeMask, bool filesOnly
         *searchHandle = 0;
         return nullptr;
     }
-    return NewTextBlock(Utf8ToGbk(name));
+    return NewTextBlock(PathFromSystem(name));
 }
 
 void FindFileClose(intptr_t searchHandle) {

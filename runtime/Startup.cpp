@@ -47,9 +47,9 @@ void InitRuntime(const ProgramDescription& program) {
     std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
     if (!directory.empty())
         (void)::chdir(directory.c_str());
-    app.programDirectory = Utf8ToGbk(directory);
+    app.programDirectory = PathFromSystem(directory);
     app.programDirectorySlash = app.programDirectory + "/";
-    app.programFileName = Utf8ToGbk(file);
+    app.programFileName = PathFromSystem(file);
 
     // 3. Hidden owner window.
     if (app.windowSystem)

@@ -47,14 +47,14 @@ bool ThreadTerminationRequested() {
     auto& app = RuntimeApp::Instance();
     auto query = reinterpret_cast<TerminationQuery>(app.threadControl.query.load(std::memory_order_acquire));
     if (!query)
-        query = Connect(app.threadControl, GbkToUtf8(app.programDirectory));
+        query = Connect(app.threadControl, PathToSystem(app.programDirectory));
     return query && query() != 0;
 }
 
 bool CloseThreadHandle(void* handle) {
     auto& app = RuntimeApp::Instance();
     if (!app.threadControl.query.load(std::memory_order_acquire))
-        Connect(app.threadControl, GbkToUtf8(app.programDirectory));
+        Connect(app.threadControl, PathToSystem(app.programDirectory));
     auto closer = reinterpret_cast<HandleCloser>(app.threadControl.closeHandle.load(std::memory_order_acquire));
     return closer && closer(handle) != 0;
 }

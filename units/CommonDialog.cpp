@@ -58,7 +58,7 @@ bool CommonDialog::showFileDialog() {
     QString path = dialog.chosenPath();
     if (path.isEmpty())
         return false;
-    data_.fileName = rt::Utf8ToGbk(path.toStdString());
+    data_.fileName = rt::PathFromSystem(path.toStdString());
     if (!data_.noChangeDirectory) {
         // As the platform's dialogs do, the chosen file's directory becomes current.
         std::error_code ignored;

@@ -3,6 +3,8 @@
 #include "CommonDialogData.h"
 #include "CoreUnitProperties.h"
 
+#include "runtime/Gbk.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -66,7 +68,7 @@ CommonDialogFileDialog::CommonDialogFileDialog(QWidget* parent, const CommonDial
     if (!dialog.dialogTitle.empty())
         setWindowTitle(FromGbk(dialog.dialogTitle));
     if (!dialog.initialDirectory.empty())
-        setDirectory(FromGbk(dialog.initialDirectory));
+        setDirectory(QString::fromStdString(rt::PathToSystem(dialog.initialDirectory)));
     if (!dialog.defaultExtension.empty()) {
         QString extension = FromGbk(dialog.defaultExtension);
         if (extension.startsWith(u'.'))
@@ -81,7 +83,7 @@ CommonDialogFileDialog::CommonDialogFileDialog(QWidget* parent, const CommonDial
         });
     }
     if (!dialog.fileName.empty())
-        selectFile(FromGbk(dialog.fileName));
+        selectFile(QString::fromStdString(rt::PathToSystem(dialog.fileName)));
 }
 
 QString CommonDialogFileDialog::chosenPath() const {

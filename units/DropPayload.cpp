@@ -131,10 +131,10 @@ std::optional<std::string> FilesPayload(const QMimeData& data) {
     if (files.isEmpty())
         return std::nullopt;
     if (files.size() == 1)
-        return ToGbk(files.front());
+        return rt::PathFromSystem(files.front().toStdString());
     std::string text;
     for (const QString& file : files)
-        text.append(ToGbk(file)).append("\r\n");
+        text.append(rt::PathFromSystem(file.toStdString())).append("\r\n");
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "units/ListView.h"
 
 #include "runtime/Gates.h"
+#include "units/ListViewInput.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -83,6 +84,12 @@ int32_t ListView::selectedRow() const {
         if (first < 0 || range.top() < first)
             first = range.top();
     return first;
+}
+
+bool ListView::offerMessage(QObject* target, QEvent* event) {
+    if (input_)
+        input_->selectBeforeRightPress(target, event);
+    return false;
 }
 
 // --- Properties ------------------------------------------------------------------------

@@ -77,6 +77,9 @@ public:
     // How many times the view has been built (re-creations + 1).
     int32_t viewGeneration() const { return viewGeneration_; }
 
+    // The window's filter offers each event of the window here first (operation 11).
+    bool offerMessage(QObject* target, QEvent* event);
+
     // The text shown centred while the list has no rows (GBK; empty: none).
     void setEmptyHint(std::string textGbk);
     const std::string& emptyHint() const { return emptyHint_; }

@@ -4,6 +4,7 @@
 #include "units/ListViewDelegate.h"
 
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -55,6 +56,24 @@ void ListViewInput::onViewportMouse(QEvent* event) {
         postCheckState(index.row());
     if (type == QEvent::MouseButtonRelease)
         unit_.raise(left ? ListViewEvent::Clicked : ListViewEvent::RightClicked);
+}
+
+void ListViewInput::selectBeforeRightPress(QObject* target, QEvent* event) {
+    if (event->type() != QEvent::MouseButtonPress || target != view_.viewport())
+        return;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    QItemSelectionModel* selection = view_.selectionModel();
+    if (mouse->button() != Qt::RightButton || !selection)
+        return;
+    QModelIndex index = view_.indexAt(mouse->position().toPoint());
+    if (!index.isValid())
+        return;
+    // A row already selected keeps the selection it belongs to.
+    if (selection->isSelected(index)) {
+        selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        return;
+    }
+    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 bool ListViewInput::onKey(QEvent* event) {

@@ -27,6 +27,11 @@ class ListViewInput final : public QObject {
 public:
     ListViewInput(ListView& unit, QAbstractItemView& view, ListViewDelegate& delegate);
 
+    // A right-button press on a row selects it, as in every list view. It runs when the
+    // window's filter offers the press, before the press's own event is raised: a popup
+    // menu opened from that event acts on the row that was clicked.
+    void selectBeforeRightPress(QObject* target, QEvent* event);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void customEvent(QEvent* event) override;

@@ -65,14 +65,27 @@ constexpr rt::PropertyDescriptor kProperties[kListViewPropertyCount] = {
 
 constexpr int32_t kTypeSlots = 5;
 
+bool OfferMessage(rt::UnitObject& unit, QObject* target, QEvent* event) {
+    return static_cast<ListView&>(unit).offerMessage(target, event);
+}
+
+using Standard = rt::StandardOperations<ListView>;
+const rt::OperationEntry kOperations[] = {
+    {rt::op::kCreate, rt::AsOperation(static_cast<rt::op::Create>(&Standard::Create))},
+    {rt::op::kPropertyChanged, rt::AsOperation(static_cast<rt::op::PropertyChanged>(&Standard::PropertyChanged))},
+    {rt::op::kGetAllData, rt::AsOperation(static_cast<rt::op::GetAllData>(&Standard::AllData))},
+    {rt::op::kGetProperty, rt::AsOperation(static_cast<rt::op::GetProperty>(&Standard::GetProperty))},
+    {rt::op::kOfferMessage, rt::AsOperation(rt::op::OfferMessage(&OfferMessage))},
+};
+
 constexpr rt::DataTypeDescriptor ListViewDescriptor() {
     rt::DataTypeDescriptor d;
     d.name = "\xB3\xAC\xBC\xB6\xC1\xD0\xB1\xED\xBF\xF2"; // 超级列表框
     d.englishName = "ListView";
-    d.flags = rt::typeflag::kWindowUnit;
+    d.flags = rt::typeflag::kWindowUnit | rt::typeflag::kOffersMessages;
     d.propertyCount = kListViewPropertyCount;
     d.properties = kProperties;
-    d.interfaceEntry = &rt::InterfaceEntryOf<rt::StandardOperations<ListView>::kTable>;
+    d.interfaceEntry = &rt::InterfaceEntryOf<kOperations>;
     return d;
 }
 

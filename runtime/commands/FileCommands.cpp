@@ -31,7 +31,7 @@ constexpr FileSharing kSharings[] = {FileSharing::DenyNone, FileSharing::DenyRea
 std::optional<SharedFile> OpenNamed(std::string_view nameGbk, FileOpenRequest request) {
     if (nameGbk.empty())
         return std::nullopt;
-    std::string path = GbkToUtf8(nameGbk);
+    std::string path = PathToSystem(nameGbk);
     return SharedFile::Open(path.c_str(), request);
 }
 

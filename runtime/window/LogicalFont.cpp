@@ -48,6 +48,16 @@ LogicalFont DefaultGuiFont() {
 }
 
 QFont ToQFont(const LogicalFont& font) {
+    // The default face stands for a Song face whose half-width characters are half the
+    // pixel size, which the designed column widths count on: a Ming face with the same
+    // metrics first, then narrow sans faces.
+    static const bool substituted = [] {
+        QFont::insertSubstitutions(QString::fromStdString(GbkToUtf8(DefaultFontFace())),
+                                   {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
+                                    QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans Mono")});
+        return true;
+    }();
+    (void)substituted;
     QFont f;
     std::string face = GbkToUtf8(font.face());
     if (!face.empty())

@@ -100,6 +100,10 @@ bool MessageFilter::FilterInput(QWidget* receiver, QEvent* event) {
     LoadedWindow* window = system_.windows().loaded(unit->windowId());
     if (!window || window->destroying || !window->window() || !IsOriginalTarget(receiver, event))
         return false;
+    // A dialog, message box or popup owned by the window is a top-level window of its
+    // own: what happens in it belongs to it, not to the unit it was opened from.
+    if (receiver->window() != window->topLevel())
+        return false;
 
     // Handlers run below may destroy the window: after each step, a unit that is no
     // longer live ends the filtering with the event consumed.

@@ -7,6 +7,7 @@
 #include "runtime/window/WindowUnit.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 
 namespace rt {
@@ -44,6 +45,12 @@ void DestroyWindow(uint32_t windowId) {
     live->disabledByModal.clear();
     if (live->modalLoop)
         live->modalLoop->quit();
+    // A dialog or message box shown over the window ends with it, answered "cancel": its
+    // caller returns to a window that is gone, never to a dialog over nothing.
+    if (QWidget* top = live->topLevel())
+        for (QDialog* dialog : top->findChildren<QDialog*>())
+            if (dialog->isVisible())
+                dialog->reject();
 
     std::unique_ptr<LoadedWindow> released = std::move(entry->live);
     if (QWidget* top = released->topLevel()) {

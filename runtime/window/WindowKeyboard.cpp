@@ -134,9 +134,9 @@ struct Keyboard {
             auto dot = name.rfind('.');
             file = (dot == std::string::npos ? name : name.substr(0, dot)) + ".hlp";
         }
-        std::filesystem::path path(GbkToUtf8(file));
+        std::filesystem::path path(PathToSystem(file));
         if (path.is_relative())
-            path = std::filesystem::path(GbkToUtf8(app.programDirectory)) / path;
+            path = std::filesystem::path(PathToSystem(app.programDirectory)) / path;
         std::error_code ec;
         if (!std::filesystem::exists(path, ec))
             return false;
@@ -189,7 +189,7 @@ bool MessageFilter::WindowKeys(LoadedWindow& window, QKeyEvent& key) {
     case Qt::Key_Enter:
         return mods == Qt::NoModifier && keyboard.Enter();
     case Qt::Key_Escape:
-        if (mods != Qt::NoModifier || !window.window()->data().escCloses)
+        if (mods != Qt::NoModifier || !window.window()->data().escCloses || !window.topLevel()->isActiveWindow())
             return false;
         RequestWindowClose(window.windowId());
         return true;

@@ -1,5 +1,6 @@
 #include "WindowUnit.h"
 
+#include "runtime/EventNumbers.h"
 #include "runtime/Gbk.h"
 #include "runtime/template/TemplateReader.h"
 #include "runtime/template/TemplateWriter.h"
@@ -17,6 +18,9 @@ namespace rt {
 namespace {
 
 namespace wp = window_property;
+
+// From a live window the size event carries the client area's width and height.
+constexpr int32_t kSizeChangedEvent = window_event::kSizeChanged;
 
 QString FromGbk(std::string_view gbk) {
     return QString::fromStdString(GbkToUtf8(gbk));
@@ -80,6 +84,23 @@ const DataTypeDescriptor kWindowDescriptor = {
 WindowWidget::WindowWidget(uint32_t windowId, QWidget* owner, Qt::WindowFlags flags)
     : QMainWindow(owner, flags), windowId_(windowId) {}
 
+bool WindowWidget::event(QEvent* event) {
+    bool handled = QMainWindow::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+    case QEvent::LayoutRequest:
+        if (frameWatcher_)
+            frameWatcher_();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
 void WindowWidget::closeEvent(QCloseEvent* event) {
     // The runtime decides (events 12 and 1) and destroys the window itself.
     event->ignore();
@@ -116,6 +137,14 @@ WindowUnit::WindowUnit(const UnitCreateInfo& info, WindowTypeData data)
         window->setFixedSize(window->size());
     if (info.style & style::kDisabled)
         window->setEnabled(false);
+    // Until a window manager frames the window there is no frame: the size stays the
+    // client size, as it stays for good where no frame is drawn.
+    if (data_.border != WindowBorder::None)
+        pendingOuter_ = window->size();
+    window->SetFrameWatcher([this] {
+        FitOuterToFrame();
+        RaiseSizeChanged();
+    });
     setWidget(window);
     ApplyBackground();
     ApplyIcon();
@@ -226,9 +255,30 @@ void WindowUnit::MoveOuter(int left, int top) {
     widget()->move(left, top);
 }
 
+void WindowUnit::FitOuterToFrame() {
+    if (!pendingOuter_.isValid())
+        return;
+    QWidget* w = widget();
+    QSize frame = w->frameGeometry().size() - w->geometry().size();
+    if (frame.width() <= 0 && frame.height() <= 0)
+        return;
+    QSize outer = pendingOuter_;
+    pendingOuter_ = QSize();
+    ResizeOuter(outer.width(), outer.height());
+}
+
+void WindowUnit::RaiseSizeChanged() {
+    if (client_->size() == reportedClient_)
+        return;
+    reportedClient_ = client_->size();
+    RaiseEvent(kSizeChangedEvent, {reportedClient_.width(), reportedClient_.height()});
+}
+
 void WindowUnit::ResizeOuter(int width, int height) {
     QWidget* w = widget();
     QSize frame = w->frameGeometry().size() - w->geometry().size();
+    if (pendingOuter_.isValid() && frame.width() <= 0 && frame.height() <= 0)
+        pendingOuter_ = QSize(width, height); // applied again once the frame is known
     QSize inner(std::max(width - frame.width(), 0), std::max(height - frame.height(), 0));
     if (Resizable())
         w->resize(inner);

@@ -12,6 +12,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 
 namespace rt {
 
@@ -56,11 +57,16 @@ class WindowWidget : public QMainWindow {
 public:
     WindowWidget(uint32_t windowId, QWidget* owner, Qt::WindowFlags flags);
 
+    // Called on each change that may follow the window manager framing the window.
+    void SetFrameWatcher(std::function<void()> watcher) { frameWatcher_ = std::move(watcher); }
+
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     uint32_t windowId_;
+    std::function<void()> frameWatcher_;
 };
 
 class WindowUnit : public UnitObject {
@@ -93,9 +99,16 @@ private:
     void ApplyBackground();
     void ApplyIcon();
     bool Resizable() const;
+    // The stored size is the outer one: once the frame is known, the client area becomes
+    // what is left inside it.
+    void FitOuterToFrame();
+    // Raises event 4 with the client area's width and height.
+    void RaiseSizeChanged();
 
     WindowTypeData data_;
     QWidget* client_ = nullptr;
+    QSize pendingOuter_; // valid until the frame is known
+    QSize reportedClient_;
 };
 
 } // namespace rt

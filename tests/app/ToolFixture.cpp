@@ -102,7 +102,7 @@ std::string ToolFixture::WriteFile(const std::string& name, const std::string& b
 }
 
 void ToolFixture::Drop(const std::string& pathUtf8) {
-    std::string gbk = rt::Utf8ToGbk(pathUtf8);
+    std::string gbk = rt::PathFromSystem(pathUtf8);
     // As the drop target raises it: the address of the variable that holds the text.
     const char* text = gbk.c_str();
     uint64_t arg = reinterpret_cast<uintptr_t>(&text);

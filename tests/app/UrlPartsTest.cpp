@@ -21,6 +21,8 @@ TEST(UrlParts, Host) {
         {"http://host?x=1", "host?x=1", "host?x=1"},
         {"see http://x.y/z", "x.y", "x.y"},
         {"http://127.0.0.1:7878/query?type=sim1", "127.0.0.1", "127.0.0.1:7878"},
+        {"http://[::1]:7878/query", "[::1]", "[::1]:7878"},
+        {"http://[fe80::1]/", "[fe80::1]", "[fe80::1]"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(UrlHost(c.url).str(), c.host) << c.url;
@@ -32,6 +34,7 @@ TEST(UrlParts, Port) {
     const std::pair<const char*, int32_t> cases[] = {
         {"https://a.b/", 443}, {"http://a.b/", 80}, {"http://a.b:8080/", 8080},   {"a.b:x/", 0},
         {"HTTPS://a.b", 443},  {"a.b", 80},         {"https://a.b:8443/p", 8443},
+        {"http://[::1]:7878/", 7878}, {"http://[::1]/", 80}, {"https://[fe80::1]", 443},
     };
     for (const auto& [url, port] : cases)
         EXPECT_EQ(UrlPort(url), port) << url;

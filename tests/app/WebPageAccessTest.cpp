@@ -1,6 +1,7 @@
 // What web page access sends: the request line, the completed header block, the
 // user agent, the body, cookies and the proxy, as recorded by a raw socket peer.
 
+#include "app/ServiceAddress.h"
 #include "app/WebPageAccess.h"
 #include "tests/app/WebPeerFixture.h"
 
@@ -196,6 +197,19 @@ TEST_F(WebPageRequest, ForbidRedirectReturnsTheRedirectItself) {
     peer_.Enqueue({testing_support::RawHttpPeer::OkReply("arrived")});
     EXPECT_EQ(AccessWebPage(Url("/from")).view(), "arrived");
     EXPECT_EQ(Sent(2).requestLine, "GET /target HTTP/1.1");
+}
+
+TEST_F(WebPageRequest, ABracketedIpv6ServiceAddressIsReachedAtItsPort) {
+    testing_support::RawHttpPeer v6("::1");
+    if (v6.port() == 0)
+        GTEST_SKIP() << "this machine has no IPv6 loopback";
+    const std::string address = "[::1]:" + std::to_string(v6.port());
+    ASSERT_TRUE(ParseServiceAddress(address, nullptr));
+    v6.Enqueue({testing_support::RawHttpPeer::OkReply("ok")});
+    EXPECT_EQ(AccessWebPage("http://" + address + "/query?postid=1", kMethodGet).view(), "ok");
+    std::vector<std::string> requests = v6.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(SentRequest::Parse(requests[0]).requestLine, "GET /query?postid=1 HTTP/1.1");
 }
 
 TEST_F(WebPageRequest, FailedOpenOrConnectTouchesNoVariable) {

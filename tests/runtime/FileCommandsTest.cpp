@@ -1,4 +1,5 @@
 #include "ScratchDirectory.h"
+#include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/RuntimeApp.h"
 #include "runtime/commands/CoreCalls.h"
@@ -72,6 +73,32 @@ TEST_F(FileCommands, ReadWholeFileIsRefusedWhileAnotherOpenWrites) {
     EXPECT_EQ(ReadWholeFile(name).get(), nullptr) << "a writer is open";
     FileClose(writer);
     EXPECT_EQ(ReadWholeFile(name).view(), "content");
+}
+
+// --- Paths outside GBK ------------------------------------------------------------------
+
+TEST_F(FileCommands, PathsOutsideGbkReachTheFileSystemUnchanged) {
+    // GBK characters keep their GBK bytes, so a path still joins with the runtime's texts.
+    EXPECT_EQ(PathFromSystem("/记录/a.txt"), Gbk("/记录/a.txt"));
+    for (const char* name : {"søren", "😀", "straße", "año 中文", "a#b%c"}) {
+        const std::string file = std::string(name) + ".txt";
+        EXPECT_EQ(PathToSystem(PathFromSystem(dir.Path(file))), dir.Path(file)) << name;
+
+        dir.Write(file, name);
+        EXPECT_EQ(ReadWholeFile(PathFromSystem(dir.Path(file))).view(), name);
+
+        int32_t written = FileOpen(PathFromSystem(dir.Path(std::string("new ") + file)), 4);
+        ASSERT_NE(written, 0) << name;
+        FileClose(written);
+        EXPECT_TRUE(dir.Exists(std::string("new ") + file)) << name;
+
+        intptr_t search = 0;
+        char* found = FindFileNext(PathFromSystem(dir.Path(file)).c_str(), 0, true, &search);
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_EQ(PathToSystem(found), file);
+        FreeMemory(found);
+        FindFileClose(search);
+    }
 }
 
 // --- FileOpen modes -----------------------------------------------------------------------

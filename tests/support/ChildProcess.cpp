@@ -1,11 +1,15 @@
 #include "ChildProcess.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <string>
 
 namespace testing_support {
 
@@ -37,15 +41,24 @@ ChildResult RunInChild(const std::function<void()>& body) {
 
 namespace {
 
-// Reads both pipes to their ends together, so that neither fills while the other is read.
-void ReadBoth(int out, int err, std::string& outText, std::string& errText) {
+// Reads both pipes to their ends together, so that neither fills while the other is read;
+// false when the deadline passed first.
+bool ReadBoth(int out, int err, std::string& outText, std::string& errText,
+              std::chrono::steady_clock::time_point deadline) {
     pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
     std::string* texts[2] = {&outText, &errText};
     int open = 2;
     char buffer[4096];
     while (open > 0) {
-        if (::poll(fds, 2, -1) < 0)
-            return;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            for (pollfd& fd : fds)
+                if (fd.fd >= 0)
+                    ::close(fd.fd);
+            return false;
+        }
+        if (::poll(fds, 2, static_cast<int>(left.count())) < 0)
+            return true;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
@@ -59,6 +72,7 @@ void ReadBoth(int out, int err, std::string& outText, std::string& errText) {
             }
         }
     }
+    return true;
 }
 
 } // namespace
@@ -82,6 +96,8 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
     std::fflush(nullptr);
     pid_t pid = ::fork();
     if (pid == 0) {
+        // Its own process group, so that a child that overstays ends with what it started.
+        ::setpgid(0, 0);
         for (const auto& [name, value] : environment)
             ::setenv(name.c_str(), value.c_str(), 1);
         int null = ::open("/dev/null", O_RDONLY);
@@ -99,7 +115,11 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
         ::close(err[0]);
         return result;
     }
-    ReadBoth(out[0], err[0], result.stdoutText, result.stderrText);
+    const auto deadline = std::chrono::steady_clock::now() + kProgramDeadline;
+    if (!ReadBoth(out[0], err[0], result.stdoutText, result.stderrText, deadline)) {
+        ::kill(-pid, SIGKILL);
+        result.stderrText += "\n[killed: still running after " + std::to_string(kProgramDeadline.count()) + " s]\n";
+    }
     int status = 0;
     ::waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

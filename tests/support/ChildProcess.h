@@ -3,6 +3,7 @@
 // Runs a piece of code in a forked child, for behaviour that ends the process
 // (runtime errors, ExitProgram). The child's standard error is captured.
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
@@ -22,6 +23,10 @@ struct ProgramResult {
     std::string stdoutText;
     std::string stderrText;
 };
+
+// How long a program may run before it is killed, with everything it started: a hang
+// fails its test with the output so far instead of holding the whole run.
+constexpr std::chrono::seconds kProgramDeadline{240};
 
 // Runs a program to its end with the arguments and extra environment variables, its
 // standard input empty; what it writes is captured.

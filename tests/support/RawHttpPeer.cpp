@@ -36,15 +36,26 @@ size_t ContentLength(std::string_view head) {
 
 RawHttpPeer::RawHttpPeer(std::string address) : address_(std::move(address)) {
     fallback_.bytes = OkReply("");
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in bound{};
-    bound.sin_family = AF_INET;
-    ::inet_pton(AF_INET, address_.c_str(), &bound.sin_addr);
-    socklen_t length = sizeof bound;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&bound), sizeof bound) != 0 ||
+    // An address with a colon is an IPv6 one ("::1").
+    const bool v6 = address_.find(':') != std::string::npos;
+    sockaddr_storage bound{};
+    socklen_t length = 0;
+    if (v6) {
+        auto& in6 = reinterpret_cast<sockaddr_in6&>(bound);
+        in6.sin6_family = AF_INET6;
+        ::inet_pton(AF_INET6, address_.c_str(), &in6.sin6_addr);
+        length = sizeof in6;
+    } else {
+        auto& in4 = reinterpret_cast<sockaddr_in&>(bound);
+        in4.sin_family = AF_INET;
+        ::inet_pton(AF_INET, address_.c_str(), &in4.sin_addr);
+        length = sizeof in4;
+    }
+    listener_ = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&bound), length) != 0 ||
         ::listen(listener_, 64) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&bound), &length) != 0)
         return;
-    port_ = ntohs(bound.sin_port);
+    port_ = ntohs(v6 ? reinterpret_cast<sockaddr_in6&>(bound).sin6_port : reinterpret_cast<sockaddr_in&>(bound).sin_port);
     acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 

@@ -30,7 +30,7 @@ public:
         std::chrono::milliseconds fillerInterval{0};
     };
 
-    // Listens on a free port of the given loopback address.
+    // Listens on a free port of the given loopback address (IPv4, or IPv6 such as "::1").
     explicit RawHttpPeer(std::string address = "127.0.0.1");
     ~RawHttpPeer();
     RawHttpPeer(const RawHttpPeer&) = delete;

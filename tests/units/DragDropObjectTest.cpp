@@ -177,6 +177,12 @@ TEST_F(DragDropObjectTest, OneFileArrivesAsItsPathAndSeveralEachWithALineBreak) 
     host.events.clear();
     drag(*Files({"/tmp/a.txt", QString::fromUtf8("/tmp/快递 单号.txt"), "/srv/c"}));
     EXPECT_EQ(raised(), (Raised{{3, "/tmp/a.txt\r\n" + rt::Gbk("/tmp/快递 单号.txt") + "\r\n/srv/c\r\n"}}));
+
+    // A path GBK cannot hold arrives whole, in the runtime's path form.
+    host.events.clear();
+    drag(*Files({QString::fromUtf8("/tmp/søren 😀/#1%.txt")}));
+    EXPECT_EQ(raised(), (Raised{{3, rt::PathFromSystem("/tmp/søren 😀/#1%.txt")}}));
+    EXPECT_EQ(rt::PathToSystem(raised().front().second), "/tmp/søren 😀/#1%.txt");
 }
 
 TEST_F(DragDropObjectTest, TextOverAFilesOnlyTargetHasNoEffectAndRaisesNothing) {
