@@ -5,19 +5,16 @@
 #include "ExportCommands.h"
 #include "MainWindowIds.h"
 #include "NumberInput.h"
+#include "NumberQuery.h"
 #include "NumberSources.h"
 #include "QueryScheduler.h"
 #include "QuerySettings.h"
 #include "RequestPacer.h"
 #include "RequestWatch.h"
-#include "ServiceAddress.h"
+#include "RowResults.h"
 #include "ServicePushback.h"
-#include "TextBetween.h"
 #include "ToolTexts.h"
-#include "UrlDecode.h"
-#include "UrlEscape.h"
-#include "WebPageAccess.h"
-#include "WebPageOutcome.h"
+#include "Triage.h"
 #include "WindowCaption.h"
 
 #include "runtime/Gates.h"
@@ -52,8 +49,8 @@ struct BatchRun {
         requests.SetPacer(&pacer);
     }
     std::vector<std::string> numbers; // the batch's own copy, GBK
+    std::vector<int32_t> rows;        // the list row of each number
     std::vector<bool> sendable;       // per number: held exactly and not empty
-    std::atomic<int32_t> unanswered{0}; // numbers not sent, or whose requests failed
     std::string serviceAddress;
     std::atomic<bool> stopped{false}; // written on the main thread; read by the workers
     RequestPacer pacer;
@@ -74,6 +71,7 @@ struct ToolState {
     std::atomic<int32_t> liveWorkers{0};
     std::function<void()> batchEnded;
     std::optional<QueryLimits> limitsOverride; // the headless command line's
+    RowResults results;                        // by row, as the list shows them
 };
 
 ToolState& Tool() {
@@ -140,70 +138,42 @@ void PostCellText(const std::shared_ptr<BatchRun>& run, int32_t row, int32_t col
     });
 }
 
-rt::Text DecodedReply(const rt::ByteSet& body) {
-    rt::Text text = rt::call::ToText(rt::Triplet::ByteSet(body.get()));
-    return UrlDecode(text, true);
+// Writes a number's answer into its row on the main thread without waiting, unless the
+// batch was stopped by then.
+void PostAnswer(const std::shared_ptr<BatchRun>& run, int32_t row, NumberAnswer answer) {
+    rt::PostToMainThread([run, row, answer = std::move(answer)] {
+        if (run->stopped)
+            return;
+        if (answer.writesTrace && answer.status != RowStatus::EmptyNumber)
+            units::call::SetCellText(ids::ListRef(), row, Column::Trace, answer.trace.c_str());
+        Tool().results.set(row, answer.status, answer.reason);
+        ShowRowStatus(row, answer.status, answer.reason);
+    });
 }
 
-// After one of a number's requests: nothing when the reply came whole with a success
-// status. Else the attempt ends there: a pushback before the number's last attempt is
-// tried again later; any other failure, or a pushback on the last attempt, leaves the row
-// as it is and counts the number as unanswered.
-std::optional<AttemptResult> NotAnswered(BatchRun& run, bool finalAttempt) {
-    const WebPageOutcome& outcome = LastWebPageOutcome();
-    if (outcome.failure == WebPageFailure::None && outcome.httpStatus >= 200 && outcome.httpStatus < 300)
-        return std::nullopt;
-    std::optional<AttemptResult> pushback = PushbackOf(outcome);
-    if (pushback && !finalAttempt)
-        return pushback;
-    run.unanswered.fetch_add(1);
-    return pushback.value_or(AttemptResult{});
-}
-
-// One attempt at a number (see NotAnswered for the replies that end it early).
-AttemptResult QueryNumber(const std::shared_ptr<BatchRun>& shared, const std::string& number, int32_t row,
-                          bool finalAttempt) {
+// One attempt at the batch's number `index`. Unless it is the number's final attempt, a
+// request the service pushes back ends it there, leaving the row as it is: the scheduler
+// asks again later from the first request. The final attempt writes the row whatever the
+// outcome, and still reports a pushback so that the batch slows down. A number that
+// cannot be held exactly is never sent as another one: its row fails without a request.
+AttemptResult QueryRow(const std::shared_ptr<BatchRun>& shared, size_t index, bool final) {
     BatchRun& run = *shared;
-    // A number that cannot be held exactly is never sent as another one; an empty line is no number.
-    if (!run.sendable[static_cast<size_t>(row)]) {
-        if (!number.empty())
-            run.unanswered.fetch_add(1);
+    const int32_t row = run.rows[index];
+    const std::string& number = run.numbers[index];
+    if (!run.sendable[index] && !number.empty()) {
+        PostAnswer(shared, row, UnsentAnswer());
         return {};
     }
-    const std::string host = ToolTextGbk(ToolText::HttpScheme) + run.serviceAddress;
-    const std::string escapedNumber = EscapeUrlValue(number);
-
-    std::string recognitionUrl = host + ToolTextGbk(ToolText::RecognitionPath) + escapedNumber;
-    rt::ByteSet recognitionBody = AccessWebPage(recognitionUrl, kMethodPost);
-    if (StopRequested(run))
+    std::optional<NumberAnswer> answer = QueryNumber(
+        run.serviceAddress, number, [&run] { return StopRequested(run); },
+        [&](const std::string& company) { PostCellText(shared, row, Column::Company, company); },
+        [final](const WebPageOutcome& outcome) { return !final && PushbackOf(outcome).has_value(); });
+    if (!answer)
         return {};
-    if (auto ended = NotAnswered(run, finalAttempt))
-        return *ended;
-    rt::Text recognition = DecodedReply(recognitionBody);
-    rt::Text company =
-        TextBetween(recognition, ToolTextGbk(ToolText::CompanyKey), ToolTextGbk(ToolText::CompanyTerminator), 0, false);
-    PostCellText(shared, row, Column::Company, company.str());
-
-    std::string traceUrl = host + ToolTextGbk(ToolText::TracePath) + EscapeUrlValue(company.view()) +
-                           ToolTextGbk(ToolText::TraceNumberKey) + escapedNumber + ToolTextGbk(ToolText::TraceTail);
-    if (StopRequested(run))
-        return {};
-    rt::ByteSet traceBody = AccessWebPage(traceUrl);
-    if (StopRequested(run))
-        return {};
-    if (auto ended = NotAnswered(run, finalAttempt))
-        return *ended;
-    rt::Text trace = DecodedReply(traceBody);
-    rt::Text message = TextBetween(trace, ToolTextGbk(ToolText::MessageKey), ToolTextGbk(ToolText::ValueTerminator), 0, false);
-    if (message.view() == ToolTextGbk(ToolText::SuccessMessage)) {
-        rt::Text time = TextBetween(trace, ToolTextGbk(ToolText::TimeKey), ToolTextGbk(ToolText::ValueTerminator), 0, false);
-        rt::Text description =
-            TextBetween(trace, ToolTextGbk(ToolText::DescriptionKey), ToolTextGbk(ToolText::ValueTerminator), 0, false);
-        PostCellText(shared, row, Column::Trace, time.str() + ToolTextGbk(ToolText::Separator) + description.str());
-    } else {
-        PostCellText(shared, row, Column::Trace, message.str());
-    }
-    return {};
+    AttemptResult result = PushbackOf(answer->outcome).value_or(AttemptResult{});
+    if (!answer->endedForRetry)
+        PostAnswer(shared, row, std::move(*answer));
+    return result;
 }
 
 DWORD BatchRoutine(void* parameter) {
@@ -217,21 +187,20 @@ DWORD BatchRoutine(void* parameter) {
     ChangeUnits(run, [] { SetStartDisabled(true); });
 
     const auto count = static_cast<int32_t>(run.numbers.size());
-    run.scheduler.Run(run.numbers.size(), [&](size_t index, int32_t, bool finalAttempt) {
+    run.scheduler.Run(run.numbers.size(), [&](size_t index, int32_t, bool final) {
         // The scheduler's other workers watch their requests with the batch's watch too.
         ScopedRequestWatch workerWatch(&run.requests);
         if (StopRequested(run))
             return AttemptResult{};
-        return QueryNumber(*owned, run.numbers[index], static_cast<int32_t>(index), finalAttempt);
+        return QueryRow(*owned, index, final);
     });
 
     int32_t endTick = rt::call::TickCount();
-    std::string caption = CompletionCaption(count, startTick, endTick);
     rt::RunOnMainThread([&] {
         ToolState& tool = Tool();
         if (!run.stopped) {
-            tool.lastUnanswered = run.unanswered.load();
-            SetCaption(caption);
+            tool.lastUnanswered = tool.results.count(RowStatus::Failed);
+            SetCaption(CompletionCaption(count, startTick, endTick, tool.lastUnanswered));
             SetStartDisabled(false);
             if (tool.batchEnded)
                 tool.batchEnded();
@@ -253,6 +222,7 @@ DWORD BatchRoutine(void* parameter) {
 void InitialiseNumbers() {
     Tool().numberArray = rt::NewEmptyArrayBlock();
     Tool().numberCount = 0;
+    Tool().results.reset(0);
     rt::RegisterExitRoutine(ReleaseNumberArray);
 }
 
@@ -306,6 +276,7 @@ void ReplaceNumberLines(const NumberLines& lines) {
     if (!tool.numberArray)
         tool.numberArray = rt::NewEmptyArrayBlock();
     tool.numberCount = static_cast<int32_t>(rt::ArrayElementCount(tool.numberArray));
+    tool.results.reset(tool.numberCount);
 
     for (int32_t i = 1; i <= tool.numberCount; ++i) {
         int32_t row = units::call::InsertRow(list);
@@ -327,6 +298,8 @@ bool WaitForWorkers(std::chrono::milliseconds timeout) {
 
 int32_t NumberCount() { return Tool().numberCount; }
 
+const RowResults& Results() { return Tool().results; }
+
 int32_t UnansweredCount() { return Tool().lastUnanswered; }
 
 const void* WorkerHandle() { return Tool().worker; }
@@ -341,6 +314,7 @@ std::optional<int64_t> OnFilesDropped(std::span<const uint64_t> args) {
 }
 
 std::optional<int64_t> OnWindowLoaded(std::span<const uint64_t>) {
+    ResetAttentionFilter();
     units::call::RegisterWindow(ids::DragDropObjectRef(), rt::GetUnitWindowHandle(ids::ListRef()));
     // A bad service address is said at once, not after the first Start.
     std::string error;
@@ -353,10 +327,10 @@ std::optional<int64_t> OnWindowLoaded(std::span<const uint64_t>) {
     return std::nullopt;
 }
 
-std::optional<int64_t> OnStartClicked(std::span<const uint64_t>) {
+bool StartBatch(const std::vector<int32_t>& rows) {
     ToolState& tool = Tool();
     if (tool.running || ExportInProgress())
-        return std::nullopt;
+        return false;
     std::string error;
     std::optional<QueryLimits> limits = tool.limitsOverride;
     auto address = ConfiguredServiceAddress(&error);
@@ -364,16 +338,22 @@ std::optional<int64_t> OnStartClicked(std::span<const uint64_t>) {
         limits = StoredLimits(&error);
     if (!address || !limits) {
         SetCaption(rt::Utf8ToGbk(error));
-        return std::nullopt;
+        return false;
     }
 
     auto run = std::make_shared<BatchRun>(*limits);
     run->serviceAddress = *address;
-    run->numbers.reserve(static_cast<size_t>(tool.numberCount));
-    for (int32_t i = 1; i <= tool.numberCount; ++i)
-        run->numbers.emplace_back(NumberAt(i));
-    run->sendable = tool.sendable;
-    run->sendable.resize(run->numbers.size(), true);
+    run->numbers.reserve(rows.size());
+    run->rows.reserve(rows.size());
+    run->sendable.reserve(rows.size());
+    for (int32_t row : rows) {
+        if (row < 0 || row >= tool.numberCount)
+            continue;
+        const auto at = static_cast<size_t>(row);
+        run->numbers.emplace_back(NumberAt(row + 1));
+        run->rows.push_back(row);
+        run->sendable.push_back(at < tool.sendable.size() ? tool.sendable[at] : true);
+    }
 
     DWORD threadId = 0;
     tool.running = run;
@@ -384,10 +364,18 @@ std::optional<int64_t> OnStartClicked(std::span<const uint64_t>) {
         delete parameter;
         tool.liveWorkers.fetch_sub(1);
         tool.running.reset();
-        return std::nullopt;
+        return false;
     }
     run->thread = thread;
     tool.worker = thread;
+    return true;
+}
+
+std::optional<int64_t> OnStartClicked(std::span<const uint64_t>) {
+    std::vector<int32_t> rows(static_cast<size_t>(Tool().numberCount));
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = static_cast<int32_t>(i);
+    StartBatch(rows);
     return std::nullopt;
 }
 

@@ -24,6 +24,8 @@
 
 namespace app {
 
+class RowResults;
+
 // --- Event handlers (bound by the window template) -------------------------------------
 
 // FilesDropped of the drop target: (address of the dropped text).
@@ -54,6 +56,10 @@ void ReplaceNumberLines(const NumberLines& lines);
 std::string InexactLinesText(int32_t count);
 // True while a started batch has not ended or been stopped.
 bool BatchRunning();
+// Starts a batch over the given rows of the list (0-based, in that order); the others stay
+// as they are. False when a batch or an export runs, or the service setting is refused
+// (the caption says why).
+bool StartBatch(const std::vector<int32_t>& rows);
 // Main thread: `ended` runs on the main thread each time a batch that was not stopped has
 // written its completion caption (an empty function removes it). It must not end the
 // program itself: the worker is still waiting for that call to return.
@@ -68,8 +74,10 @@ const void* WorkerHandle();
 bool WaitForWorkers(std::chrono::milliseconds timeout);
 // The number count of the last load.
 int32_t NumberCount();
-// Of the last batch that ended without a stop: the numbers that got no answer (not sent
-// because not held exactly, or a request failed or had an error status).
+// Main thread: the status and reason of each row of the list.
+const RowResults& Results();
+// Of the last batch that ended without a stop: the rows that were 查询失败 when it ended
+// (not sent because not held exactly, a request failed, or the reply had no trace).
 int32_t UnansweredCount();
 
 } // namespace app

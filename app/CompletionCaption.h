@@ -1,7 +1,8 @@
 #pragma once
 
 // The caption shown when a batch ends: the number count and the elapsed time in
-// whole seconds, or whole minutes from 60 seconds on (leftover seconds dropped).
+// whole seconds, or whole minutes from 60 seconds on (leftover seconds dropped), and
+// " 失败【k】" after it when k numbers failed, so a failed batch never reads as a good one.
 
 #include <cstdint>
 #include <string>
@@ -9,6 +10,6 @@
 namespace app {
 
 // GBK caption for `count` numbers queried between two tick counts (milliseconds).
-std::string CompletionCaption(int32_t count, int32_t startTick, int32_t endTick);
+std::string CompletionCaption(int32_t count, int32_t startTick, int32_t endTick, int32_t failed = 0);
 
 } // namespace app

@@ -1,8 +1,11 @@
 // The spreadsheet export: the save dialog, then the list written cell by cell through
-// the spreadsheet application and workbook units, as text cells.
+// the spreadsheet application and workbook units, as text cells, and after the list's
+// columns one more, 状态, with each row's status.
 
 #include "ExportCommands.h"
+#include "BatchQuery.h"
 #include "MainWindowIds.h"
+#include "RowResults.h"
 #include "ToolTexts.h"
 #include "WindowCaption.h"
 
@@ -17,6 +20,7 @@
 #include "units/CoreLibrary.h"
 #include "units/ListViewLibrary.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -115,6 +119,14 @@ std::string WriteWorkbook(const std::string& fileNameGbk) {
             const std::string letter(1, static_cast<char>(96 + j));
             WriteCell(letter + "1", units::call::GetColumnTitle(list, j - 1).str(), workbooks);
             WriteCell(letter + std::to_string(i + 1), units::call::GetCellText(list, i - 1, j - 1).str(), workbooks);
+        }
+        const int32_t statusColumn = std::min(columns, 26) + 1;
+        if (statusColumn <= 26) {
+            if (!ProcessEventsAndCheck())
+                return rt::Gbk("窗口已关闭");
+            const std::string letter(1, static_cast<char>(96 + statusColumn));
+            WriteCell(letter + "1", rt::Gbk("状态"), workbooks);
+            WriteCell(letter + std::to_string(i + 1), rt::Utf8ToGbk(StatusName(Results().status(i - 1))), workbooks);
         }
     }
 

@@ -3,6 +3,7 @@
 #include "MainWindowIds.h"
 #include "RecordFolder.h"
 #include "ToolTexts.h"
+#include "Triage.h"
 #include "WindowCaption.h"
 
 #include "office/engine/AtomicFile.h"
@@ -126,6 +127,7 @@ std::optional<int64_t> OnExportText(std::span<const uint64_t>) {
 }
 
 std::optional<int64_t> OnShowMenu(std::span<const uint64_t>) {
+    PrepareTriageMenu();
     rt::Triplet args[] = {rt::Triplet::Unit(ids::kWindow, ids::kWindowRecord, rt::kTypeWindow),
                           rt::Triplet::Unit(ids::kWindow, ids::kMenuParcel, rt::kTypeMenu)};
     rt::CallCoreCommand(units::PopupMenu, 2, args);

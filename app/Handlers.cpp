@@ -4,6 +4,7 @@
 #include "ExportCommands.h"
 #include "SettingsCommand.h"
 #include "NumberInput.h"
+#include "Triage.h"
 #include "WindowLayout.h"
 
 #include <array>
@@ -27,6 +28,8 @@ constexpr std::array<rt::EventHandler, static_cast<size_t>(Handler::Count)> kHan
     OnCopyAll,           // CopyAll
     OnPasteNumbers,      // PasteNumbers
     OnOpenNumberFiles,   // OpenNumberFiles
+    OnRequeryFailed,     // RequeryFailed
+    OnAttentionOnly,     // AttentionOnly
     OnSettingsChosen,    // Settings
     OnWindowSized,       // WindowSized
 };

@@ -26,6 +26,8 @@ enum class Handler : int32_t {
     CopyAll,
     PasteNumbers,
     OpenNumberFiles,
+    RequeryFailed,
+    AttentionOnly,
     Settings,
     WindowSized,
     Count

@@ -6,6 +6,7 @@
 #include "NumberSources.h"
 #include "Program.h"
 #include "ServiceAddress.h"
+#include "RowResults.h"
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
@@ -57,8 +58,8 @@ void AppendEscaped(std::string& out, std::string_view gbk) {
     }
 }
 
-// The caption, then one line per row, fields escaped; tabs and line breaks are the same
-// bytes in GBK, so the whole text is converted once.
+// The caption, then one line per row: its four cells, its status and its reason, fields
+// escaped. Tabs and line breaks are the same bytes in GBK, so the whole text is converted once.
 void PrintResults() {
     rt::Text caption = rt::Text::Adopt(reinterpret_cast<char*>(static_cast<uintptr_t>(
         rt::GetUnitProperty(ids::kWindow, ids::kWindowRecord, ids::kPropertyTitle, -1))));
@@ -67,11 +68,16 @@ void PrintResults() {
     gbk += '\n';
     const auto list = ids::ListRef();
     const int32_t rows = units::call::GetRowCount(list);
+    const RowResults& results = Results();
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < 4; ++c) {
             AppendEscaped(gbk, units::call::GetCellText(list, r, c).view());
-            gbk += c < 3 ? '\t' : '\n';
+            gbk += '\t';
         }
+        gbk += rt::Utf8ToGbk(StatusName(results.status(r)));
+        gbk += '\t';
+        AppendEscaped(gbk, results.reason(r));
+        gbk += '\n';
     }
     std::string out = rt::GbkToUtf8(gbk);
     std::fwrite(out.data(), 1, out.size(), stdout);

@@ -26,6 +26,9 @@ constexpr uint32_t kMenuCopyAll = 0x26011F84;
 constexpr uint32_t kMenuNumbersInSeparator = 0x26012001;
 constexpr uint32_t kMenuPasteNumbers = 0x26012002;
 constexpr uint32_t kMenuOpenNumberFiles = 0x26012003;
+constexpr uint32_t kMenuTriageSeparator = 0x26013D01;
+constexpr uint32_t kMenuRequeryFailed = 0x26013D02;
+constexpr uint32_t kMenuAttentionOnly = 0x26013D03;
 constexpr uint32_t kMenuSettingsSeparator = 0x26014001;
 constexpr uint32_t kMenuSettings = 0x26014002;
 constexpr uint32_t kHyperLink = 0x16011F67;
@@ -40,6 +43,9 @@ constexpr int32_t kPropertyWidth = 2;
 constexpr int32_t kPropertyHeight = 3;
 constexpr int32_t kPropertyDisabled = 6;
 constexpr int32_t kPropertyTitle = 8;
+// Menu item properties.
+constexpr int32_t kMenuPropertyChecked = 1;
+constexpr int32_t kMenuPropertyDisabled = 2;
 // The list view's CurrentSelection.
 constexpr int32_t kPropertyCurrentSelection = 35;
 

@@ -7,6 +7,7 @@
 #include "MainWindowIds.h"
 #include "MainWindowTemplate.h"
 #include "QuerySettings.h"
+#include "StatusKeywords.h"
 #include "Termination.h"
 #include "ToolTexts.h"
 
@@ -184,8 +185,8 @@ std::string UsageText() {
            "  --batch FILE...  run without a window: load the files as a drop would (\"-\"\n"
            "                 reads the numbers from standard input), start the batch,\n"
            "                 wait for its end, then print the final caption on the first line\n"
-           "                 and one line per row (number, tracking number, trace, company)\n"
-           "                 separated by tabs, in UTF-8\n"
+           "                 and one line per row (number, tracking number, trace, company,\n"
+           "                 status, reason) separated by tabs, in UTF-8\n"
            "  --txt PATH     headless: write the text record file to PATH (GBK); without it the\n"
            "                 record file goes beside the program, as the window's export does\n"
            "  --xlsx PATH    headless: also export the list as a spreadsheet; the extension\n"
@@ -262,6 +263,8 @@ int ProgramEntry(int argc, char** argv) {
 
     rt::InitRuntime(DescriptionBlock());
     InitialiseNumbers();
+    // The user's status keywords are read once, before any batch classifies a trace.
+    ToolStatusKeywords();
     StartupSubroutine();
     rt::LoadStartupWindow(ids::kWindow);
     if (headless)

@@ -16,7 +16,8 @@ int main() {
     auto run = bench_tool::RunTool({"--batch", file, "--txt", records}, "127.0.0.1:9");
     std::remove(file.c_str());
     std::remove(records.c_str());
-    if (run.exitCode != 0) {
+    // Every number fails (the connections are refused), which the exit code says.
+    if (run.exitCode != 1) {
         std::fprintf(stderr, "load_100k: parcelq exited with %d\n", run.exitCode);
         return 1;
     }

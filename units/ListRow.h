@@ -95,12 +95,18 @@ private:
     std::unique_ptr<char[]> block_;
 };
 
+// A row's background tint (see RowTint.h for the colours).
+enum class RowTint : uint8_t { None = 0, Green, Sky, Blue, Yellow, Orange, Grey, Purple };
+inline constexpr int32_t kRowTintCount = 8;
+
 struct ListRow {
     RowCells cells;
     int32_t image = -1;     // row image index; -1 none
     int32_t stateImage = 0; // 1-based state image number; 0 none
     int32_t indent = 0;
     int32_t data = 0;
+    int32_t tip = -1;  // the row's own tooltip: an index into the model's tip texts; -1 none
+    uint8_t tint = 0;  // RowTint
 };
 
 } // namespace units

@@ -51,7 +51,9 @@ std::unique_ptr<ListView> ListView::Create(const rt::UnitCreateInfo& info) {
 }
 
 ListView::ListView(const rt::UnitCreateInfo& info, QWidget* frame, ListViewProperties properties)
-    : UnitObject(info, frame), props_(std::move(properties)), model_(std::make_unique<ListViewModel>()) {}
+    : UnitObject(info, frame), props_(std::move(properties)), model_(std::make_unique<ListViewModel>()) {
+    model_->setVisibilityListener([this](int32_t first, int32_t last) { applyHiddenRows(first, last); });
+}
 
 ListView::~ListView() {
     // The views refer to the model: they go first, and raise no events on the way.

@@ -106,6 +106,8 @@ private:
     void applyLabelWrap();
     void fitRowHeight();
     void applyCurrentSelection();
+    // Hides or shows the view's rows first..last as the model's tint filter says.
+    void applyHiddenRows(int32_t first, int32_t last);
     void fillInitialRows();
     // Gives the current view the empty-list hint (ListViewEmptyHint.cpp).
     void attachEmptyHint();

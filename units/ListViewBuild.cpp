@@ -93,11 +93,25 @@ void ListView::buildView() {
     applyColours();
     applyBorder();
     applyHotCursor();
+    if (model_->hiddenTints() && model_->rowCount() > 0)
+        applyHiddenRows(0, model_->rowCount() - 1);
     connectView();
     attachEmptyHint();
     if (hadFocus)
         view.setFocus();
     ++viewGeneration_;
+}
+
+void ListView::applyHiddenRows(int32_t first, int32_t last) {
+    auto* table = qobject_cast<QTableView*>(view_.data());
+    auto* list = qobject_cast<QListView*>(view_.data());
+    for (int32_t row = first; row <= last && row < model_->rowCount(); ++row) {
+        bool hide = model_->rowHidden(row);
+        if (table && table->isRowHidden(row) != hide)
+            table->setRowHidden(row, hide);
+        else if (list && list->isRowHidden(row) != hide)
+            list->setRowHidden(row, hide);
+    }
 }
 
 void ListView::releaseView() {

@@ -172,12 +172,27 @@ void SetEmptyHint(Triplet*, int32_t count, const Triplet* args) {
     }
 }
 
+void SetRowTint(Triplet*, int32_t count, const Triplet* args) {
+    if (ListView* list = ListArgument(count, args))
+        list->model().setRowTint(IntOr(count, args, 1, 0), IntOr(count, args, 2, 0));
+}
+
+void SetRowTip(Triplet*, int32_t count, const Triplet* args) {
+    if (ListView* list = ListArgument(count, args))
+        list->model().setRowTip(IntOr(count, args, 1, 0), Arg(count, args, 2).text());
+}
+
+void SetHiddenTints(Triplet*, int32_t count, const Triplet* args) {
+    if (ListView* list = ListArgument(count, args))
+        list->model().setHiddenTints(static_cast<uint32_t>(IntOr(count, args, 1, 0)));
+}
+
 // In ListViewCommand order.
 constexpr rt::CommandEntry kCommands[] = {
-    &GetCellText,    &SetCellText,    &GetRowCount,  &InsertRow, &DeleteAllRows,
-    &GetColumnTitle, &GetColumnCount, &SetEmptyHint,
+    &GetCellText,    &SetCellText,    &GetRowCount, &InsertRow, &DeleteAllRows, &GetColumnTitle,
+    &GetColumnCount, &SetEmptyHint,   &SetRowTint,  &SetRowTip, &SetHiddenTints,
 };
-static_assert(std::size(kCommands) == static_cast<size_t>(ListViewCommand::SetEmptyHint) + 1);
+static_assert(std::size(kCommands) == static_cast<size_t>(ListViewCommand::SetHiddenTints) + 1);
 
 } // namespace
 

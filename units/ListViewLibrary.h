@@ -1,7 +1,7 @@
 #pragma once
 
 // The extended interface library (library index 1): its record, with the super
-// list view as data type 4 and eight commands on it, and typed wrappers through
+// list view as data type 4 and eleven commands on it, and typed wrappers through
 // which the tool calls those commands.
 
 #include "runtime/Gates.h"
@@ -27,6 +27,10 @@ enum class ListViewCommand : int32_t {
     GetColumnTitle,
     GetColumnCount,
     SetEmptyHint,
+    // A row's tint (RowTint), its own tooltip, and the tints whose rows the view hides.
+    SetRowTint,
+    SetRowTip,
+    SetHiddenTints,
 };
 
 const rt::LibraryRecord& ListViewLibrary();
@@ -89,6 +93,20 @@ inline int32_t GetColumnCount(const rt::Triplet& list) {
 // The text the list shows centred while it has no rows; the empty text shows none.
 inline void SetEmptyHint(const rt::Triplet& list, const char* textGbk) {
     CallListView(ListViewCommand::SetEmptyHint, {list, rt::Triplet::Text(textGbk)});
+}
+
+inline void SetRowTint(const rt::Triplet& list, int32_t row, int32_t tint) {
+    CallListView(ListViewCommand::SetRowTint, {list, rt::Triplet::Int(row), rt::Triplet::Int(tint)});
+}
+
+// An empty text removes the row's tooltip.
+inline void SetRowTip(const rt::Triplet& list, int32_t row, const char* textGbk) {
+    CallListView(ListViewCommand::SetRowTip, {list, rt::Triplet::Int(row), rt::Triplet::Text(textGbk)});
+}
+
+// Bit (1 << tint) set: rows of that tint are hidden from the view (not from the commands).
+inline void SetHiddenTints(const rt::Triplet& list, uint32_t mask) {
+    CallListView(ListViewCommand::SetHiddenTints, {list, rt::Triplet::Int(static_cast<int32_t>(mask))});
 }
 
 } // namespace call

@@ -1,6 +1,7 @@
 #include "units/ListViewModel.h"
 
 #include "runtime/Gbk.h"
+#include "units/RowTint.h"
 
 #include <QBrush>
 #include <QPainter>
@@ -95,6 +96,8 @@ void ListViewModel::removeAllRows() {
     beginResetModel();
     rows_.clear();
     rows_.shrink_to_fit();
+    rowTips_.clear();
+    rowTipIds_.clear();
     shownRows_ = 0;
     dirty_ = false;
     endResetModel();
@@ -135,6 +138,47 @@ void ListViewModel::setStateImage(int32_t row, int32_t stateImage) {
         return;
     rows_[static_cast<size_t>(row)].stateImage = stateImage;
     markDirty(row, 0);
+}
+
+bool ListViewModel::setRowTint(int32_t row, int32_t tint) {
+    if (!this->row(row))
+        return false;
+    ListRow& r = rows_[static_cast<size_t>(row)];
+    bool wasHidden = rowHidden(row);
+    r.tint = static_cast<uint8_t>(tint > 0 && tint < kRowTintCount ? tint : 0);
+    // The tint colours the whole row.
+    markDirty(row, 0);
+    markDirty(row, std::max(columnCount() - 1, 0));
+    if (wasHidden != rowHidden(row) && static_cast<size_t>(row) < shownRows_ && visibilityChanged_)
+        visibilityChanged_(row, row);
+    return true;
+}
+
+bool ListViewModel::setRowTip(int32_t row, std::string_view tip) {
+    if (!this->row(row))
+        return false;
+    int32_t id = -1;
+    if (!tip.empty()) {
+        auto [it, added] = rowTipIds_.try_emplace(std::string(tip), static_cast<int32_t>(rowTips_.size()));
+        if (added)
+            rowTips_.emplace_back(tip);
+        id = it->second;
+    }
+    rows_[static_cast<size_t>(row)].tip = id;
+    return true;
+}
+
+void ListViewModel::setHiddenTints(uint32_t mask) {
+    if (mask == hiddenTints_)
+        return;
+    hiddenTints_ = mask;
+    if (shownRows_ > 0 && visibilityChanged_)
+        visibilityChanged_(0, static_cast<int32_t>(shownRows_) - 1);
+}
+
+bool ListViewModel::rowHidden(int32_t row) const {
+    const ListRow* r = this->row(row);
+    return r && hiddenTints_ && (hiddenTints_ >> r->tint & 1u);
 }
 
 int32_t ListViewModel::sortedPosition(std::string_view caption) const {
@@ -222,9 +266,12 @@ void ListViewModel::flushUpdates() {
         emit dataChanged(index(dirtyTop_, dirtyLeft_), index(dirtyBottom_, dirtyRight_));
     }
     if (shownRows_ < rows_.size()) {
+        auto first = static_cast<int32_t>(shownRows_);
         beginInsertRows({}, static_cast<int>(shownRows_), static_cast<int>(rows_.size()) - 1);
         shownRows_ = rows_.size();
         endInsertRows();
+        if (hiddenTints_ && visibilityChanged_)
+            visibilityChanged_(first, static_cast<int32_t>(shownRows_) - 1);
     }
 }
 
@@ -276,7 +323,7 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole:
         return textColour_ ? QVariant(QBrush(*textColour_)) : QVariant();
     case Qt::BackgroundRole:
-        return QBrush(textBackColour_);
+        return QBrush(TintedBackground(static_cast<RowTint>(r->tint), textBackColour_));
     case Qt::TextAlignmentRole: {
         if (static_cast<size_t>(index.column()) >= columns_.size())
             return {};
@@ -287,6 +334,8 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(h | Qt::AlignVCenter);
     }
     case Qt::ToolTipRole: {
+        if (r->tip >= 0)
+            return ToQString(rowTips_[static_cast<size_t>(r->tip)]);
         if (static_cast<size_t>(index.row()) >= tips_.size() || tips_[static_cast<size_t>(index.row())].empty())
             return {};
         std::string_view tip = tips_[static_cast<size_t>(index.row())];

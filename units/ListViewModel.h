@@ -22,9 +22,11 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace units {
@@ -50,6 +52,21 @@ public:
     const ListRow* row(int32_t index) const;
     // 1-based state image number of a row (0: none).
     void setStateImage(int32_t row, int32_t stateImage);
+
+    // --- Row tints, tips and the tint filter ---
+    // A tint number past the palette is none. False when the row does not exist.
+    bool setRowTint(int32_t row, int32_t tint);
+    // The row's tooltip (GBK; empty removes it). Equal tips are held once.
+    bool setRowTip(int32_t row, std::string_view tip);
+    // Hides from the views the rows whose tint's bit (1 << tint) is set; the commands still
+    // see every row.
+    void setHiddenTints(uint32_t mask);
+    uint32_t hiddenTints() const { return hiddenTints_; }
+    bool rowHidden(int32_t row) const;
+    // Told which shown rows may have changed visibility (first, last; inclusive).
+    void setVisibilityListener(std::function<void(int32_t, int32_t)> listener) {
+        visibilityChanged_ = std::move(listener);
+    }
 
     // --- Columns ---
     // The header columns; hasHeader is false for views without a header control.
@@ -106,6 +123,10 @@ private:
     bool editableLabels_ = false;
     int32_t sortOrder_ = 0;
     std::vector<std::string> tips_; // by row number, from InitialRows
+    std::vector<std::string> rowTips_; // distinct texts of the rows' own tips
+    std::unordered_map<std::string, int32_t> rowTipIds_;
+    uint32_t hiddenTints_ = 0;
+    std::function<void(int32_t, int32_t)> visibilityChanged_;
 };
 
 // A COLORREF (0x00BBGGRR) as a QColor, and back.

@@ -6,6 +6,9 @@
 
 #include "app/BatchQuery.h"
 #include "app/MainWindowIds.h"
+#include "app/RowResults.h"
+
+#include "runtime/Gbk.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +23,13 @@ using namespace app::ids;
 
 class BatchParallel : public ToolFixture {
 protected:
+    // The cells, the status and the reason of every row.
     std::vector<std::vector<std::string>> Rows() {
         std::vector<std::vector<std::string>> rows;
+        const app::RowResults& results = app::Results();
         for (int32_t r = 0; r < RowCount(); ++r)
-            rows.push_back({CellUtf8(r, 0), CellUtf8(r, 1), CellUtf8(r, 2), CellUtf8(r, 3)});
+            rows.push_back({CellUtf8(r, 0), CellUtf8(r, 1), CellUtf8(r, 2), CellUtf8(r, 3),
+                            std::string(app::StatusName(results.status(r))), rt::GbkToUtf8(results.reason(r))});
         return rows;
     }
     // Plain numbers first, then slow ones (two seconds a request), then plain ones again.
@@ -59,6 +65,8 @@ TEST_F(BatchParallel, RowsAreThoseOfTheOneAtATimeBatch) {
     const auto oneAtATime = Rows();
     ASSERT_EQ(oneAtATime.size(), 47u);
     EXPECT_EQ(oneAtATime[46][2], SimTraceCell("R1039"));
+    EXPECT_EQ(oneAtATime[46][4], "异常");
+    EXPECT_EQ(oneAtATime[3][4], "查询失败") << "C4's connection is dropped";
 
     for (int32_t k : {4, 16}) {
         UseLimits(k);

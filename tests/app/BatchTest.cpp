@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace app_testing {
 namespace {
@@ -72,10 +73,12 @@ TEST_F(Batch, FillsCompanyAndTraceAsTheServiceAnswers) {
     Drop(WriteFile("numbers.txt", file));
     RunBatch();
 
-    // The seconds depend on the machine's load; the completion caption's own tests pin them.
+    // The dropped connection leaves its row without an answer. The seconds depend on the
+    // machine's load; the completion caption's own tests pin them.
     const std::string done = "查询完毕 一共查询【6】个单号   耗时：";
     EXPECT_EQ(CaptionUtf8().rfind(done, 0), 0u) << CaptionUtf8();
-    EXPECT_EQ(CaptionUtf8().back(), 's') << CaptionUtf8();
+    const std::string failed = "s 失败【1】";
+    EXPECT_EQ(CaptionUtf8().substr(CaptionUtf8().size() - failed.size()), failed) << CaptionUtf8();
     EXPECT_FALSE(StartDisabled());
     // A plain number: the company code and the newest trace entry.
     EXPECT_EQ(CellUtf8(0, 3), SimCompany("YT1234567"));

@@ -42,8 +42,11 @@ protected:
     void SetUp() override {
         ToolFixture::SetUp();
         // The record file lives in the program directory: here, the test's own folder.
+        SetProgramDirectory(folder_);
+    }
+    static void SetProgramDirectory(const std::string& folderUtf8) {
         rt::RuntimeApp& runtime = rt::RuntimeApp::Instance();
-        runtime.programDirectory = rt::Utf8ToGbk(folder_);
+        runtime.programDirectory = rt::Utf8ToGbk(folderUtf8);
         runtime.programDirectorySlash = runtime.programDirectory + "/";
     }
     // The rows as a finished batch leaves them, written through the list's commands.
@@ -222,17 +225,24 @@ TEST_F(Export, CopyWithoutASelectionCopiesOnlyTheSeparators) {
     EXPECT_EQ(CaptionUtf8(), "已复制单号信息和公司");
 }
 
-TEST_F(Export, SpreadsheetExportWritesTitlesAndRowsAsText) {
-    FillTwoRows();
+TEST_F(Export, SpreadsheetExportWritesTitlesRowsAndTheStatusColumnAsText) {
+    // A batch gives the rows their statuses: P1 is answered, C2's connection is dropped. Its
+    // DLL commands bind from the program directory, where the modules are.
+    SetProgramDirectory(testing_support::ProgramDirectory());
+    Drop(WriteFile("two.txt", "P1\r\nC2\r\n"));
+    RunBatch();
+    ASSERT_TRUE(SettleWorkers());
+    SetProgramDirectory(folder_);
     const std::string path = folder_ + "/records.xlsx";
     ASSERT_EQ(app::ExportSpreadsheet(path), "");
     office::testing::ReadBack book = office::testing::ReadWorkbook("xlsx", path);
     ASSERT_TRUE(book.ok()) << book.error;
     // Every written cell is a text cell; the empty ones are written too but hold nothing.
+    // The fifth column is each row's status.
     const std::vector<std::vector<std::string>> expected = {
-        {"编号", "单号", "地点和跟踪进度", "快递公司"},
-        {"1", "P1", "2026-12-01 08:05:00  已签收", "sim1"},
-        {"2", "C2", "", ""},
+        {"编号", "单号", "地点和跟踪进度", "快递公司", "状态"},
+        {"1", "P1", SimTraceCell("P1"), SimCompany("P1"), "已签收"},
+        {"2", "C2", "", "", "查询失败"},
     };
     std::map<std::string, const office::testing::Fact*> cells = book.cells("Sheet1");
     for (size_t r = 0; r < expected.size(); ++r) {

@@ -174,7 +174,8 @@ TEST_F(HeadlessContract, StdoutFieldsAreEscapedAndTheRecordFileKeepsTheText) {
     ASSERT_EQ(result.exitCode, 0) << result.stderrText;
     std::vector<std::string> lines = Lines(result.stdoutText);
     ASSERT_EQ(lines.size(), 2u) << result.stdoutText;
-    EXPECT_EQ(lines[1], "1\tN1\tline1\\r\\nline2\tco\\tX\\ny\\x1b[31m\\\\");
+    // The service's message is also the row's reason.
+    EXPECT_EQ(lines[1], "1\tN1\tline1\\r\\nline2\tco\\tX\\ny\\x1b[31m\\\\\t无记录\tline1\\r\\nline2");
     EXPECT_EQ(rt::GbkToUtf8(ReadFileBytes(txt)),
               "快递单号：N1\r\n信息：line1\r\nline2\r\n快递公司：co\tX\ny\x1b[31m\\\r\n\r\n");
 }
@@ -198,7 +199,7 @@ TEST_F(HeadlessContract, NumbersComeFromStandardInputAndFifos) {
         pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
         int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd >= 0) {
-            (void)!::write(fd, "F1\nF2\nF3\n", 9);
+            (void)!::write(fd, "P1\nP2\nP3\n", 9);
             ::close(fd);
         }
     });
@@ -229,7 +230,7 @@ TEST_F(HeadlessContract, TwoRunsExportingOneRecordFileLeaveOneRunsRecordsWhole) 
     // Of different lengths, so that writes of one run over the other's would show.
     std::string first, second;
     for (int i = 0; i < 40; ++i) {
-        first += "F" + std::to_string(100000 + i) + "\n";
+        first += "P" + std::to_string(100000 + i) + "\n";
         second += "S" + std::to_string(i) + "\n";
     }
     const std::string firstFile = Write("first.txt", first), secondFile = Write("second.txt", second);
@@ -244,7 +245,7 @@ TEST_F(HeadlessContract, TwoRunsExportingOneRecordFileLeaveOneRunsRecordsWhole) 
         ASSERT_EQ(a.exitCode, 0) << a.stderrText;
         ASSERT_EQ(b.exitCode, 0) << b.stderrText;
         std::string records = ReadFileBytes(txt);
-        if (records.find("F100000") != std::string::npos) {
+        if (records.find("P100000") != std::string::npos) {
             if (firstRecords.empty())
                 firstRecords = records;
             EXPECT_TRUE(records == firstRecords) << "round " << round;
@@ -257,7 +258,7 @@ TEST_F(HeadlessContract, TwoRunsExportingOneRecordFileLeaveOneRunsRecordsWhole) 
     }
     // Each run's whole file holds its own numbers only, all of them.
     for (const auto& [records, mark, other] :
-         {std::tuple{firstRecords, "F", "S"}, std::tuple{secondRecords, "S", "F1"}}) {
+         {std::tuple{firstRecords, "P", "S"}, std::tuple{secondRecords, "S", "P1"}}) {
         if (records.empty())
             continue;
         size_t count = 0;

@@ -50,7 +50,8 @@ TEST(HeadlessHostileService, EachHostileReplyFailsOnlyItsRowWithinTheDeadline) {
     peer.Route("text=HUGE1", huge);
     peer.Route("text=SLOW2", trickle);
     peer.Route("text=CUT3", {head + "100\r\n\r\n[{\"comCode\":\"cut\",\"id\"", true});
-    peer.SetFallback({RawHttpPeer::OkReply("[{\"comCode\":\"co4\",\"id\":\"\"}] \"message\":\"ok\"")});
+    peer.SetFallback({RawHttpPeer::OkReply(
+        "[{\"comCode\":\"co4\",\"id\":\"\"}] \"message\":\"ok\",\"ftime\":\"T\",\"context\":\"in transit\"")});
 
     auto run = [&](const std::string& numbers) {
         ProgramRun r;
@@ -73,10 +74,10 @@ TEST(HeadlessHostileService, EachHostileReplyFailsOnlyItsRowWithinTheDeadline) {
     EXPECT_EQ(result.stderrText, "parcelq: 3 个单号没有查到结果\n");
     std::vector<std::string> lines = Lines(result.stdoutText);
     ASSERT_EQ(lines.size(), 5u) << result.stdoutText;
-    EXPECT_EQ(lines[1], "1\tHUGE1\t\t");
-    EXPECT_EQ(lines[2], "2\tSLOW2\t\t");
-    EXPECT_EQ(lines[3], "3\tCUT3\t\t");
-    EXPECT_EQ(lines[4], "4\tOK4\t  \tco4");
+    EXPECT_EQ(lines[1], "1\tHUGE1\t\t\t查询失败\t回复过大");
+    EXPECT_EQ(lines[2], "2\tSLOW2\t\t\t查询失败\t服务响应超时");
+    EXPECT_EQ(lines[3].rfind("3\tCUT3\t\t\t查询失败\t回复不完整", 0), 0u) << lines[3];
+    EXPECT_EQ(lines[4], "4\tOK4\tT  in transit\tco4\t运输中\t");
     // The trickle would take 1000 s; only its deadline ends it.
     EXPECT_LT(took, 60s);
     EXPECT_GT(ordinary.peakMemoryKb, 0);

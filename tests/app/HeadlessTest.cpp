@@ -48,6 +48,7 @@ protected:
         std::ofstream(folder_ / name, std::ios::binary) << bytes;
         return (folder_ / name).string();
     }
+    // The user's configuration folder is the test's own (empty unless the test writes to it).
     ProgramResult Run(const std::vector<std::string>& arguments, const std::string& service) {
         return testing_support::RunProgram(testing_support::ProgramDirectory() + "/parcelq", arguments,
                                            {{"PARCEL_SERVICE", service},
@@ -68,7 +69,7 @@ TEST_F(Headless, BatchPrintsEveryRowAndWritesTheExportsAskedFor) {
         std::string number = "H" + std::to_string(1000 + i);
         numbers += number + "\r\n";
         expectedRows.push_back(std::to_string(i) + "\t" + number + "\t" + SimTraceCell(number) + "\t" +
-                               SimCompany(number));
+                               SimCompany(number) + "\t已签收\t");
     }
     std::string txt = (folder_ / "records.txt").string();
     std::string xlsx = (folder_ / "rows.xlsx").string();
@@ -92,6 +93,65 @@ TEST_F(Headless, BatchPrintsEveryRowAndWritesTheExportsAskedFor) {
     EXPECT_GT(std::filesystem::file_size(xlsx), 0u);
 }
 
+TEST_F(Headless, EveryRowPrintsItsStatusAndReasonAndAFailedRowFailsTheRun) {
+    testing_support::TrackingSim sim;
+    ASSERT_TRUE(sim.running()) << sim.error();
+    const std::string parameterError = "快递公司参数异常：单号不存在或者已经过期";
+    struct Row {
+        std::string number;
+        std::string status;
+        std::string reason;
+        std::string printed = {}; // the number as printed, when it is not the line's text
+    };
+    const std::vector<Row> rows = {
+        {"A1", "已签收", ""},
+        {"G1", "派送中", ""},
+        {"T1", "运输中", ""},
+        {"L1", "已揽收", ""},
+        {"R1", "异常", ""},
+        {"M1", "无记录", parameterError},
+        {"N1", "无记录", parameterError},
+        {"", "空单号", ""},
+        {"F1", "查询失败", "服务返回 HTTP 500"},
+        {"C1", "查询失败", "?"}, // the words of the dropped connection's error
+        {"B\x81", "查询失败", "单号无法原样读取，未查询", "B?"}, // a line not held exactly is not sent
+    };
+    std::string numbers;
+    for (const Row& row : rows)
+        numbers += row.number + "\r\n";
+    const std::string file = Write("every.txt", numbers);
+    const std::string txt = (folder_ / "r.txt").string();
+
+    auto check = [&](const ProgramResult& result, const std::vector<Row>& expected, const std::string& failed) {
+        EXPECT_EQ(result.exitCode, 1) << result.stderrText;
+        std::vector<std::string> lines = Lines(result.stdoutText);
+        ASSERT_EQ(lines.size(), expected.size() + 1) << result.stdoutText;
+        EXPECT_NE(lines[0].find(" 失败【" + failed + "】"), std::string::npos) << lines[0];
+        for (size_t i = 0; i < expected.size(); ++i) {
+            std::vector<std::string> fields;
+            std::istringstream line(lines[i + 1]);
+            for (std::string field; std::getline(line, field, '\t');)
+                fields.push_back(field);
+            fields.resize(6);
+            EXPECT_EQ(fields[1], expected[i].printed.empty() ? expected[i].number : expected[i].printed);
+            EXPECT_EQ(fields[4], expected[i].status) << lines[i + 1];
+            if (expected[i].reason == "?")
+                EXPECT_FALSE(fields[5].empty()) << lines[i + 1];
+            else
+                EXPECT_EQ(fields[5], expected[i].reason) << lines[i + 1];
+        }
+    };
+    check(Run({"--batch", file, "--txt", txt}, sim.address()), rows, "3");
+
+    // A keyword of the user's own makes the parcel that left for the Shanghai centre one to look at;
+    // the service has seen F1 before and answers it now.
+    std::ofstream(folder_ / "config" / "parcelq" / "status-keywords.txt", std::ios::binary) << "[异常]\n上海转运中心\n";
+    std::vector<Row> withKeyword = rows;
+    withKeyword[2].status = "异常";
+    withKeyword[8] = {"F1", "已签收", ""};
+    check(Run({"--batch", file, "--txt", txt}, sim.address()), withKeyword, "2");
+}
+
 TEST_F(Headless, AnUnreachableServiceLeavesTheCellsEmptyAndEndsWithOne) {
     // A port nothing listens on: the stand-in is started and stopped to find one.
     std::string address;
@@ -104,8 +164,9 @@ TEST_F(Headless, AnUnreachableServiceLeavesTheCellsEmptyAndEndsWithOne) {
     ASSERT_EQ(result.exitCode, 1) << result.stderrText;
     std::vector<std::string> lines = Lines(result.stdoutText);
     ASSERT_EQ(lines.size(), 3u) << result.stdoutText;
-    EXPECT_EQ(lines[1], "1\tA1\t\t");
-    EXPECT_EQ(lines[2], "2\tB2\t\t");
+    EXPECT_EQ(lines[0].substr(lines[0].size() - std::string(" 失败【2】").size()), " 失败【2】");
+    EXPECT_EQ(lines[1].rfind("1\tA1\t\t\t查询失败\t", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("2\tB2\t\t\t查询失败\t", 0), 0u) << lines[2];
 }
 
 TEST_F(Headless, AnEmptyFileIsRefusedWithoutARecordFile) {
@@ -134,12 +195,12 @@ TEST_F(Headless, SeveralFilesAndStandardInputLoadInOrder) {
     // Standard input, given as "-", between two files.
     ProgramResult piped = testing_support::RunProgram(
         "/bin/sh", {"-c", "printf 'S1\\nS2\\n' | \"$0\" --batch \"$1\" - \"$2\" --txt \"$3\"",
-                   testing_support::ProgramDirectory() + "/parcelq", Write("first.txt", "F1\n"), csv, txt},
+                   testing_support::ProgramDirectory() + "/parcelq", Write("first.txt", "E1\n"), csv, txt},
         {{"PARCEL_SERVICE", sim.address()}, {"QT_QPA_PLATFORM", "offscreen"}});
     ASSERT_EQ(piped.exitCode, 0) << piped.stderrText;
     lines = Lines(piped.stdoutText);
     ASSERT_EQ(lines.size(), 5u) << piped.stdoutText;
-    const char* numbers[] = {"F1", "S1", "S2", "B2"};
+    const char* numbers[] = {"E1", "S1", "S2", "B2"};
     for (size_t i = 0; i < 4; ++i)
         EXPECT_TRUE(lines[i + 1].starts_with(std::to_string(i + 1) + "\t" + numbers[i] + "\t")) << lines[i + 1];
 }

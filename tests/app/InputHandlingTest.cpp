@@ -40,10 +40,11 @@ TEST(UrlEscape, LeavesUnreservedAndEscapesEverythingElse) {
 namespace app {
 namespace {
 
-TEST(CompletionCaption, SecondsBelowAMinuteWholeMinutesFromSixty) {
+TEST(CompletionCaption, SecondsBelowAMinuteWholeMinutesFromSixtyAndTheFailedCount) {
     struct Case {
         int32_t count, start, end;
         const char* expected;
+        int32_t failed = 0;
     };
     const Case cases[] = {
         {0, 1000, 1000, "查询完毕 一共查询【0】个单号   耗时：0s"},
@@ -53,9 +54,12 @@ TEST(CompletionCaption, SecondsBelowAMinuteWholeMinutesFromSixty) {
         {3, 0, 125000, "查询完毕 一共查询【3】个单号   耗时：2min"},
         // Across the wrap-around of the 32-bit tick count.
         {1, 2147483000, -2147483296, "查询完毕 一共查询【1】个单号   耗时：1s"},
+        // Failed numbers are counted after the designed text.
+        {3, 0, 2000, "查询完毕 一共查询【3】个单号   耗时：2s 失败【1】", 1},
+        {3, 0, 61000, "查询完毕 一共查询【3】个单号   耗时：1min 失败【3】", 3},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(rt::GbkToUtf8(CompletionCaption(c.count, c.start, c.end)), c.expected) << c.end;
+        EXPECT_EQ(rt::GbkToUtf8(CompletionCaption(c.count, c.start, c.end, c.failed)), c.expected) << c.end;
 }
 
 } // namespace

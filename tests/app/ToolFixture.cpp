@@ -158,7 +158,9 @@ bool ToolFixture::WindowLoaded() {
 
 // The stand-in's contract: CODE is "sim" + (sum of the number's bytes mod 5); the first
 // trace entry's time is "2026-12-01 08:" + two digits of (sum mod 60) + ":00" and its
-// context "【CODE】快件已签收，签收人：本人 " + the number.
+// context "【CODE】" + the newest entry of the trace the number's first letter picks: G out
+// for delivery, T in transit, L picked up, R returned, any other letter
+// "快件已签收，签收人：本人 " + the number.
 namespace {
 int ByteSum(const std::string& number) {
     int sum = 0;
@@ -182,8 +184,22 @@ std::string SimCompany(const std::string& number) {
 std::string SimTraceCell(const std::string& number) {
     char minute[12];
     std::snprintf(minute, sizeof minute, "%02d", ByteSum(number) % 60);
-    std::string code = SimCompany(number);
-    return std::string("2026-12-01 08:") + minute + ":00" + "  " + "【" + code + "】快件已签收，签收人：本人 " + number;
+    std::string newest = "快件已签收，签收人：本人 " + number;
+    switch (number.empty() ? '\0' : number.front()) {
+    case 'G':
+        newest = "快件已到达【西湖营业部】，派件员【王师傅】正在派件";
+        break;
+    case 'T':
+        newest = "快件离开【杭州转运中心】，已发往【上海转运中心】";
+        break;
+    case 'L':
+        newest = "快件已揽收";
+        break;
+    case 'R':
+        newest = "收件人拒收，快件已退回，签收人：寄件人";
+        break;
+    }
+    return std::string("2026-12-01 08:") + minute + ":00" + "  " + "【" + SimCompany(number) + "】" + newest;
 }
 
 } // namespace app_testing

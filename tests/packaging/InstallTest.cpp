@@ -136,7 +136,10 @@ protected:
             const std::string company = tracking_sim::CompanyCode(numbers[i]);
             EXPECT_EQ(row.rfind(std::to_string(i + 1) + "\t" + numbers[i] + "\t", 0), 0u) << row;
             EXPECT_NE(row.find("【" + company + "】"), std::string::npos) << row;
-            EXPECT_EQ(row.substr(row.rfind('\t') + 1), company) << row;
+            // The company, the status and an empty reason end the row.
+            const std::string end = "\t" + company + "\t已签收\t";
+            ASSERT_GE(row.size(), end.size()) << row;
+            EXPECT_EQ(row.substr(row.size() - end.size()), end) << row;
         }
     }
 

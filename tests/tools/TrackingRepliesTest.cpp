@@ -94,10 +94,49 @@ TEST(TrackingReplies, TraceCasesByCodeAndLeadingLetter) {
     EXPECT_EQ(big.substr(big.size() - end.size()), end);
 }
 
+// The first entry's context of a trace reply, unescaped ("" when there is none).
+std::string NewestContext(const std::string& reply) {
+    size_t start = reply.find("\"context\":\"");
+    if (start == std::string::npos)
+        return {};
+    start += 11;
+    return reply.substr(start, reply.find('"', start) - start);
+}
+
+TEST(TrackingReplies, TheLeadingLetterChoosesOneTraceForEachStatus) {
+    struct Case {
+        std::string number;
+        std::string newest;
+        size_t entries;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"1234", "快件已签收，签收人：本人 1234", 3},
+             {"G1", "快件已到达【西湖营业部】，派件员【王师傅】正在派件", 3},
+             {"T1", "快件离开【杭州转运中心】，已发往【上海转运中心】", 3},
+             {"L1", "快件已揽收", 1},
+             {"R1", "收件人拒收，快件已退回，签收人：寄件人", 3},
+         }) {
+        std::string reply = TraceReply(CompanyCode(c.number), c.number);
+        EXPECT_EQ(NewestContext(reply), Escaped("【" + CompanyCode(c.number) + "】" + c.newest)) << c.number;
+        size_t entries = 0;
+        for (size_t at = reply.find("\"ftime\""); at != std::string::npos; at = reply.find("\"ftime\"", at + 1))
+            ++entries;
+        EXPECT_EQ(entries, c.entries) << c.number;
+        EXPECT_NE(reply.find("\"ftime\":\"2026-12-01 08:"), std::string::npos) << "newest entry's time: " << c.number;
+    }
+}
+
+TEST(TrackingReplies, AnEmptyNumberGetsNoCompanyAndTheParameterError) {
+    EXPECT_EQ(RecognitionReply(""), "{\"comCode\":\"\",\"num\":\"\",\"auto\":[]}");
+    EXPECT_EQ(TraceReply("sim0", ""), "{\"message\":\"" + Escaped("快递公司参数异常：单号不存在或者已经过期") +
+                                          "\",\"nu\":\"\",\"ischeck\":\"0\",\"status\":\"201\"}");
+}
+
 TEST(TrackingReplies, BehaviourFollowsTheLeadingLetter) {
     EXPECT_EQ(BehaviourOf("D1"), Behaviour::Delayed);
     EXPECT_EQ(BehaviourOf("C1"), Behaviour::Dropped);
     EXPECT_EQ(BehaviourOf("B1"), Behaviour::Big);
+    EXPECT_EQ(BehaviourOf("F1"), Behaviour::FailsFirst);
     EXPECT_EQ(BehaviourOf("d1"), Behaviour::Normal);
     EXPECT_EQ(BehaviourOf(""), Behaviour::Normal);
 }

@@ -105,6 +105,26 @@ TEST(TrackingSimProgram, LeadingLettersChangeTheReplies) {
     }
 }
 
+TEST(TrackingSimProgram, AnFNumbersFirstTraceRequestFailsAndLaterOnesAnswer) {
+    TrackingSim sim;
+    ASSERT_TRUE(sim.running()) << sim.error();
+    auto client = ClientFor(sim);
+    const std::string f1 = "/query?type=sim3&postid=F1&id=1";
+    auto first = client.Get(f1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status, 500);
+    // Each number fails once on its own.
+    auto otherFirst = client.Get("/query?type=sim4&postid=F2&id=1");
+    ASSERT_TRUE(otherFirst);
+    EXPECT_EQ(otherFirst->status, 500);
+    for (int i = 0; i < 2; ++i) {
+        auto again = client.Get(f1);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->status, 200);
+        EXPECT_EQ(again->body, tracking_sim::TraceReply("sim3", "F1"));
+    }
+}
+
 TEST(TrackingSimProgram, BigNumberGetsTwoHundredKilobytes) {
     TrackingSim sim;
     ASSERT_TRUE(sim.running()) << sim.error();

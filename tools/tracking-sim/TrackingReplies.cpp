@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <vector>
 
 namespace tracking_sim {
 
@@ -52,6 +53,23 @@ struct TraceEntry {
     std::string context;
 };
 
+// The contexts of each kind's entries, newest first, after the "【CODE】" that starts each.
+// The entries' times are fixed by their position (see TraceJson).
+struct KindTrace {
+    TraceKind kind;
+    std::initializer_list<std::string_view> contexts;
+};
+const KindTrace kKindTraces[] = {
+    {TraceKind::Signed, {"快件已签收，签收人：本人 ", "快件已到达派送网点，正在派送", "快件已揽收"}},
+    {TraceKind::Delivering,
+     {"快件已到达【西湖营业部】，派件员【王师傅】正在派件", "快件离开【杭州转运中心】，已发往【西湖营业部】",
+      "快件已揽收"}},
+    {TraceKind::InTransit,
+     {"快件离开【杭州转运中心】，已发往【上海转运中心】", "快件已到达【杭州转运中心】", "快件已揽收"}},
+    {TraceKind::PickedUp, {"快件已揽收"}},
+    {TraceKind::Returned, {"收件人拒收，快件已退回，签收人：寄件人", "快件已到达派送网点，正在派送", "快件已揽收"}},
+};
+
 std::string EntryJson(const TraceEntry& entry) {
     std::string time = JsonString(entry.time);
     return Concat(
@@ -61,15 +79,23 @@ std::string EntryJson(const TraceEntry& entry) {
 std::string TraceJson(std::string_view message, std::string_view code, std::string_view number, size_t padTo) {
     std::string minute = TwoDigits(ByteSum(number) % 60);
     std::string company = Concat({"【", code, "】"});
-    TraceEntry entries[] = {
-        {Concat({"2026-12-01 08:", minute, ":00"}), Concat({company, "快件已签收，签收人：本人 ", number})},
-        {Concat({"2026-11-30 21:", minute, ":00"}), Concat({company, "快件已到达派送网点，正在派送"})},
-        {Concat({"2026-11-30 09:", minute, ":00"}), Concat({company, "快件已揽收"})},
-    };
+    const std::string times[] = {Concat({"2026-12-01 08:", minute, ":00"}), Concat({"2026-11-30 21:", minute, ":00"}),
+                                 Concat({"2026-11-30 09:", minute, ":00"})};
+    const TraceKind kind = TraceKindOf(number);
+    std::vector<TraceEntry> entries;
+    for (const KindTrace& trace : kKindTraces) {
+        if (trace.kind != kind)
+            continue;
+        for (std::string_view context : trace.contexts)
+            entries.push_back({times[entries.size()], Concat({company, context})});
+    }
+    // The signed-for entry names its number.
+    if (kind == TraceKind::Signed)
+        entries.front().context += number;
     auto build = [&] {
         std::string json = Concat({"{\"message\":", JsonString(message), ",\"nu\":", JsonString(number),
                                    ",\"ischeck\":\"1\",\"com\":", JsonString(code), ",\"status\":\"200\",\"data\":["});
-        for (size_t i = 0; i < std::size(entries); ++i) {
+        for (size_t i = 0; i < entries.size(); ++i) {
             if (i > 0)
                 json += ',';
             json += EntryJson(entries[i]);
@@ -80,7 +106,7 @@ std::string TraceJson(std::string_view message, std::string_view code, std::stri
     std::string reply = build();
     if (reply.size() < padTo) {
         // The padding is ASCII, so it adds to the wire size one byte per character.
-        std::string& last = entries[std::size(entries) - 1].context;
+        std::string& last = entries.back().context;
         size_t missing = padTo - reply.size();
         for (size_t i = 0; i < missing; ++i)
             last += static_cast<char>('0' + i % 10);
@@ -115,8 +141,25 @@ Behaviour BehaviourOf(std::string_view number) {
         return Behaviour::Big;
     case 'C':
         return Behaviour::Dropped;
+    case 'F':
+        return Behaviour::FailsFirst;
     default:
         return Behaviour::Normal;
+    }
+}
+
+TraceKind TraceKindOf(std::string_view number) {
+    switch (number.empty() ? '\0' : number.front()) {
+    case 'G':
+        return TraceKind::Delivering;
+    case 'T':
+        return TraceKind::InTransit;
+    case 'L':
+        return TraceKind::PickedUp;
+    case 'R':
+        return TraceKind::Returned;
+    default:
+        return TraceKind::Signed;
     }
 }
 
@@ -126,7 +169,7 @@ std::string CompanyCode(std::string_view number) {
 
 std::string RecognitionReply(std::string_view number) {
     std::string json = Concat({"{\"comCode\":\"\",\"num\":", JsonString(number), ",\"auto\":["});
-    if (BehaviourOf(number) != Behaviour::NoCompany)
+    if (!number.empty() && BehaviourOf(number) != Behaviour::NoCompany)
         json += Concat({"{\"comCode\":", JsonString(CompanyCode(number)),
                         ",\"id\":\"\",\"noCount\":1,\"noPre\":\"\",\"startTime\":\"\"}"});
     json += "]}";
@@ -135,7 +178,7 @@ std::string RecognitionReply(std::string_view number) {
 
 std::string TraceReply(std::string_view companyCode, std::string_view number) {
     Behaviour behaviour = BehaviourOf(number);
-    if (companyCode.empty() || behaviour == Behaviour::BadCompany)
+    if (companyCode.empty() || number.empty() || behaviour == Behaviour::BadCompany)
         return EscapeReply(Concat({"{\"message\":", JsonString(kBadCompanyMessage), ",\"nu\":", JsonString(number),
                                    ",\"ischeck\":\"0\",\"status\":\"201\"}"}));
     std::string_view message = behaviour == Behaviour::UpperCaseOk ? "OK" : "ok";

@@ -18,7 +18,19 @@ enum class Behaviour {
     Delayed,     // "D": both replies come after two seconds
     Big,         // "B": the trace reply is padded to 200 KB
     Dropped,     // "C": the connection is closed without a reply
+    FailsFirst,  // "F": the first trace request of the number gets 500, later ones the trace
 };
+
+// Which trace a number gets, by its first letter; one per status the tool tells apart.
+enum class TraceKind {
+    Signed,     // any other letter: signed for
+    Delivering, // "G": out for delivery
+    InTransit,  // "T": left a transit centre for the next one
+    PickedUp,   // "L": only the pick-up
+    Returned,   // "R": refused and returned to the sender
+};
+
+TraceKind TraceKindOf(std::string_view number);
 
 Behaviour BehaviourOf(std::string_view number);
 
@@ -28,7 +40,8 @@ constexpr size_t kBigReplySize = 200 * 1024;
 // "sim" followed by the sum of the number's bytes modulo 5.
 std::string CompanyCode(std::string_view number);
 
-// The reply bodies, escaped for the wire (see EscapeReply).
+// The reply bodies, escaped for the wire (see EscapeReply). An empty number gets no
+// company and the parameter error.
 std::string RecognitionReply(std::string_view number);
 std::string TraceReply(std::string_view companyCode, std::string_view number);
 

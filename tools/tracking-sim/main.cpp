@@ -17,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_set>
 
 namespace tracking_sim {
 namespace {
@@ -123,7 +124,21 @@ bool Prepare(const httplib::Request& request, httplib::Response& response, std::
     return true;
 }
 
-void Serve(httplib::Server& server, const Options& options, Gate& gate) {
+// The numbers whose trace was asked for before: an "F" number fails only the first time.
+class AskedBefore {
+public:
+    // True when `number` was asked for before; records it.
+    bool Check(const std::string& number) {
+        std::lock_guard lock(mutex_);
+        return !numbers_.insert(number).second;
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_set<std::string> numbers_;
+};
+
+void Serve(httplib::Server& server, const Options& options, Gate& gate, AskedBefore& askedBefore) {
     server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     server.set_tcp_nodelay(true);
     // Address reuse only: the library's default also shares the port, so a second service
@@ -150,13 +165,19 @@ void Serve(httplib::Server& server, const Options& options, Gate& gate) {
         if (Prepare(request, response, number, options.delayMs))
             response.set_content(RecognitionReply(number), kContentType);
     });
-    server.Get("/query", [&options, &gate](const httplib::Request& request, httplib::Response& response) {
+    server.Get("/query", [&options, &gate, &askedBefore](const httplib::Request& request, httplib::Response& response) {
         if (!gate.Admit(request, response))
             return;
         std::string_view query = RawQuery(request);
         std::string number = QueryValue(query, "postid");
-        if (Prepare(request, response, number, options.delayMs))
-            response.set_content(TraceReply(QueryValue(query, "type"), number), kContentType);
+        if (!Prepare(request, response, number, options.delayMs))
+            return;
+        if (BehaviourOf(number) == Behaviour::FailsFirst && !askedBefore.Check(number)) {
+            response.status = 500;
+            response.set_content("Internal Server Error", "text/plain");
+            return;
+        }
+        response.set_content(TraceReply(QueryValue(query, "type"), number), kContentType);
     });
 }
 
@@ -182,8 +203,9 @@ int main(int argc, char** argv) {
         }
     }
     Gate gate(options, log.get());
+    AskedBefore askedBefore; // outlives the server's handlers
     httplib::Server server;
-    Serve(server, options, gate);
+    Serve(server, options, gate, askedBefore);
     int port = options.port;
     if (port == 0)
         port = server.bind_to_any_port(kHost);

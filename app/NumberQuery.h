@@ -1,0 +1,69 @@
+#pragma once
+
+// The two requests of one number, and what its row gets from them.
+//
+// First the recognition request asks which company the number belongs to; its answer
+// is the company cell, handed to `companyKnown` as soon as it arrives. Then the trace
+// request asks for the number's trace with that company; its answer is the trace cell
+// (the newest entry's time and description, or the service's message), the row's
+// status and, when the row has no trace, the reason. A request that fails (no complete
+// reply, or an HTTP error status) ends the query: what its reply would have written
+// stays as it was, and the status 查询失败 with the reason says what went wrong.
+//
+// An empty number is not sent: its row gets the status 空单号 and no cell text.
+// The query runs on any thread; `stopRequested` is asked before every request and
+// after each reply, and once it answers true nothing more is handed out.
+//
+// A caller that will ask again later (the service asked it to slow down) passes
+// `endsAttempt`: it is asked with each request's outcome as soon as the reply is in, and
+// when it answers true the query ends there, before anything of that reply is handed
+// out. The answer then says endedForRetry and carries that outcome.
+
+#include "RowStatus.h"
+#include "WebPageOutcome.h"
+
+#include "runtime/Memory.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace app {
+
+struct NumberAnswer {
+    std::string company; // GBK: the company cell
+    std::string trace;   // GBK: the trace cell
+    bool writesTrace = true; // false when no trace reply came: the trace cell stays as it was
+    RowStatus status = RowStatus::NotQueried;
+    std::string reason; // GBK: why there is no trace (无记录, 查询失败); empty otherwise
+    // The outcome of the request that made the row 查询失败, or the one that ended the
+    // attempt; the default one otherwise.
+    WebPageOutcome outcome;
+    // The attempt ended at `outcome` for the caller to try again: no cell, no status.
+    bool endedForRetry = false;
+};
+
+using StopCheck = std::function<bool()>;
+using CompanyKnown = std::function<void(const std::string& companyGbk)>;
+using EndsAttempt = std::function<bool(const WebPageOutcome& outcome)>;
+
+// Asks the service at `serviceAddress` ("host" or "host:port") about `numberGbk`.
+// Empty when stopped before the answer was complete.
+std::optional<NumberAnswer> QueryNumber(std::string_view serviceAddress, std::string_view numberGbk,
+                                        const StopCheck& stopRequested, const CompanyKnown& companyKnown,
+                                        const EndsAttempt& endsAttempt = {});
+
+// The answer of a number that cannot be held exactly: it is never sent as another one.
+NumberAnswer UnsentAnswer();
+
+// --- The steps, for the tests and for callers that make the requests themselves ---
+
+// The company cell of a recognition reply body.
+std::string CompanyOfReply(const rt::ByteSet& body);
+// The answer from both replies: `company` from the recognition reply, the trace body
+// and the outcomes of both requests (a failed one makes the row 查询失败 with no trace cell).
+NumberAnswer AnswerOfReplies(std::string company, const WebPageOutcome& recognitionOutcome,
+                             const rt::ByteSet& traceBody, const WebPageOutcome& traceOutcome);
+
+} // namespace app

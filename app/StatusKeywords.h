@@ -1,0 +1,66 @@
+#pragma once
+
+// The status of a trace, read from its latest entry's description through a table of
+// keywords. The table is data: the built-in rows below, plus the rows of a keyword file
+// in the user's configuration folder, read once at start-up.
+//
+// A description can hold words of several statuses ("退回…签收", "已到达派送网点，正在
+// 派送"): the statuses are tried from the most specific to the least (异常, 已签收, 派送中,
+// 运输中, 已揽收) and the first one with a keyword in the description wins. A description
+// that holds no keyword at all is 运输中: the service has a trace for the parcel and
+// nothing in it says that it arrived or went wrong.
+//
+// Keywords match case-insensitively for ASCII letters; a keyword that starts or ends with
+// an ASCII letter matches only where the description has no ASCII letter next to it
+// ("held" is not found in "household").
+
+#include "RowStatus.h"
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+struct StatusKeyword {
+    RowStatus status;
+    std::string_view keyword; // UTF-8
+};
+
+// The built-in rows.
+std::span<const StatusKeyword> BuiltInStatusKeywords();
+
+class StatusKeywords {
+public:
+    // The built-in table.
+    StatusKeywords();
+
+    void add(RowStatus status, std::string_view keywordUtf8);
+    // Adds the keywords of a keyword file's text (UTF-8, a byte-order mark allowed):
+    //   # a comment
+    //   [异常]
+    //   转寄
+    // A line "[NAME]" names the status that the keyword lines after it add to; NAME is one
+    // of 已签收, 派送中, 运输中, 已揽收, 异常. Blank lines and lines starting with "#" are
+    // skipped; spaces around a keyword are not part of it. Answers the numbers (1-based)
+    // of the lines it could not use: a keyword before any section or under a section that
+    // names no such status.
+    std::vector<int32_t> addFile(std::string_view textUtf8);
+
+    // The status of a latest trace description (UTF-8).
+    RowStatus classify(std::string_view descriptionUtf8) const;
+
+private:
+    // By status; keywords lower-cased.
+    std::array<std::vector<std::string>, kRowStatusCount> keywords_;
+};
+
+// The tool's table: the built-in rows and the user's keyword file. Reads the file on its
+// first use (start-up); a line it cannot use is reported on standard error.
+const StatusKeywords& ToolStatusKeywords();
+// The user's keyword file: "status-keywords.txt" in the tool's configuration folder.
+std::string StatusKeywordFilePath();
+
+} // namespace app

@@ -1,0 +1,165 @@
+#include "app/NumberQuery.h"
+#include "app/QueryFailure.h"
+#include "app/ServicePushback.h"
+
+#include "ProgramFixture.h"
+#include "support/TrackingSim.h"
+
+#include "runtime/Gbk.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace app {
+namespace {
+
+constexpr const char* kParameterError =
+    R"({"message":"快递公司参数异常：单号不存在或者已经过期","nu":"A1","ischeck":"0","status":"201"})";
+
+std::string TraceReply(const char* context) {
+    return std::string(
+               R"({"message":"ok","nu":"A1","data":[{"time":"2026-12-01 08:05:00","ftime":"2026-12-01 08:05:00","context":")") +
+           context + R"(","location":""}]})";
+}
+
+WebPageOutcome Failure(WebPageFailure failure, std::string detail = {}) {
+    WebPageOutcome outcome;
+    outcome.failure = failure;
+    outcome.detail = std::move(detail);
+    return outcome;
+}
+
+WebPageOutcome Status(int32_t httpStatus) {
+    WebPageOutcome outcome;
+    outcome.httpStatus = httpStatus;
+    return outcome;
+}
+
+// The reply readers call the runtime's text commands.
+class NumberQuery : public app_testing::ProgramFixture {};
+
+TEST_F(NumberQuery, TheRepliesAndOutcomesMakeTheRowsCellsStatusAndReason) {
+    struct Case {
+        const char* name;
+        WebPageOutcome recognition;
+        std::string traceBody;
+        WebPageOutcome trace;
+        std::string traceCell;
+        RowStatus status;
+        std::string reason;
+    };
+    const std::string failed = "无法与服务器建立连接 (12029)";
+    const Case cases[] = {
+        {"trace", Status(200), TraceReply("快件已揽收"), Status(200), "2026-12-01 08:05:00  快件已揽收",
+         RowStatus::PickedUp, ""},
+        {"escaped reply", Status(200),
+         "%7B%22message%22%3A%22ok%22,%22ftime%22:%22T%22,%22context%22:%22%E5%B7%B2%E7%AD%BE%E6%94%B6%22", Status(200),
+         "T  已签收", RowStatus::Signed, ""},
+        {"service message", Status(200), kParameterError, Status(200), "快递公司参数异常：单号不存在或者已经过期",
+         RowStatus::NoRecord, "快递公司参数异常：单号不存在或者已经过期"},
+        {"\"OK\" is a message, not success", Status(200), R"({"message":"OK","data":[]})", Status(200), "OK",
+         RowStatus::NoRecord, "OK"},
+        {"connection refused", Status(200), "", Failure(WebPageFailure::Connect, failed), "", RowStatus::Failed,
+         failed},
+        {"timeout", Status(200), "", Failure(WebPageFailure::Timeout), "", RowStatus::Failed, "服务响应超时"},
+        {"too large", Status(200), "", Failure(WebPageFailure::TooLarge), "", RowStatus::Failed, "回复过大"},
+        {"cut short", Status(200), R"({"message":"o)", Failure(WebPageFailure::Cut, "与服务器的连接被重置 (12031)"), "",
+         RowStatus::Failed, "回复不完整：与服务器的连接被重置 (12031)"},
+        {"HTTP error with a body", Status(200), "<html>busy</html>", Status(503), "", RowStatus::Failed,
+         "服务返回 HTTP 503"},
+        {"HTTP error with the trace fields", Status(200), TraceReply("快件已揽收"), Status(500), "", RowStatus::Failed,
+         "服务返回 HTTP 500"},
+        {"no fields", Status(200), "{}", Status(200), "", RowStatus::Failed, "回复中没有查询结果"},
+        {"ok without entries", Status(200), R"({"message":"ok","data":[]})", Status(200), "  ", RowStatus::Failed,
+         "回复中没有查询结果"},
+        // The parameter error that follows a failed recognition is that failure's doing.
+        {"recognition failed", Failure(WebPageFailure::Connect, failed), kParameterError, Status(200), "",
+         RowStatus::Failed, failed},
+        {"recognition HTTP error", Status(404), kParameterError, Status(200), "", RowStatus::Failed,
+         "服务返回 HTTP 404"},
+    };
+    for (const Case& c : cases) {
+        NumberAnswer answer = AnswerOfReplies("sim1", c.recognition, rt::ByteSet::Copy(c.traceBody), c.trace);
+        EXPECT_EQ(answer.company, "sim1") << c.name;
+        EXPECT_EQ(rt::GbkToUtf8(answer.trace), c.traceCell) << c.name;
+        EXPECT_EQ(answer.status, c.status) << c.name;
+        EXPECT_EQ(rt::GbkToUtf8(answer.reason), c.reason) << c.name;
+        // A failed request leaves the trace cell as it was; a failed row carries the outcome
+        // of the request it failed on.
+        EXPECT_EQ(answer.writesTrace, !RequestFailed(c.recognition) && !RequestFailed(c.trace)) << c.name;
+        WebPageOutcome expected;
+        if (c.status == RowStatus::Failed)
+            expected = RequestFailed(c.recognition) ? c.recognition : c.trace;
+        EXPECT_EQ(answer.outcome.failure, expected.failure) << c.name;
+        EXPECT_EQ(answer.outcome.httpStatus, expected.httpStatus) << c.name;
+    }
+}
+
+TEST_F(NumberQuery, TheCompanyComesFromTheRecognitionReply) {
+    EXPECT_EQ(CompanyOfReply(rt::ByteSet::Copy(R"({"comCode":"","num":"A1","auto":[{"comCode":"sim3","id":""}]})")),
+              "sim3");
+    EXPECT_EQ(CompanyOfReply(rt::ByteSet::Copy(R"({"comCode":"","num":"N1","auto":[]})")), "");
+    EXPECT_EQ(CompanyOfReply({}), "");
+}
+
+TEST_F(NumberQuery, AnEmptyNumberIsNotSent) {
+    bool companyWritten = false;
+    // An address nothing listens on: a request would fail, not answer 空单号.
+    auto answer = QueryNumber(
+        "127.0.0.1:9", "", [] { return false; }, [&](const std::string&) { companyWritten = true; });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, RowStatus::EmptyNumber);
+    EXPECT_EQ(answer->trace, "");
+    EXPECT_FALSE(companyWritten);
+}
+
+// An attempt the caller will repeat ends at the request the service turned away, and
+// nothing of that reply is handed out; on the final attempt the row fails there.
+TEST_F(NumberQuery, AnAttemptToBeRepeatedEndsAtTheTurnedAwayRequest) {
+    struct Case {
+        const char* name;
+        const char* failEvery; // the stand-in's Nth requests get 503
+        bool repeat;           // the caller passes the pushback check
+        int requests;
+        std::vector<std::string> companies; // handed to companyKnown
+        bool endedForRetry;
+        RowStatus status;
+    };
+    const Case cases[] = {
+        {"recognition turned away", "1", true, 1, {}, true, RowStatus::NotQueried},
+        {"trace turned away", "2", true, 2, {"sim0"}, true, RowStatus::NotQueried},
+        {"final attempt, recognition turned away", "1", false, 1, {}, false, RowStatus::Failed},
+        {"final attempt, trace turned away", "2", false, 2, {"sim0"}, false, RowStatus::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string log = ::testing::TempDir() + "number-query-requests.log";
+        testing_support::TrackingSim sim({"--fail-every", c.failEvery, "--log", log});
+        ASSERT_TRUE(sim.running()) << sim.error();
+        std::vector<std::string> companies;
+        EndsAttempt endsAttempt;
+        if (c.repeat)
+            endsAttempt = [](const WebPageOutcome& outcome) { return PushbackOf(outcome).has_value(); };
+        // "123": company sim0.
+        auto answer = QueryNumber(
+            sim.address(), "123", [] { return false; },
+            [&](const std::string& company) { companies.push_back(company); }, endsAttempt);
+        ASSERT_TRUE(answer);
+        std::ifstream in(log);
+        int requests = 0;
+        for (std::string line; std::getline(in, line);)
+            ++requests;
+        EXPECT_EQ(requests, c.requests);
+        EXPECT_EQ(companies, c.companies);
+        EXPECT_EQ(answer->endedForRetry, c.endedForRetry);
+        EXPECT_EQ(answer->status, c.status);
+        EXPECT_EQ(answer->outcome.httpStatus, 503);
+        EXPECT_EQ(rt::GbkToUtf8(answer->reason), c.status == RowStatus::Failed ? "服务返回 HTTP 503" : "");
+    }
+}
+
+} // namespace
+} // namespace app
