@@ -65,10 +65,11 @@ void QueryScheduler::Work(const Job& job) {
 
         lock.lock();
         --active_;
-        if (result.pushback) {
-            if (item.attempt < limits_.retries)
-                retries_.push_back({item.index, item.attempt + 1});
+        if (result.pushback && item.attempt < limits_.retries) {
+            retries_.push_back({item.index, item.attempt + 1});
             OnPushback(result, episode);
+        } else if (result.pushback) {
+            OnGivenUp(result);
         } else {
             OnAnswer();
         }
@@ -95,6 +96,17 @@ void QueryScheduler::OnPushback(const AttemptResult& result, uint64_t episodeAtS
         pacer_.PauseFor(backoff_);
         backoff_ = std::min<std::chrono::milliseconds>(backoff_ * 2, kLongestBackoff);
     }
+}
+
+void QueryScheduler::OnGivenUp(const AttemptResult& result) {
+    // No retry follows: a wait the service asked for is still kept, but a guessed backoff
+    // would only hold the next numbers back. A service that is down then fails a batch at
+    // the pace of its refusals, not a minute per number.
+    ++pushbacks_;
+    answeredInARow_ = 0;
+    backoff_ = kFirstBackoff;
+    if (result.retryAfterSeconds >= 0)
+        pacer_.PauseFor(std::chrono::milliseconds(std::min<int64_t>(result.retryAfterSeconds, kLongestBackoff.count()) * 1000));
 }
 
 void QueryScheduler::OnAnswer() {

@@ -9,7 +9,8 @@
 // The service pushes back with 429 or 503 or by refusing the connection. A pushback
 // pauses every request of the batch (RequestPacer) for the reply's Retry-After, or else
 // for a backoff that doubles from 1 s up to 60 s, halves the number of workers allowed
-// at once, and queues the number again until it has had its retries. Replies to
+// at once, and queues the number again until it has had its retries; a pushback on a
+// number's last attempt ends that number and keeps only a Retry-After wait. Replies to
 // requests that were already in flight when the pushback was acted on belong to the
 // same episode: they retry their number but neither halve nor pause again. After a run
 // of answered numbers one more worker is allowed, up to K.
@@ -74,6 +75,7 @@ private:
     void Work(const Job& job);
     bool HasWork() const;
     void OnPushback(const AttemptResult& result, uint64_t episodeAtStart);
+    void OnGivenUp(const AttemptResult& result);
     void OnAnswer();
 
     const QueryLimits limits_;

@@ -108,7 +108,8 @@ TEST(QueryScheduler, PushbackRetriesTheNumberAfterTheBackoffOrRetryAfter) {
     // Number 1: after an answer the backoff starts from 1 s again; a Retry-After wins over it.
     job.Script(1, 0, kBusy);
     job.Script(1, 1, AttemptResult{true, 5});
-    // Number 2: never answered: four attempts, the last one final, then the batch goes on.
+    // Number 2: never answered: four attempts, the last one final, then the batch goes on at
+    // once: no backoff is owed when no retry follows.
     for (int32_t a = 0; a < 4; ++a)
         job.Script(2, a, kBusy);
     scheduler.Run(4, std::ref(job));
@@ -116,13 +117,28 @@ TEST(QueryScheduler, PushbackRetriesTheNumberAfterTheBackoffOrRetryAfter) {
     const std::vector<std::tuple<size_t, int32_t, bool, int64_t>> expected = {
         {0, 0, false, 0},     {0, 1, false, 1000},  {0, 2, false, 3000},  {0, 3, true, 7000},
         {1, 0, false, 7000},  {1, 1, false, 8000},  {1, 2, false, 13000}, {2, 0, false, 13000},
-        {2, 1, false, 14000}, {2, 2, false, 16000}, {2, 3, true, 20000},  {3, 0, false, 28000},
+        {2, 1, false, 14000}, {2, 2, false, 16000}, {2, 3, true, 20000},  {3, 0, false, 20000},
     };
     std::vector<std::tuple<size_t, int32_t, bool, int64_t>> seen;
     for (const Call& c : job.calls)
         seen.emplace_back(c.index, c.attempt, c.final, c.startMs);
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(scheduler.pushbacks(), 9);
+}
+
+TEST(QueryScheduler, WithoutRetriesARefusingServiceFailsEveryNumberAtOnceButARetryAfterIsKept) {
+    VirtualClock clock;
+    app::RequestPacer pacer(0, clock);
+    QueryScheduler scheduler({1, 0, 0}, pacer);
+    ScriptedJob job(pacer, clock);
+    for (size_t i = 0; i < 3; ++i)
+        job.Script(i, 0, kBusy);
+    job.Script(3, 0, AttemptResult{true, 5});
+    scheduler.Run(5, std::ref(job));
+    std::vector<int64_t> starts;
+    for (const Call& c : job.calls)
+        starts.push_back(c.startMs);
+    EXPECT_EQ(starts, (std::vector<int64_t>{0, 0, 0, 0, 5000}));
 }
 
 TEST(QueryScheduler, BackoffStopsDoublingAtTheLongestAndRetryAfterIsCapped) {
