@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# One script for everything: ./do run | build | test | package
+# One script for everything: ./do run | build | test | package | format
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -7,7 +7,7 @@ ROOT=$(pwd)
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libicu-dev libxlsxwriter-dev zlib1g-dev
     libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     python3 python3-openpyxl python3-xlrd python3-xlwt libzip-dev libfreexl-dev qt6-translations-l10n
-    librsvg2-bin desktop-file-utils appstream dpkg-dev)
+    librsvg2-bin desktop-file-utils appstream dpkg-dev clang-format)
 FONT_PACKAGES=(fonts-wqy-microhei fonts-arphic-uming)
 
 as_root() {
@@ -38,8 +38,24 @@ build_release() {
     fi
 }
 
+# The C++ sources the formatting rules (.clang-format) cover, NUL-separated.
+source_files() {
+    if git -C "$ROOT" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git -C "$ROOT" ls-files -z -- '*.cpp' '*.h'
+    else
+        find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0
+    fi
+}
+
+# Fails, naming the places, when a source differs from what the formatting rules make of it.
+check_format() {
+    echo "checking the formatting"
+    source_files | xargs -0 clang-format --dry-run --Werror
+}
+
 build_tests() {
     ensure_packages "${PACKAGES[@]}" "${FONT_PACKAGES[@]}"
+    check_format
     cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPARCEL_SANITIZE=ON -DPARCEL_TESTS=ON \
         -DPARCEL_BENCH=OFF -DPARCEL_WERROR=ON
     cmake --build build-test
@@ -84,6 +100,10 @@ test)
     build_tests
     ctest --test-dir build-test --output-on-failure -j2 --timeout 600
     ;;
+format)
+    ensure_packages clang-format
+    source_files | xargs -0 clang-format -i
+    ;;
 package)
     build_release
     # CPack runs dpkg-shlibdeps on the installed program and modules for the dependencies.
@@ -91,7 +111,7 @@ package)
     ls build/parcelq_*.deb
     ;;
 *)
-    echo "usage: ./do run | build | test | package" >&2
+    echo "usage: ./do run | build | test | package | format" >&2
     exit 2
     ;;
 esac

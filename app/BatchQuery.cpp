@@ -240,9 +240,7 @@ bool LoadNumbers(const char* fileListGbk) {
     return true;
 }
 
-std::string InexactLinesText(int32_t count) {
-    return std::to_string(count) + " 行单号无法原样读取，已列出但不查询";
-}
+std::string InexactLinesText(int32_t count) { return std::to_string(count) + " 行单号无法原样读取，已列出但不查询"; }
 
 void ReplaceNumbers(const std::vector<std::string>& numbersGbk) {
     NumberLines lines;

@@ -43,9 +43,7 @@ enum class DllCommand : int32_t {
 };
 
 constexpr int32_t kDllCommandCount = 16;
-constexpr int32_t DllCommandNumber(DllCommand command) {
-    return static_cast<int32_t>(command);
-}
+constexpr int32_t DllCommandNumber(DllCommand command) { return static_cast<int32_t>(command); }
 
 // Library file names as declared; the empty name means the system library list.
 inline constexpr const char* kDllLibraryNames[kDllCommandCount] = {
@@ -120,18 +118,14 @@ using GetLastErrorFn = DWORD (*)();
 
 // --- Calls ------------------------------------------------------------------------------
 
-template <class Fn> Fn Bound(DllCommand command) {
-    return rt::CallDllCommand<Fn>(DllCommandNumber(command));
-}
+template <class Fn> Fn Bound(DllCommand command) { return rt::CallDllCommand<Fn>(DllCommandNumber(command)); }
 
 inline HANDLE CreateThread(SECURITY_ATTRIBUTES* security, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
                            LPVOID parameter, DWORD creationFlags, LPDWORD threadId) {
     return Bound<CreateThreadFn>(DllCommand::CreateThread)(security, stackSize, start, parameter, creationFlags,
                                                            threadId);
 }
-inline HRESULT CoInitialize(LPVOID reserved) {
-    return Bound<CoInitializeFn>(DllCommand::CoInitialize)(reserved);
-}
+inline HRESULT CoInitialize(LPVOID reserved) { return Bound<CoInitializeFn>(DllCommand::CoInitialize)(reserved); }
 inline HINTERNET InternetOpenA(LPCSTR agent, DWORD accessType, LPCSTR proxy, LPCSTR proxyBypass, DWORD flags) {
     return Bound<InternetOpenAFn>(DllCommand::InternetOpenA)(agent, accessType, proxy, proxyBypass, flags);
 }
@@ -173,18 +167,14 @@ inline int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int tex
     return Bound<WideCharToMultiByteFn>(DllCommand::WideCharToMultiByte)(codePage, flags, text, textLength, output,
                                                                          outputSize, defaultChar, usedDefaultChar);
 }
-inline void CoUninitialize() {
-    Bound<CoUninitializeFn>(DllCommand::CoUninitialize)();
-}
+inline void CoUninitialize() { Bound<CoUninitializeFn>(DllCommand::CoUninitialize)(); }
 inline BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode) {
     return Bound<GetExitCodeThreadFn>(DllCommand::GetExitCodeThread)(thread, exitCode);
 }
 inline BOOL TerminateThread(HANDLE thread, DWORD exitCode) {
     return Bound<TerminateThreadFn>(DllCommand::TerminateThread)(thread, exitCode);
 }
-inline DWORD GetLastError() {
-    return Bound<GetLastErrorFn>(DllCommand::GetLastError)();
-}
+inline DWORD GetLastError() { return Bound<GetLastErrorFn>(DllCommand::GetLastError)(); }
 
 } // namespace dll
 } // namespace app

@@ -2,8 +2,8 @@
 // the spreadsheet application and workbook units, as text cells, and after the list's
 // columns one more, 状态, with each row's status.
 
-#include "ExportCommands.h"
 #include "BatchQuery.h"
+#include "ExportCommands.h"
 #include "MainWindowIds.h"
 #include "RowResults.h"
 #include "ToolTexts.h"

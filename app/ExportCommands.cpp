@@ -47,13 +47,10 @@ std::string FailureReason(int error, const std::string& message) {
 }
 
 int32_t SelectedRow() {
-    return static_cast<int32_t>(
-        rt::GetUnitProperty(ids::kWindow, ids::kList, ids::kPropertyCurrentSelection, -1));
+    return static_cast<int32_t>(rt::GetUnitProperty(ids::kWindow, ids::kList, ids::kPropertyCurrentSelection, -1));
 }
 
-std::string Cell(int32_t row, int32_t column) {
-    return units::call::GetCellText(ids::ListRef(), row, column).str();
-}
+std::string Cell(int32_t row, int32_t column) { return units::call::GetCellText(ids::ListRef(), row, column).str(); }
 
 // Copies the given columns of the selected row, joined by two spaces, and reports it.
 std::optional<int64_t> Copy(std::initializer_list<int32_t> columns, ToolText caption) {
@@ -120,9 +117,10 @@ std::optional<int64_t> OnExportText(std::span<const uint64_t>) {
         return std::nullopt;
     const RecordLocation location = RecordFileLocation();
     std::string failure = ExportTextRecords(location.pathUtf8);
-    const ToolText exported = location.inDocuments ? ToolText::CaptionTextExportedToDocuments
-                                                   : ToolText::CaptionTextExported;
-    SetCaption(failure.empty() ? std::string(ToolTextGbk(exported)) : ToolTextGbk(ToolText::CaptionTextExportFailed) + failure);
+    const ToolText exported =
+        location.inDocuments ? ToolText::CaptionTextExportedToDocuments : ToolText::CaptionTextExported;
+    SetCaption(failure.empty() ? std::string(ToolTextGbk(exported))
+                               : ToolTextGbk(ToolText::CaptionTextExportFailed) + failure);
     return std::nullopt;
 }
 

@@ -2,8 +2,8 @@
 
 #include "BatchQuery.h"
 #include "ExportCommands.h"
-#include "SettingsCommand.h"
 #include "NumberInput.h"
+#include "SettingsCommand.h"
 #include "Triage.h"
 #include "WindowLayout.h"
 
@@ -13,25 +13,25 @@ namespace app {
 namespace {
 
 constexpr std::array<rt::EventHandler, static_cast<size_t>(Handler::Count)> kHandlers = {
-    OnWindowLoaded,      // RegisterDropTarget
-    OnWindowDestroyed,   // WindowDestroyed
-    OnExportText,        // ExportText
-    OnFilesDropped,      // FilesDropped
-    OnExportExcel,       // ExportExcel
-    OnStopClicked,       // Stop
-    OnStartClicked,      // Start
-    OnShowMenu,          // ShowMenu
-    OnCopyNumber,        // CopyNumber
-    OnCopyTrace,         // CopyTrace
-    OnCopyCompany,       // CopyCompany
+    OnWindowLoaded,       // RegisterDropTarget
+    OnWindowDestroyed,    // WindowDestroyed
+    OnExportText,         // ExportText
+    OnFilesDropped,       // FilesDropped
+    OnExportExcel,        // ExportExcel
+    OnStopClicked,        // Stop
+    OnStartClicked,       // Start
+    OnShowMenu,           // ShowMenu
+    OnCopyNumber,         // CopyNumber
+    OnCopyTrace,          // CopyTrace
+    OnCopyCompany,        // CopyCompany
     OnCopyNumberAndTrace, // CopyNumberAndTrace
-    OnCopyAll,           // CopyAll
-    OnPasteNumbers,      // PasteNumbers
-    OnOpenNumberFiles,   // OpenNumberFiles
-    OnRequeryFailed,     // RequeryFailed
-    OnAttentionOnly,     // AttentionOnly
-    OnSettingsChosen,    // Settings
-    OnWindowSized,       // WindowSized
+    OnCopyAll,            // CopyAll
+    OnPasteNumbers,       // PasteNumbers
+    OnOpenNumberFiles,    // OpenNumberFiles
+    OnRequeryFailed,      // RequeryFailed
+    OnAttentionOnly,      // AttentionOnly
+    OnSettingsChosen,     // Settings
+    OnWindowSized,        // WindowSized
 };
 
 } // namespace

@@ -5,8 +5,8 @@
 #include "MainWindowIds.h"
 #include "NumberSources.h"
 #include "Program.h"
-#include "ServiceAddress.h"
 #include "RowResults.h"
+#include "ServiceAddress.h"
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
@@ -61,8 +61,8 @@ void AppendEscaped(std::string& out, std::string_view gbk) {
 // The caption, then one line per row: its four cells, its status and its reason, fields
 // escaped. Tabs and line breaks are the same bytes in GBK, so the whole text is converted once.
 void PrintResults() {
-    rt::Text caption = rt::Text::Adopt(reinterpret_cast<char*>(static_cast<uintptr_t>(
-        rt::GetUnitProperty(ids::kWindow, ids::kWindowRecord, ids::kPropertyTitle, -1))));
+    rt::Text caption = rt::Text::Adopt(reinterpret_cast<char*>(
+        static_cast<uintptr_t>(rt::GetUnitProperty(ids::kWindow, ids::kWindowRecord, ids::kPropertyTitle, -1))));
     std::string gbk;
     AppendEscaped(gbk, caption.view());
     gbk += '\n';
@@ -147,7 +147,8 @@ std::shared_ptr<const NumberLines> PrepareHeadless(Options& options, std::string
     // Each file is read once, before anything is written; "-" is standard input, read as a pipe.
     std::vector<std::string> files;
     for (const std::string& file : options.batchFiles)
-        files.push_back(rt::PathFromSystem(file == "-" ? std::string("/dev/stdin") : std::filesystem::absolute(file).string()));
+        files.push_back(
+            rt::PathFromSystem(file == "-" ? std::string("/dev/stdin") : std::filesystem::absolute(file).string()));
     FilesRead load = ReadNumberFiles(files);
     if (!load.refusal.empty())
         return refuse(rt::GbkToUtf8(load.refusal));

@@ -5,8 +5,8 @@
 #include "UrlEscape.h"
 #include "WindowLayout.h"
 
-#include "runtime/EventNumbers.h"
 #include "office/ExcelLibrary.h"
+#include "runtime/EventNumbers.h"
 #include "runtime/Gbk.h"
 #include "runtime/template/LogicalFont.h"
 #include "runtime/template/ShortcutKeys.h"

@@ -68,7 +68,8 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
 }
 
 bool IsPlainAscii(std::string_view line) {
-    return std::all_of(line.begin(), line.end(), [](char c) { return c != '\0' && static_cast<unsigned char>(c) < 0x80; });
+    return std::all_of(line.begin(), line.end(),
+                       [](char c) { return c != '\0' && static_cast<unsigned char>(c) < 0x80; });
 }
 
 enum class Utf8Form { Ascii, Valid, Invalid };

@@ -64,8 +64,6 @@ std::optional<int64_t> OnOpenNumberFiles(std::span<const uint64_t>) {
     return std::nullopt;
 }
 
-void ShowEmptyListHint() {
-    units::call::SetEmptyHint(ids::ListRef(), ToolTextGbk(ToolText::EmptyListHint));
-}
+void ShowEmptyListHint() { units::call::SetEmptyHint(ids::ListRef(), ToolTextGbk(ToolText::EmptyListHint)); }
 
 } // namespace app

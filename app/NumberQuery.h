@@ -32,8 +32,8 @@
 namespace app {
 
 struct NumberAnswer {
-    std::string company; // GBK: the company cell
-    std::string trace;   // GBK: the trace cell
+    std::string company;     // GBK: the company cell
+    std::string trace;       // GBK: the trace cell
     bool writesTrace = true; // false when no trace reply came: the trace cell stays as it was
     RowStatus status = RowStatus::NotQueried;
     std::string reason; // GBK: why there is no trace (无记录, 查询失败); empty otherwise

@@ -20,9 +20,7 @@ constexpr std::string_view kCompoundFileMagic = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE
 constexpr size_t kHeadBytes = 4096;
 
 // The file's path for the file system (UTF-8) from a runtime text.
-std::string SystemPath(const std::string& path) {
-    return rt::PathToSystem(path);
-}
+std::string SystemPath(const std::string& path) { return rt::PathToSystem(path); }
 
 std::string NameOf(const std::string& systemPath) {
     std::string name = std::filesystem::path(systemPath).filename().string();

@@ -48,8 +48,8 @@ struct ProgramData {
     rt::ProgramDescription description;
 
     ProgramData() : windowTemplate(BuildMainWindowTemplate(ProgramDirectoryUtf8())) {
-        libraries = {&units::CoreLibrary(),    &units::ListViewLibrary(), &units::DragDropLibrary(),
-                     &specialLibrary,          &office::ExcelLibrary(),  &dataLibrary};
+        libraries = {&units::CoreLibrary(), &units::ListViewLibrary(), &units::DragDropLibrary(),
+                     &specialLibrary,       &office::ExcelLibrary(),   &dataLibrary};
         auto handlers = HandlerTable();
         auto constants = ConstantBlock();
         description.handlers = handlers.data();
@@ -144,8 +144,7 @@ Options ParseOptions(int argc, char** argv) {
             // More files follow until the next option; "-" alone is standard input.
             while (i + 1 < argc && (argv[i + 1][0] != '-' || std::string_view(argv[i + 1]) == "-"))
                 options.batchFiles.emplace_back(argv[++i]);
-        }
-        else if (arg == "--txt")
+        } else if (arg == "--txt")
             value(options.textPath);
         else if (arg == "--xlsx")
             value(options.spreadsheetPath);
@@ -167,8 +166,7 @@ Options ParseOptions(int argc, char** argv) {
         options.error = "--xlsx 的文件名须以 .xls 或 .xlsx 结尾";
     if (options.error.empty() && !options.batchFiles.empty() && !options.files.empty())
         options.error = "files for --batch follow it; files named without it open in the window";
-    if (options.error.empty() && options.batchFiles.empty() &&
-        (options.parallel || options.rate || options.retries))
+    if (options.error.empty() && options.batchFiles.empty() && (options.parallel || options.rate || options.retries))
         options.error = "--parallel, --rate and --retries need --batch FILE";
     return options;
 }

@@ -23,7 +23,7 @@ struct Options {
     // Headless: run a batch over the numbers of these files ("-": standard input) and
     // print the rows.
     std::vector<std::string> batchFiles;
-    std::string textPath;  // headless: where the record file goes (empty: beside the program)
+    std::string textPath; // headless: where the record file goes (empty: beside the program)
     std::string spreadsheetPath;
     // headless: --parallel, --rate and --retries as given (none: the stored setting)
     std::optional<std::string> parallel, rate, retries;

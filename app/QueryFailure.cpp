@@ -38,8 +38,6 @@ std::string FailureReason(const WebPageOutcome& outcome) {
     return {};
 }
 
-std::string NoTraceFieldsReason() {
-    return "回复中没有查询结果";
-}
+std::string NoTraceFieldsReason() { return "回复中没有查询结果"; }
 
 } // namespace app

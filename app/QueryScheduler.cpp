@@ -81,8 +81,8 @@ void QueryScheduler::OnPushback(const AttemptResult& result, uint64_t episodeAtS
     ++pushbacks_;
     answeredInARow_ = 0;
     // A Retry-After is honoured up to the longest backoff, so a reply cannot hold the batch for hours.
-    const auto retryAfter = std::chrono::milliseconds(
-        std::min<int64_t>(result.retryAfterSeconds, kLongestBackoff.count()) * 1000);
+    const auto retryAfter =
+        std::chrono::milliseconds(std::min<int64_t>(result.retryAfterSeconds, kLongestBackoff.count()) * 1000);
     if (episodeAtStart != episode_) {
         if (result.retryAfterSeconds >= 0)
             pacer_.PauseFor(retryAfter);
@@ -106,7 +106,8 @@ void QueryScheduler::OnGivenUp(const AttemptResult& result) {
     answeredInARow_ = 0;
     backoff_ = kFirstBackoff;
     if (result.retryAfterSeconds >= 0)
-        pacer_.PauseFor(std::chrono::milliseconds(std::min<int64_t>(result.retryAfterSeconds, kLongestBackoff.count()) * 1000));
+        pacer_.PauseFor(
+            std::chrono::milliseconds(std::min<int64_t>(result.retryAfterSeconds, kLongestBackoff.count()) * 1000));
 }
 
 void QueryScheduler::OnAnswer() {

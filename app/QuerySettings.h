@@ -17,8 +17,8 @@
 namespace app {
 
 struct LimitSetting {
-    const char* key;   // in the settings store
-    const char* label; // UTF-8, as the user sees it
+    const char* key;    // in the settings store
+    const char* label;  // UTF-8, as the user sees it
     const char* option; // headless command line
     int32_t low;
     int32_t high;

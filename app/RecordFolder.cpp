@@ -1,7 +1,7 @@
 #include "RecordFolder.h"
 
-#include <fcntl.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace app {

@@ -19,8 +19,8 @@ constexpr const char kServiceRefusal[] = "服务地址须为 主机 或 主机:�
 constexpr const char kNotStored[] = "设置未能保存：配置文件夹不可写";
 
 std::string Label(const LimitSetting& setting) {
-    std::string label = std::string(setting.label) + "（" + std::to_string(setting.low) + "–" +
-                        std::to_string(setting.high);
+    std::string label =
+        std::string(setting.label) + "（" + std::to_string(setting.low) + "–" + std::to_string(setting.high);
     if (setting.field == &QueryLimits::ratePerSecond)
         label += "，0 为不限";
     return label + "）";

@@ -123,9 +123,7 @@ constexpr StatusKeyword kBuiltIn[] = {
 // From the most specific status to the least.
 constexpr RowStatus kPrecedence[] = {Exception, Signed, Delivering, InTransit, PickedUp};
 
-bool IsAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 std::string Lowered(std::string_view text) {
     std::string lowered(text);
@@ -165,9 +163,7 @@ bool ClassifiedFromText(RowStatus status) {
 
 } // namespace
 
-std::span<const StatusKeyword> BuiltInStatusKeywords() {
-    return kBuiltIn;
-}
+std::span<const StatusKeyword> BuiltInStatusKeywords() { return kBuiltIn; }
 
 StatusKeywords::StatusKeywords() {
     for (const StatusKeyword& row : kBuiltIn)

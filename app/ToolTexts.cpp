@@ -29,7 +29,8 @@ constexpr std::array<const char*, static_cast<size_t>(ToolText::Count)> kTexts =
     "&postid=",
     "&id=1&valicode=&temp=0.7630582647398114",
     "[{#引号comCode#引号:#引号",
-    "\"" ",\"id",
+    "\""
+    ",\"id",
     "message#引号:#引号",
     "ok",
     "ftime#引号:#引号",

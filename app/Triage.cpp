@@ -74,13 +74,9 @@ void PrepareTriageMenu() {
     SetMenuFlag(ids::kMenuAttentionOnly, ids::kMenuPropertyChecked, State().attentionOnly);
 }
 
-bool AttentionFilterOn() {
-    return State().attentionOnly;
-}
+bool AttentionFilterOn() { return State().attentionOnly; }
 
-void ResetAttentionFilter() {
-    State().attentionOnly = false;
-}
+void ResetAttentionFilter() { State().attentionOnly = false; }
 
 std::optional<int64_t> OnRequeryFailed(std::span<const uint64_t>) {
     if (BatchRunning())

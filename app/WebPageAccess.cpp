@@ -9,8 +9,8 @@
 #include "WebPageOutcome.h"
 
 #include <algorithm>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <utility>
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdio>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 

@@ -59,7 +59,8 @@ int main() {
     std::string single = bench_tool::WriteNumbers(1, "P");
     std::vector<double> tool, reference, fixed;
     for (int round = 0; round < kRounds; ++round) {
-        auto once = bench_tool::RunTool({"--batch", single, "--txt", records, "--parallel", "1", "--rate", "0"}, address);
+        auto once =
+            bench_tool::RunTool({"--batch", single, "--txt", records, "--parallel", "1", "--rate", "0"}, address);
         if (once.exitCode != 0) {
             std::fprintf(stderr, "batch: parcelq exited with %d\n", once.exitCode);
             return 1;
@@ -81,7 +82,8 @@ int main() {
     double perNumberReference = bench::Median(reference) / kNumbers;
     std::printf("tool fixed cost (one-number run): %.3f s; per further number: tool %.1f us, libcurl %.1f us "
                 "(ratio %.2f)\n",
-                bench::Median(fixed), perNumberTool * 1e6, perNumberReference * 1e6, perNumberTool / perNumberReference);
+                bench::Median(fixed), perNumberTool * 1e6, perNumberReference * 1e6,
+                perNumberTool / perNumberReference);
     std::printf("batch: ratio %.2f (target 1.5)\n", bench::Median(tool) / bench::Median(reference));
     return 0;
 }

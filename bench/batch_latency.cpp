@@ -30,9 +30,8 @@ double Measure(const Run& run, const std::string& address) {
     std::string records = file + ".records";
     std::vector<double> seconds;
     for (int round = 0; round < kRounds; ++round) {
-        auto result = bench_tool::RunTool({"--batch", file, "--txt", records, "--parallel",
-                                           std::to_string(run.parallel), "--rate", "0"},
-                                          address);
+        auto result = bench_tool::RunTool(
+            {"--batch", file, "--txt", records, "--parallel", std::to_string(run.parallel), "--rate", "0"}, address);
         if (result.exitCode != 0) {
             std::fprintf(stderr, "batch_latency: parcelq exited with %d\n", result.exitCode);
             return -1;

@@ -21,8 +21,8 @@
 #include "runtime/window/QtWindowSystem.h"
 #include "runtime/window/WindowGates.h"
 #include "runtime/window/WindowUnit.h"
-#include "units/ListViewLibrary.h"
 #include "units/ListView.h"
+#include "units/ListViewLibrary.h"
 #include "units/ListViewRecords.h"
 
 #include <QAbstractTableModel>

@@ -14,8 +14,8 @@ int main() {
     std::string records = file + ".records";
     // Port 9 on loopback (discard) has no listener here: connections are refused. A refusal
     // is retried after a pause by default; here each number fails at its first refusal.
-    auto run = bench_tool::RunTool({"--batch", file, "--txt", records, "--parallel", "1", "--rate", "0", "--retries", "0"},
-                                   "127.0.0.1:9");
+    auto run = bench_tool::RunTool(
+        {"--batch", file, "--txt", records, "--parallel", "1", "--rate", "0", "--retries", "0"}, "127.0.0.1:9");
     std::remove(file.c_str());
     std::remove(records.c_str());
     // Every number fails (the connections are refused), which the exit code says.

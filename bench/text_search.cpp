@@ -86,9 +86,7 @@ size_t MemmemSearch(std::string_view text, size_t from, std::string_view needle)
     return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
 }
 
-size_t ViewSearch(std::string_view text, size_t from, std::string_view needle) {
-    return text.find(needle, from);
-}
+size_t ViewSearch(std::string_view text, size_t from, std::string_view needle) { return text.find(needle, from); }
 
 struct PlainSearch {
     const char* name;

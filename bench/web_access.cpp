@@ -48,12 +48,8 @@ std::vector<NumberRequests> RequestsFor(const std::string& address, int count) {
     return requests;
 }
 
-bool RecognitionOk(std::string_view body) {
-    return body.find("\"comCode\":\"sim") != std::string_view::npos;
-}
-bool TraceOk(std::string_view body) {
-    return body.find("\"message\":\"ok\"") != std::string_view::npos;
-}
+bool RecognitionOk(std::string_view body) { return body.find("\"comCode\":\"sim") != std::string_view::npos; }
+bool TraceOk(std::string_view body) { return body.find("\"message\":\"ok\"") != std::string_view::npos; }
 
 // Failed requests among `count` numbers through the routine.
 int ThroughRoutine(const std::vector<NumberRequests>& requests, int count) {

@@ -46,9 +46,7 @@ public:
     }
 };
 
-rt::UnitObject* CreateButton(const rt::UnitCreateInfo& info) {
-    return new ButtonUnit(info);
-}
+rt::UnitObject* CreateButton(const rt::UnitCreateInfo& info) { return new ButtonUnit(info); }
 
 const rt::OperationEntry kButtonOperations[] = {{rt::op::kCreate, rt::AsOperation(rt::op::Create(&CreateButton))}};
 const auto kButtonProperties = rt::WithCommonProperties<0>({});
@@ -99,9 +97,7 @@ std::vector<std::byte> Template() {
 
 using bench::Median;
 
-double Millis(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
+double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 } // namespace
 

@@ -15,9 +15,7 @@ using namespace wininet_bench;
 constexpr int kNumbers = 2000;
 constexpr int kRounds = 5;
 
-std::string Number(int i) {
-    return std::to_string(7'700'000'000 + i);
-}
+std::string Number(int i) { return std::to_string(7'700'000'000 + i); }
 
 std::string Headers(const std::string& url) {
     return "Accept: */*\r\nReferer: " + url +

@@ -70,9 +70,7 @@ const rt::DataTypeDescriptor& ExcelAppDescriptor() {
 
 ExcelApp::ExcelApp(const rt::UnitCreateInfo& info) : rt::UnitObject(info, nullptr) {}
 
-ExcelApp::~ExcelApp() {
-    release();
-}
+ExcelApp::~ExcelApp() { release(); }
 
 void ExcelApp::release() {
     if (application_)

@@ -35,9 +35,7 @@ private:
     void* block_ = nullptr;
 };
 
-ExcelEventObject BookObject(const std::shared_ptr<engine::Workbook>& book) {
-    return {book, nullptr};
-}
+ExcelEventObject BookObject(const std::shared_ptr<engine::Workbook>& book) { return {book, nullptr}; }
 
 ExcelEventObject SheetObject(const std::shared_ptr<engine::Worksheet>& sheet) {
     return {sheet ? std::shared_ptr<engine::Workbook>(sheet, &sheet->workbook()) : nullptr, sheet};

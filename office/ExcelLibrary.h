@@ -54,9 +54,7 @@ inline bool CreateApplication(const rt::Triplet& app) {
     return Call(ExcelCommand::CreateApplication, 1, &app).asBool();
 }
 // Asks the program unit's application to quit; the unit keeps holding it.
-inline void QuitApplication(const rt::Triplet& app) {
-    Call(ExcelCommand::QuitApplication, 1, &app);
-}
+inline void QuitApplication(const rt::Triplet& app) { Call(ExcelCommand::QuitApplication, 1, &app); }
 // Opens a new workbook for the workbook unit in the program unit's application;
 // false when that unit holds no application.
 inline bool NewWorkbook(const rt::Triplet& workbooks, const rt::Triplet& app) {
@@ -68,15 +66,9 @@ inline void SaveSheetAs(const rt::Triplet& workbooks, const char* fileNameGbk) {
     rt::Triplet args[] = {workbooks, rt::Triplet::Text(fileNameGbk)};
     Call(ExcelCommand::SaveSheetAs, 2, args);
 }
-inline void ReleaseWorkbook(const rt::Triplet& workbooks) {
-    Call(ExcelCommand::ReleaseWorkbook, 1, &workbooks);
-}
-inline void CloseWorkbooks(const rt::Triplet& workbooks) {
-    Call(ExcelCommand::CloseWorkbooks, 1, &workbooks);
-}
-inline void AutoFitColumns(const rt::Triplet& workbooks) {
-    Call(ExcelCommand::AutoFitColumns, 1, &workbooks);
-}
+inline void ReleaseWorkbook(const rt::Triplet& workbooks) { Call(ExcelCommand::ReleaseWorkbook, 1, &workbooks); }
+inline void CloseWorkbooks(const rt::Triplet& workbooks) { Call(ExcelCommand::CloseWorkbooks, 1, &workbooks); }
+inline void AutoFitColumns(const rt::Triplet& workbooks) { Call(ExcelCommand::AutoFitColumns, 1, &workbooks); }
 
 } // namespace call
 } // namespace office

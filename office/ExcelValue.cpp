@@ -159,9 +159,7 @@ rt::PropertyValue ToUnit(const engine::PropertyValue& value, ExcelKind kind) {
     return out;
 }
 
-rt::PropertyValue NoValue() {
-    return {};
-}
+rt::PropertyValue NoValue() { return {}; }
 
 std::string CellValueText(const engine::CellValue& value) {
     switch (value.kind) {
@@ -197,8 +195,6 @@ std::string_view Utf8Of(std::string_view gbk, std::string& buffer) {
     return buffer;
 }
 
-std::string ToGbk(std::string_view utf8) {
-    return IsAscii(utf8) ? std::string(utf8) : rt::Utf8ToGbk(utf8);
-}
+std::string ToGbk(std::string_view utf8) { return IsAscii(utf8) ? std::string(utf8) : rt::Utf8ToGbk(utf8); }
 
 } // namespace office

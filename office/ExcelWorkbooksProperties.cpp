@@ -89,9 +89,7 @@ const WorkbookProperty* Find(int32_t typeProperty) {
     return &kWorkbookProperties[static_cast<size_t>(typeProperty)];
 }
 
-rt::PropertyValue Text(std::string_view gbk) {
-    return {0, std::string(gbk)};
-}
+rt::PropertyValue Text(std::string_view gbk) { return {0, std::string(gbk)}; }
 
 } // namespace
 

@@ -60,9 +60,7 @@ std::optional<QByteArray> ReadPart(zip_t* zip, const QString& name, const char**
     return bytes;
 }
 
-bool IsElement(const QXmlStreamReader& xml, QStringView name) {
-    return xml.isStartElement() && xml.name() == name;
-}
+bool IsElement(const QXmlStreamReader& xml, QStringView name) { return xml.isStartElement() && xml.name() == name; }
 
 // The relationship id of the first sheet the workbook lists.
 QString FirstSheetRelation(const QByteArray& workbook) {

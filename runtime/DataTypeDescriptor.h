@@ -53,12 +53,8 @@ constexpr uint16_t kWord1017 = 1017;
 constexpr uint16_t kBlock1023 = 1023; // byte block
 constexpr uint16_t kBlock1024 = 1024; // byte block
 
-constexpr bool IsTwoWord(uint16_t k) {
-    return k == kNumber || k == kDateTime;
-}
-constexpr bool IsText(uint16_t k) {
-    return k == kText;
-}
+constexpr bool IsTwoWord(uint16_t k) { return k == kNumber || k == kDateTime; }
+constexpr bool IsText(uint16_t k) { return k == kText; }
 constexpr bool IsByteBlock(uint16_t k) {
     return (k >= kPicture && k <= kBlock1012) || k == kBlock1023 || k == kBlock1024;
 }

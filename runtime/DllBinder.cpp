@@ -27,9 +27,7 @@ struct ExportKey {
     std::optional<unsigned> ordinal;
 };
 
-bool IsSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The decimal value after "#": leading blanks and one sign skipped, then the leading
 // digits (0 when there are none), cut to its low 16 bits. Arithmetic modulo 2^16 gives

@@ -14,9 +14,7 @@ bool HasExtension(const std::string& path) {
     return dot != std::string::npos && (slash == std::string::npos || dot > slash);
 }
 
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() &&
@@ -49,13 +47,9 @@ LoadResult Open(const std::string& file) {
 
 } // namespace
 
-std::string WithDefaultExtension(const std::string& name) {
-    return HasExtension(name) ? name : name + ".dll";
-}
+std::string WithDefaultExtension(const std::string& name) { return HasExtension(name) ? name : name + ".dll"; }
 
-LoadResult LoadModule(const std::string& nameOrPath) {
-    return Open(WithDefaultExtension(nameOrPath));
-}
+LoadResult LoadModule(const std::string& nameOrPath) { return Open(WithDefaultExtension(nameOrPath)); }
 
 LoadResult LoadModuleFromDirectory(const std::string& directory, const std::string& name) {
     std::string file = WithDefaultExtension(name);
@@ -65,13 +59,9 @@ LoadResult LoadModuleFromDirectory(const std::string& directory, const std::stri
     return Open(directory + "/" + entry);
 }
 
-void* FindSymbol(void* module, const char* name) {
-    return module ? ::dlsym(module, name) : nullptr;
-}
+void* FindSymbol(void* module, const char* name) { return module ? ::dlsym(module, name) : nullptr; }
 
-std::string OrdinalSymbolName(unsigned ordinal) {
-    return "Ordinal_" + std::to_string(ordinal);
-}
+std::string OrdinalSymbolName(unsigned ordinal) { return "Ordinal_" + std::to_string(ordinal); }
 
 void* FindSymbolByOrdinal(void* module, unsigned ordinal) {
     if (ordinal > 0xFFFF)

@@ -75,9 +75,7 @@ private:
     bool filesOnly_;
 };
 
-FileSearch* FromHandle(intptr_t handle) {
-    return reinterpret_cast<FileSearch*>(handle);
-}
+FileSearch* FromHandle(intptr_t handle) { return reinterpret_cast<FileSearch*>(handle); }
 
 std::unique_ptr<FileSearch> StartSearch(std::string_view patternUtf8, int32_t mask, bool filesOnly) {
     auto slash = patternUtf8.rfind('/');
@@ -101,7 +99,8 @@ char* FindFileNext(const char* patternGbk, int32_t attributeMask, bool filesOnly
     std::string_view pattern = patternGbk ? patternGbk : "";
     if (!pattern.empty()) {
         FindFileClose(*searchHandle);
-        *searchHandle = reinterpret_cast<intptr_t>(StartSearch(PathToSystem(pattern), attributeMask, filesOnly).release());
+        *searchHandle =
+            reinterpret_cast<intptr_t>(StartSearch(PathToSystem(pattern), attributeMask, filesOnly).release());
     }
     FileSearch* search = FromHandle(*searchHandle);
     std::string name = search ? search->Next() : std::string();
@@ -113,8 +112,6 @@ char* FindFileNext(const char* patternGbk, int32_t attributeMask, bool filesOnly
     return NewTextBlock(PathFromSystem(name));
 }
 
-void FindFileClose(intptr_t searchHandle) {
-    delete FromHandle(searchHandle);
-}
+void FindFileClose(intptr_t searchHandle) { delete FromHandle(searchHandle); }
 
 } // namespace rt

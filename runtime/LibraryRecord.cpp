@@ -8,8 +8,8 @@ const LibraryInfo kLibraryInfo[kLibraryCount] = {
     {"d09f2340818511d396f6aaf844c7e325", "\xCF\xB5\xCD\xB3\xBA\xCB\xD0\xC4\xD6\xA7\xB3\xD6\xBF\xE2", 5, 3, 64,
      0xC0000001, 51, 34},
     // 扩展界面支持库一
-    {"{A068799B-7551-46b9-8CA8-EEF8B6AE6D1A}",
-     "\xC0\xA9\xD5\xB9\xBD\xE7\xC3\xE6\xD6\xA7\xB3\xD6\xBF\xE2\xD2\xBB", 2, 0, 3, 0, 5, 8},
+    {"{A068799B-7551-46b9-8CA8-EEF8B6AE6D1A}", "\xC0\xA9\xD5\xB9\xBD\xE7\xC3\xE6\xD6\xA7\xB3\xD6\xBF\xE2\xD2\xBB", 2, 0,
+     3, 0, 5, 8},
     // 拖放支持库
     {"{5C8B1F4E-2B61-4E7A-9C3B-7E0D2F6A1B90}", "\xCD\xCF\xB7\xC5\xD6\xA7\xB3\xD6\xBF\xE2", 2, 0, 0, 0, 1, 1},
     // 特殊功能支持库

@@ -13,9 +13,7 @@ constexpr auto kRecheckInterval = std::chrono::milliseconds(5);
 
 } // namespace
 
-MainThreadCalls& MainCalls() {
-    return *RuntimeApp::Instance().mainCalls;
-}
+MainThreadCalls& MainCalls() { return *RuntimeApp::Instance().mainCalls; }
 
 bool MainThreadCalls::OnMainThread() {
     const auto& app = RuntimeApp::Instance();

@@ -142,8 +142,7 @@ template <class F> void PostToMainThread(F&& f) {
         return;
     }
     auto* owned = new Fn(std::forward<F>(f));
-    MainCalls().Post([](void* p) { (*static_cast<Fn*>(p))(); }, owned,
-                     [](void* p) { delete static_cast<Fn*>(p); });
+    MainCalls().Post([](void* p) { (*static_cast<Fn*>(p))(); }, owned, [](void* p) { delete static_cast<Fn*>(p); });
 }
 
 // Main thread: waits for ready() while serving carried calls; answers ready().

@@ -84,9 +84,7 @@ public:
     }
     int32_t size() const { return ByteSetSize(block_.get()); }
     bool empty() const { return size() == 0; }
-    std::span<const uint8_t> bytes() const {
-        return {ByteSetData(block_.get()), static_cast<size_t>(size())};
-    }
+    std::span<const uint8_t> bytes() const { return {ByteSetData(block_.get()), static_cast<size_t>(size())}; }
     std::string_view view() const { return {reinterpret_cast<const char*>(ByteSetData(block_.get())), bytes().size()}; }
     void* get() const { return block_.get(); }
     void* release() { return block_.release(); }

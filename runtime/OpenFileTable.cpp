@@ -4,9 +4,7 @@
 
 namespace rt {
 
-OpenFileTable::~OpenFileTable() {
-    CloseAll();
-}
+OpenFileTable::~OpenFileTable() { CloseAll(); }
 
 int32_t OpenFileTable::Register(core::SharedFile file) {
     std::lock_guard lock(mutex_);

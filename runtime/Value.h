@@ -98,9 +98,7 @@ static_assert(sizeof(Triplet) == 16);
 using CommandEntry = void (*)(Triplet* result, int32_t count, const Triplet* args);
 
 // The argument at index i, or the omitted triplet when the caller passed fewer.
-inline Triplet Arg(int32_t count, const Triplet* args, int32_t i) {
-    return i < count ? args[i] : Triplet{};
-}
+inline Triplet Arg(int32_t count, const Triplet* args, int32_t i) { return i < count ? args[i] : Triplet{}; }
 
 // --- Heap block layouts -----------------------------------------------------
 
@@ -128,9 +126,7 @@ inline int64_t ArrayElementCount(const void* block) {
     return n;
 }
 inline char* ArrayElements(void* block) { return static_cast<char*>(block) + ArrayHeaderSize(block); }
-inline const char* ArrayElements(const void* block) {
-    return static_cast<const char*>(block) + ArrayHeaderSize(block);
-}
+inline const char* ArrayElements(const void* block) { return static_cast<const char*>(block) + ArrayHeaderSize(block); }
 inline void* ArrayPointerAt(const void* block, int64_t index) {
     void* p;
     std::memcpy(&p, ArrayElements(block) + index * static_cast<int64_t>(sizeof(void*)), sizeof p);

@@ -81,12 +81,8 @@ std::vector<std::byte> Template() {
     return rt::WriteWindowTemplate(model);
 }
 
-void Set(uint32_t unit, int32_t property, uint64_t value) {
-    rt::SetUnitProperty(kWindow, unit, property, -1, value);
-}
-uint64_t Get(uint32_t unit, int32_t property) {
-    return rt::GetUnitProperty(kWindow, unit, property, -1);
-}
+void Set(uint32_t unit, int32_t property, uint64_t value) { rt::SetUnitProperty(kWindow, unit, property, -1, value); }
+uint64_t Get(uint32_t unit, int32_t property) { return rt::GetUnitProperty(kWindow, unit, property, -1); }
 void SetBook(ExcelWorkbooksProperty property, const std::string& gbk) {
     Set(kBooksUnit, static_cast<int32_t>(property), reinterpret_cast<uintptr_t>(gbk.c_str()));
 }
@@ -116,16 +112,10 @@ ExcelProgram::~ExcelProgram() {
     g_current = nullptr;
 }
 
-ExcelProgram& ExcelProgram::Current() {
-    return *g_current;
-}
+ExcelProgram& ExcelProgram::Current() { return *g_current; }
 
-rt::Triplet ExcelProgram::app() const {
-    return call::ExcelAppRef(kWindow, kAppUnit);
-}
-rt::Triplet ExcelProgram::books() const {
-    return call::ExcelWorkbooksRef(kWindow, kBooksUnit);
-}
+rt::Triplet ExcelProgram::app() const { return call::ExcelAppRef(kWindow, kAppUnit); }
+rt::Triplet ExcelProgram::books() const { return call::ExcelWorkbooksRef(kWindow, kBooksUnit); }
 
 ExcelApp* ExcelProgram::appUnit() {
     return dynamic_cast<ExcelApp*>(runtime_->system().FindUnitObject(kWindow, kAppUnit));
@@ -134,9 +124,7 @@ ExcelWorkbooks* ExcelProgram::booksUnit() {
     return dynamic_cast<ExcelWorkbooks*>(runtime_->system().FindUnitObject(kWindow, kBooksUnit));
 }
 
-void ExcelProgram::destroyWindow() {
-    rt::DestroyWindow(kWindow);
-}
+void ExcelProgram::destroyWindow() { rt::DestroyWindow(kWindow); }
 
 std::vector<int32_t> ExcelProgram::events() const {
     std::vector<int32_t> raised;
@@ -158,21 +146,13 @@ std::string ExcelProgram::text(uint32_t unit, int32_t property) {
 void ExcelProgram::setInteger(uint32_t unit, int32_t property, int32_t value) {
     Set(unit, property, static_cast<uint32_t>(value));
 }
-int32_t ExcelProgram::integer(uint32_t unit, int32_t property) {
-    return static_cast<int32_t>(Get(unit, property));
-}
+int32_t ExcelProgram::integer(uint32_t unit, int32_t property) { return static_cast<int32_t>(Get(unit, property)); }
 void ExcelProgram::setNumber(uint32_t unit, int32_t property, double value) {
     Set(unit, property, std::bit_cast<uint64_t>(value));
 }
-double ExcelProgram::number(uint32_t unit, int32_t property) {
-    return std::bit_cast<double>(Get(unit, property));
-}
-void ExcelProgram::setFlag(uint32_t unit, int32_t property, bool value) {
-    Set(unit, property, value ? 1 : 0);
-}
-bool ExcelProgram::flag(uint32_t unit, int32_t property) {
-    return Get(unit, property) != 0;
-}
+double ExcelProgram::number(uint32_t unit, int32_t property) { return std::bit_cast<double>(Get(unit, property)); }
+void ExcelProgram::setFlag(uint32_t unit, int32_t property, bool value) { Set(unit, property, value ? 1 : 0); }
+bool ExcelProgram::flag(uint32_t unit, int32_t property) { return Get(unit, property) != 0; }
 
 std::string ExportSheet(ExcelProgram& program, const std::vector<std::string>& titlesGbk,
                         const std::vector<std::vector<std::string>>& rowsGbk, const std::string& fileNameGbk) {

@@ -43,9 +43,7 @@ rt::UnitObject* Button::Create(const rt::UnitCreateInfo& info) {
     return unit;
 }
 
-ButtonWidget* Button::button() const {
-    return static_cast<ButtonWidget*>(widget());
-}
+ButtonWidget* Button::button() const { return static_cast<ButtonWidget*>(widget()); }
 
 void Button::applyAll() {
     button()->setCaption(FromGbk(data_.caption));
@@ -55,9 +53,7 @@ void Button::applyAll() {
     applyPicture();
 }
 
-void Button::applyAlignment() {
-    button()->setAlignment(AlignmentOf(data_.horizontalAlign, data_.verticalAlign));
-}
+void Button::applyAlignment() { button()->setAlignment(AlignmentOf(data_.horizontalAlign, data_.verticalAlign)); }
 
 void Button::applyPicture() {
     QPixmap picture;
@@ -130,9 +126,7 @@ std::vector<std::byte> GetAllData(const rt::UnitObject& unit) {
 rt::PropertyValue GetProperty(rt::UnitObject& unit, int32_t typeProperty) {
     return static_cast<Button&>(unit).property(typeProperty);
 }
-bool IsDefaultButton(rt::UnitObject& unit) {
-    return static_cast<Button&>(unit).isDefaultButton();
-}
+bool IsDefaultButton(rt::UnitObject& unit) { return static_cast<Button&>(unit).isDefaultButton(); }
 
 constexpr auto kProperties = UnitPropertyTable(std::array<uint16_t, 6>{
     rt::kind::kPicture, rt::kind::kChoice, rt::kind::kText, rt::kind::kChoice, rt::kind::kChoice, rt::kind::kFont});

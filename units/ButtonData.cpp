@@ -6,9 +6,7 @@
 
 namespace units {
 
-std::string ButtonData::DefaultCaption() {
-    return rt::Gbk("按钮");
-}
+std::string ButtonData::DefaultCaption() { return rt::Gbk("按钮"); }
 
 std::optional<ButtonData> ReadButtonData(std::span<const std::byte> data) {
     ButtonData d;

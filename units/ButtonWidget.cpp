@@ -6,9 +6,7 @@
 
 namespace units {
 
-ButtonWidget::ButtonWidget(QWidget* parent) : QPushButton(parent) {
-    setAutoDefault(false);
-}
+ButtonWidget::ButtonWidget(QWidget* parent) : QPushButton(parent) { setAutoDefault(false); }
 
 void ButtonWidget::setCaption(const QString& caption) {
     setText(caption);

@@ -20,9 +20,7 @@ uint32_t ValueFromColour(const QColor& colour) {
            static_cast<uint32_t>(colour.blue()) << 16;
 }
 
-QString FromGbk(const std::string& gbk) {
-    return QString::fromStdString(rt::GbkToUtf8(gbk));
-}
+QString FromGbk(const std::string& gbk) { return QString::fromStdString(rt::GbkToUtf8(gbk)); }
 
 QFont FontFromBlock(const std::string& block) {
     rt::LogicalFont record;

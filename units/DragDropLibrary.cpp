@@ -12,9 +12,7 @@ using rt::Triplet;
 constexpr rt::PropertyDescriptor Prop(uint16_t kind, uint32_t flags = 0) {
     return {nullptr, nullptr, nullptr, kind | flags, 0};
 }
-constexpr rt::PropertyDescriptor Common(uint16_t kind) {
-    return Prop(kind, rt::kCommonPropertyFlags);
-}
+constexpr rt::PropertyDescriptor Common(uint16_t kind) { return Prop(kind, rt::kCommonPropertyFlags); }
 
 namespace k = rt::kind;
 constexpr rt::PropertyDescriptor kProperties[kDragDropObjectPropertyCount] = {

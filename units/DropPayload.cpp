@@ -13,9 +13,7 @@ constexpr const char* kHtmlFormat = "text/html";
 constexpr const char* kMozillaUrlFormat = "text/x-moz-url";
 constexpr char16_t kNoBreakSpace = 0x00A0;
 
-std::string ToGbk(const QString& text) {
-    return rt::Utf8ToGbk(text.toStdString());
-}
+std::string ToGbk(const QString& text) { return rt::Utf8ToGbk(text.toStdString()); }
 
 // The bytes up to the first NUL, as the platform hands zero-terminated payloads over.
 QByteArray UpToNul(QByteArray bytes) {
@@ -71,9 +69,7 @@ std::optional<QString> RemoteUrl(const QMimeData& data) {
 
 } // namespace
 
-bool OffersHtml(const QMimeData& data) {
-    return data.hasFormat(kHtmlFormat);
-}
+bool OffersHtml(const QMimeData& data) { return data.hasFormat(kHtmlFormat); }
 
 bool OffersAcceptedFormat(const DropAcceptance& accept, const QMimeData& data) {
     if (accept.text && PlainTextBytes(data))

@@ -30,9 +30,7 @@ void Release(QWidget* widget, QObject* filter) {
 
 DropTargetFilter::DropTargetFilter(uint32_t windowId, uint32_t unitId) : windowId_(windowId), unitId_(unitId) {}
 
-DropTargetFilter::~DropTargetFilter() {
-    detach();
-}
+DropTargetFilter::~DropTargetFilter() { detach(); }
 
 bool DropTargetFilter::attach(QWidget* widget) {
     if (!widget || widget->property(kRegisteredProperty).toBool())

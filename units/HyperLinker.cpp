@@ -11,15 +11,11 @@
 namespace units {
 namespace {
 
-uint32_t SystemHighlight() {
-    return ValueFromColour(QApplication::palette().color(QPalette::Highlight));
-}
+uint32_t SystemHighlight() { return ValueFromColour(QApplication::palette().color(QPalette::Highlight)); }
 
 } // namespace
 
-bool LinkOpener::OpenWithDesktop(void*, const QUrl& url) {
-    return QDesktopServices::openUrl(url);
-}
+bool LinkOpener::OpenWithDesktop(void*, const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 HyperLinker::HyperLinker(const rt::UnitCreateInfo& info, HyperLinkerWidget* widget, HyperLinkerData data)
     : UnitObject(info, widget), data_(std::move(data)) {}
@@ -41,13 +37,9 @@ rt::UnitObject* HyperLinker::Create(const rt::UnitCreateInfo& info) {
     return unit;
 }
 
-HyperLinkerWidget* HyperLinker::link() const {
-    return static_cast<HyperLinkerWidget*>(widget());
-}
+HyperLinkerWidget* HyperLinker::link() const { return static_cast<HyperLinkerWidget*>(widget()); }
 
-bool HyperLinker::visited() const {
-    return link()->visited();
-}
+bool HyperLinker::visited() const { return link()->visited(); }
 
 QUrl HyperLinker::targetUrl() const {
     const std::string& address = data_.address();

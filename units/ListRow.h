@@ -105,8 +105,8 @@ struct ListRow {
     int32_t stateImage = 0; // 1-based state image number; 0 none
     int32_t indent = 0;
     int32_t data = 0;
-    int32_t tip = -1;  // the row's own tooltip: an index into the model's tip texts; -1 none
-    uint8_t tint = 0;  // RowTint
+    int32_t tip = -1; // the row's own tooltip: an index into the model's tip texts; -1 none
+    uint8_t tint = 0; // RowTint
 };
 
 } // namespace units

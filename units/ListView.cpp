@@ -61,9 +61,7 @@ ListView::~ListView() {
     setWidget(nullptr);
 }
 
-QTableView* ListView::reportView() const {
-    return qobject_cast<QTableView*>(view_.data());
-}
+QTableView* ListView::reportView() const { return qobject_cast<QTableView*>(view_.data()); }
 
 int32_t ListView::headerItemCount() const {
     return model_->hasHeader() ? static_cast<int32_t>(model_->columns().size()) : 0;

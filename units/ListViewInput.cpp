@@ -4,8 +4,8 @@
 #include "units/ListViewDelegate.h"
 
 #include <QAbstractItemView>
-#include <QItemSelectionModel>
 #include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -93,9 +93,7 @@ bool ListViewInput::onKey(QEvent* event) {
     return true;
 }
 
-void ListViewInput::postCheckState(int row) {
-    QCoreApplication::postEvent(this, new CheckStateMessage(row));
-}
+void ListViewInput::postCheckState(int row) { QCoreApplication::postEvent(this, new CheckStateMessage(row)); }
 
 void ListViewInput::customEvent(QEvent* event) {
     if (event->type() != kCheckStateMessage)

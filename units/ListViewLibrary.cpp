@@ -18,9 +18,7 @@ using rt::Triplet;
 constexpr rt::PropertyDescriptor Prop(uint16_t kind, uint32_t flags = 0) {
     return {nullptr, nullptr, nullptr, kind | flags, 0};
 }
-constexpr rt::PropertyDescriptor Common(uint16_t kind) {
-    return Prop(kind, rt::kCommonPropertyFlags);
-}
+constexpr rt::PropertyDescriptor Common(uint16_t kind) { return Prop(kind, rt::kCommonPropertyFlags); }
 
 namespace k = rt::kind;
 // Byte-block kinds chosen for the type's own blocks: image lists and record lists.
@@ -189,8 +187,8 @@ void SetHiddenTints(Triplet*, int32_t count, const Triplet* args) {
 
 // In ListViewCommand order.
 constexpr rt::CommandEntry kCommands[] = {
-    &GetCellText,    &SetCellText,    &GetRowCount, &InsertRow, &DeleteAllRows, &GetColumnTitle,
-    &GetColumnCount, &SetEmptyHint,   &SetRowTint,  &SetRowTip, &SetHiddenTints,
+    &GetCellText,    &SetCellText,  &GetRowCount, &InsertRow, &DeleteAllRows,  &GetColumnTitle,
+    &GetColumnCount, &SetEmptyHint, &SetRowTint,  &SetRowTip, &SetHiddenTints,
 };
 static_assert(std::size(kCommands) == static_cast<size_t>(ListViewCommand::SetHiddenTints) + 1);
 
@@ -201,8 +199,8 @@ intptr_t ListViewLibraryNotify(int32_t code, intptr_t, intptr_t) {
 }
 
 const rt::LibraryRecord& ListViewLibrary() {
-    static const rt::LibraryRecord record =
-        rt::MakeLibraryRecord(rt::kLibraryInfo[rt::kListViewLibraryIndex], kDataTypes, kCommands, &ListViewLibraryNotify);
+    static const rt::LibraryRecord record = rt::MakeLibraryRecord(rt::kLibraryInfo[rt::kListViewLibraryIndex],
+                                                                  kDataTypes, kCommands, &ListViewLibraryNotify);
     return record;
 }
 

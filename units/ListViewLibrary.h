@@ -47,9 +47,7 @@ inline rt::Triplet CallListView(ListViewCommand command, std::initializer_list<r
                                   static_cast<int32_t>(args.size()), args.begin());
 }
 
-inline rt::Triplet OptionalInt(std::optional<int32_t> v) {
-    return v ? rt::Triplet::Int(*v) : rt::Triplet::Omitted();
-}
+inline rt::Triplet OptionalInt(std::optional<int32_t> v) { return v ? rt::Triplet::Int(*v) : rt::Triplet::Omitted(); }
 
 inline rt::Text GetCellText(const rt::Triplet& list, int32_t row, int32_t column = 0) {
     auto result = CallListView(ListViewCommand::GetCellText, {list, rt::Triplet::Int(row), rt::Triplet::Int(column)});
@@ -58,7 +56,7 @@ inline rt::Text GetCellText(const rt::Triplet& list, int32_t row, int32_t column
 
 inline void SetCellText(const rt::Triplet& list, int32_t row, int32_t column, const char* textGbk) {
     CallListView(ListViewCommand::SetCellText,
-                {list, rt::Triplet::Int(row), rt::Triplet::Int(column), rt::Triplet::Text(textGbk)});
+                 {list, rt::Triplet::Int(row), rt::Triplet::Int(column), rt::Triplet::Text(textGbk)});
 }
 
 inline int32_t GetRowCount(const rt::Triplet& list) {
@@ -71,15 +69,13 @@ inline int32_t InsertRow(const rt::Triplet& list, std::optional<int32_t> positio
                          std::optional<int32_t> stateImage = {}, std::optional<int32_t> indent = {},
                          std::optional<int32_t> data = {}) {
     return CallListView(ListViewCommand::InsertRow,
-                       {list, OptionalInt(position),
-                        captionGbk ? rt::Triplet::Text(captionGbk) : rt::Triplet::Omitted(), OptionalInt(image),
-                        OptionalInt(stateImage), OptionalInt(indent), OptionalInt(data)})
+                        {list, OptionalInt(position),
+                         captionGbk ? rt::Triplet::Text(captionGbk) : rt::Triplet::Omitted(), OptionalInt(image),
+                         OptionalInt(stateImage), OptionalInt(indent), OptionalInt(data)})
         .asInt();
 }
 
-inline void DeleteAllRows(const rt::Triplet& list) {
-    CallListView(ListViewCommand::DeleteAllRows, {list});
-}
+inline void DeleteAllRows(const rt::Triplet& list) { CallListView(ListViewCommand::DeleteAllRows, {list}); }
 
 inline rt::Text GetColumnTitle(const rt::Triplet& list, int32_t column) {
     auto result = CallListView(ListViewCommand::GetColumnTitle, {list, rt::Triplet::Int(column)});

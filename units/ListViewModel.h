@@ -122,7 +122,7 @@ private:
     bool checkBoxes_ = false;
     bool editableLabels_ = false;
     int32_t sortOrder_ = 0;
-    std::vector<std::string> tips_; // by row number, from InitialRows
+    std::vector<std::string> tips_;    // by row number, from InitialRows
     std::vector<std::string> rowTips_; // distinct texts of the rows' own tips
     std::unordered_map<std::string, int32_t> rowTipIds_;
     uint32_t hiddenTints_ = 0;

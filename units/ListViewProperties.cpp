@@ -61,12 +61,8 @@ constexpr auto kRowOf = [] {
     return at;
 }();
 
-void ReadField(rt::ByteReader& reader, int32_t& out, std::string_view what) {
-    reader.readI32(out, what);
-}
-void ReadField(rt::ByteReader& reader, uint32_t& out, std::string_view what) {
-    reader.readU32(out, what);
-}
+void ReadField(rt::ByteReader& reader, int32_t& out, std::string_view what) { reader.readI32(out, what); }
+void ReadField(rt::ByteReader& reader, uint32_t& out, std::string_view what) { reader.readU32(out, what); }
 void ReadField(rt::ByteReader& reader, bool& out, std::string_view what) {
     uint32_t v = 0;
     if (reader.readU32(v, what))
@@ -79,18 +75,10 @@ void ReadField(rt::ByteReader& reader, std::string& out, std::string_view what) 
         out.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-void WriteField(std::string& out, int32_t value) {
-    AppendI32(out, value);
-}
-void WriteField(std::string& out, uint32_t value) {
-    AppendI32(out, static_cast<int32_t>(value));
-}
-void WriteField(std::string& out, bool value) {
-    AppendI32(out, value ? 1 : 0);
-}
-void WriteField(std::string& out, const std::string& value) {
-    AppendCounted(out, value);
-}
+void WriteField(std::string& out, int32_t value) { AppendI32(out, value); }
+void WriteField(std::string& out, uint32_t value) { AppendI32(out, static_cast<int32_t>(value)); }
+void WriteField(std::string& out, bool value) { AppendI32(out, value ? 1 : 0); }
+void WriteField(std::string& out, const std::string& value) { AppendCounted(out, value); }
 
 } // namespace
 

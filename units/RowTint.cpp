@@ -22,9 +22,7 @@ constexpr std::array<Hue, kRowTintCount> kHues = {{
     {204, 121, 167, 0.45}, // Purple (reddish purple)
 }};
 
-int Blend(int base, int hue, double strength) {
-    return static_cast<int>(base + (hue - base) * strength + 0.5);
-}
+int Blend(int base, int hue, double strength) { return static_cast<int>(base + (hue - base) * strength + 0.5); }
 
 } // namespace
 

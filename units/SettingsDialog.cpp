@@ -10,8 +10,8 @@
 
 namespace units {
 
-SettingsDialog::SettingsDialog(const std::string& title, const std::vector<SettingsField>& fields,
-                               SettingsCheck check, QWidget* parent)
+SettingsDialog::SettingsDialog(const std::string& title, const std::vector<SettingsField>& fields, SettingsCheck check,
+                               QWidget* parent)
     : QDialog(parent), check_(std::move(check)), refusal_(new QLabel(this)) {
     setWindowTitle(QString::fromStdString(title));
     auto* form = new QFormLayout;
@@ -54,9 +54,8 @@ void SettingsDialog::accept() {
     refusal_->show();
 }
 
-std::optional<std::vector<std::string>> ShowSettingsDialog(const std::string& title,
-                                                           const std::vector<SettingsField>& fields,
-                                                           const SettingsCheck& check) {
+std::optional<std::vector<std::string>>
+ShowSettingsDialog(const std::string& title, const std::vector<SettingsField>& fields, const SettingsCheck& check) {
     SettingsDialog dialog(title, fields, check, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

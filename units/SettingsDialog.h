@@ -20,8 +20,7 @@ struct SettingsField {
 using SettingsCheck = std::function<std::string(const std::vector<std::string>& values)>;
 
 // The fields' texts when the user confirmed and the check took them; nothing when cancelled.
-std::optional<std::vector<std::string>> ShowSettingsDialog(const std::string& title,
-                                                           const std::vector<SettingsField>& fields,
-                                                           const SettingsCheck& check);
+std::optional<std::vector<std::string>>
+ShowSettingsDialog(const std::string& title, const std::vector<SettingsField>& fields, const SettingsCheck& check);
 
 } // namespace units

@@ -18,9 +18,7 @@ Status Refuse(const char* what, const char* why) {
 
 } // namespace
 
-std::shared_ptr<Application> Application::Create() {
-    return std::shared_ptr<Application>(new Application());
-}
+std::shared_ptr<Application> Application::Create() { return std::shared_ptr<Application>(new Application()); }
 
 Result<PropertyValue> Application::get(AppSetting setting) const {
     const Settings& s = settings_;
@@ -153,9 +151,7 @@ std::shared_ptr<Workbook> Application::workbook(int number) const {
     return workbooks_[number - 1];
 }
 
-std::shared_ptr<Workbook> Application::activeWorkbook() const {
-    return active_.lock();
-}
+std::shared_ptr<Workbook> Application::activeWorkbook() const { return active_.lock(); }
 
 Status Application::closeWorkbooks() {
     auto keepAlive = shared_from_this();

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <optional>
 #include <random>
-#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace office::engine {
 namespace {

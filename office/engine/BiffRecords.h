@@ -84,13 +84,9 @@ inline void Bof(BiffStream& out, uint16_t substream) {
     out.end();
 }
 
-inline uint16_t Twips(double points) {
-    return static_cast<uint16_t>(std::lround(points * 20));
-}
+inline uint16_t Twips(double points) { return static_cast<uint16_t>(std::lround(points * 20)); }
 
 // Cells that go into the file: those with a value or a look of their own.
-inline bool IsWritten(const Cell& cell) {
-    return cell.kind != ValueKind::Empty || cell.style != 0;
-}
+inline bool IsWritten(const Cell& cell) { return cell.kind != ValueKind::Empty || cell.style != 0; }
 
 } // namespace office::engine::biff

@@ -5,12 +5,8 @@
 namespace office::engine {
 namespace {
 
-bool IsLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // One side of a range: a cell "B7", a column "B" or a row "7".
 struct Part {
@@ -106,8 +102,6 @@ std::string ColumnName(uint32_t col) {
     return name;
 }
 
-std::string CellName(CellRef cell) {
-    return ColumnName(cell.col) + std::to_string(cell.row + 1);
-}
+std::string CellName(CellRef cell) { return ColumnName(cell.col) + std::to_string(cell.row + 1); }
 
 } // namespace office::engine

@@ -29,8 +29,6 @@ std::optional<bool> AsBool(const PropertyValue& value) {
     return *number != 0;
 }
 
-const std::string* AsText(const PropertyValue& value) {
-    return std::get_if<std::string>(&value);
-}
+const std::string* AsText(const PropertyValue& value) { return std::get_if<std::string>(&value); }
 
 } // namespace office::engine

@@ -21,9 +21,7 @@ constexpr double kLastDate = 2958466;
 // Room the spreadsheet leaves around a cell's text, in characters.
 constexpr double kCellPadding = 0.75;
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A plain decimal number: sign, digits with at most one point, an exponent.
 // No spaces, thousands separators, currency or percent signs.

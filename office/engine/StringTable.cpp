@@ -9,12 +9,8 @@ namespace {
 
 constexpr uint32_t kNotFound = UINT32_MAX;
 
-uint64_t HashOf(std::string_view text) {
-    return std::hash<std::string_view>{}(text);
-}
-uint32_t Tag(uint64_t hash) {
-    return static_cast<uint32_t>(hash >> 32);
-}
+uint64_t HashOf(std::string_view text) { return std::hash<std::string_view>{}(text); }
+uint32_t Tag(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 
 } // namespace
 
@@ -25,9 +21,7 @@ std::string_view StringTable::operator[](uint32_t id) const {
     return {blocks_[offset / kBlockSize].get() + offset % kBlockSize, length};
 }
 
-const char* StringTable::c_str(uint32_t id) const {
-    return (*this)[id].data();
-}
+const char* StringTable::c_str(uint32_t id) const { return (*this)[id].data(); }
 
 uint32_t StringTable::find(std::string_view text, uint64_t hash, size_t& slot) const {
     size_t mask = slots_.size() - 1;

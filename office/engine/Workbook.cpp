@@ -55,9 +55,7 @@ std::shared_ptr<const Worksheet> Workbook::sheet(int number) const {
     return const_cast<Workbook*>(this)->sheet(number);
 }
 
-std::shared_ptr<Worksheet> Workbook::activeSheet() {
-    return sheet(active_ + 1);
-}
+std::shared_ptr<Worksheet> Workbook::activeSheet() { return sheet(active_ + 1); }
 
 int Workbook::numberOf(const Worksheet& sheet) const {
     for (size_t i = 0; i < sheets_.size(); ++i)

@@ -43,9 +43,7 @@ bool IsPicture(const std::string& fileName) {
 
 Worksheet::Worksheet(Passkey, Workbook& book, std::string name) : book_(book), name_(std::move(name)) {}
 
-std::shared_ptr<Worksheet> Worksheet::shared() {
-    return std::shared_ptr<Worksheet>(book_.shared_from_this(), this);
-}
+std::shared_ptr<Worksheet> Worksheet::shared() { return std::shared_ptr<Worksheet>(book_.shared_from_this(), this); }
 
 Status Worksheet::setName(std::string_view requested) {
     Status open = book_.checkOpen();
@@ -69,13 +67,9 @@ Status Worksheet::setName(std::string_view requested) {
     return Status::Ok();
 }
 
-int Worksheet::index() const {
-    return book_.numberOf(*this);
-}
+int Worksheet::index() const { return book_.numberOf(*this); }
 
-void Worksheet::activate() {
-    book_.activateSheet(*this);
-}
+void Worksheet::activate() { book_.activateSheet(*this); }
 
 Result<Range> Worksheet::range(std::string_view a1) {
     auto ref = ParseRange(a1);
@@ -94,9 +88,7 @@ Result<Range> Worksheet::range(std::string_view cell1, std::string_view cell2) {
     return range(RangeRef::Bounding(*first, *second));
 }
 
-Range Worksheet::range(const RangeRef& ref) {
-    return Range(shared(), ref);
-}
+Range Worksheet::range(const RangeRef& ref) { return Range(shared(), ref); }
 
 Status Worksheet::setStandardWidth(double width) {
     Status open = book_.checkOpen();

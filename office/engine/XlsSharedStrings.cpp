@@ -14,9 +14,7 @@ constexpr size_t kStringHeader = 3;
 constexpr size_t kMaxBuckets = 128;
 constexpr size_t kMinBucketSize = 8;
 
-bool IsHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
 struct BucketStart {
     uint32_t streamOffset;

@@ -49,9 +49,7 @@ template <class Char> std::optional<size_t> InputLength(const Char* text, int le
 }
 
 // ICU takes 32-bit capacities; a result that does not fit fails as too large.
-int32_t Capacity(size_t units) {
-    return static_cast<int32_t>(std::min<size_t>(units, INT32_MAX));
-}
+int32_t Capacity(size_t units) { return static_cast<int32_t>(std::min<size_t>(units, INT32_MAX)); }
 
 // Records why a conversion failed and answers no result.
 std::nullopt_t ConversionFailed(UErrorCode status) {

@@ -7,12 +7,8 @@ namespace {
 // Values stay below 2^31 so that callers keeping handles in 32-bit integers see them positive.
 constexpr uint32_t kGenerationLimit = 0x7FFF;
 
-uint32_t ValueOf(HINTERNET handle) {
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle));
-}
-HINTERNET HandleOf(uint32_t value) {
-    return reinterpret_cast<HINTERNET>(static_cast<uintptr_t>(value));
-}
+uint32_t ValueOf(HINTERNET handle) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle)); }
+HINTERNET HandleOf(uint32_t value) { return reinterpret_cast<HINTERNET>(static_cast<uintptr_t>(value)); }
 uint32_t MakeValue(size_t index, uint16_t generation) {
     return (static_cast<uint32_t>(generation) << 16) | static_cast<uint32_t>(index + 1);
 }

@@ -22,9 +22,7 @@
 
 namespace rt::core {
 
-inline bool IsLeadByte(unsigned char c) {
-    return (c & 0x80) != 0;
-}
+inline bool IsLeadByte(unsigned char c) { return (c & 0x80) != 0; }
 
 // The start of the run of high-bit bytes that ends at `end`, not going below `floor`.
 inline size_t HighBitRunStart(const unsigned char* text, size_t floor, size_t end) {

@@ -22,16 +22,10 @@ inline std::optional<int32_t> OptionalInt(int32_t count, const Triplet* args, in
     return t.given() ? std::optional<int32_t>(t.asInt()) : std::nullopt;
 }
 
-inline void ReturnInt(Triplet* result, int32_t v) {
-    *result = Triplet::Int(v);
-}
-inline void ReturnBool(Triplet* result, bool v) {
-    *result = Triplet::Bool(v);
-}
+inline void ReturnInt(Triplet* result, int32_t v) { *result = Triplet::Int(v); }
+inline void ReturnBool(Triplet* result, bool v) { *result = Triplet::Bool(v); }
 // Texts are always returned as a block, an empty one holding just the NUL.
-inline void ReturnTextBlock(Triplet* result, char* block) {
-    *result = Triplet::Text(block);
-}
+inline void ReturnTextBlock(Triplet* result, char* block) { *result = Triplet::Text(block); }
 inline void ReturnText(Triplet* result, std::string_view s) {
     // An empty view may carry a null pointer, which must not reach memcpy.
     ReturnTextBlock(result, NewTextBlock(s.empty() ? std::string_view("") : s));

@@ -47,9 +47,7 @@ private:
     size_t i_ = 0;
 };
 
-bool IsCSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The leading decimal integer, clamped to 32 bits as the C library's conversion does.
 int32_t LeadingInteger(std::string_view text) {

@@ -42,12 +42,8 @@ private:
 
 namespace detail {
 
-inline Triplet OptionalInt(std::optional<int32_t> v) {
-    return v ? Triplet::Int(*v) : Triplet{};
-}
-inline Triplet OptionalBool(std::optional<bool> v) {
-    return v ? Triplet::Bool(*v) : Triplet{};
-}
+inline Triplet OptionalInt(std::optional<int32_t> v) { return v ? Triplet::Int(*v) : Triplet{}; }
+inline Triplet OptionalBool(std::optional<bool> v) { return v ? Triplet::Bool(*v) : Triplet{}; }
 
 template <size_t N> Triplet Call(CommandEntry entry, const std::array<Triplet, N>& args) {
     return CallCoreCommand(entry, static_cast<int32_t>(N), args.data());
@@ -63,9 +59,7 @@ template <size_t N> ByteSet CallByteSet(CommandEntry entry, const std::array<Tri
 
 // --- Texts --------------------------------------------------------------------------
 
-inline int32_t TextLength(const TextArg& text) {
-    return detail::Call<1>(core::TextLength, {text.triplet()}).asInt();
-}
+inline int32_t TextLength(const TextArg& text) { return detail::Call<1>(core::TextLength, {text.triplet()}).asInt(); }
 inline Text TextLeft(const TextArg& text, int32_t n) {
     return detail::CallText<2>(core::TextLeft, {text.triplet(), Triplet::Int(n)});
 }
@@ -75,9 +69,7 @@ inline Text TextRight(const TextArg& text, int32_t n) {
 inline Text TextMiddle(const TextArg& text, int32_t start, int32_t n) {
     return detail::CallText<3>(core::TextMiddle, {text.triplet(), Triplet::Int(start), Triplet::Int(n)});
 }
-inline Text CharFromCode(int32_t code) {
-    return detail::CallText<1>(core::CharFromCode, {Triplet::Int(code)});
-}
+inline Text CharFromCode(int32_t code) { return detail::CallText<1>(core::CharFromCode, {Triplet::Int(code)}); }
 
 // 1-based position or -1; case-sensitive unless told otherwise.
 inline int32_t FindText(const TextArg& text, const TextArg& sought, std::optional<int32_t> start = {},
@@ -93,15 +85,9 @@ inline int32_t FindTextBackward(const TextArg& text, const TextArg& sought, std:
         .asInt();
 }
 
-inline Text ToUpper(const TextArg& text) {
-    return detail::CallText<1>(core::ToUpper, {text.triplet()});
-}
-inline Text ToLower(const TextArg& text) {
-    return detail::CallText<1>(core::ToLower, {text.triplet()});
-}
-inline Text TrimSpaces(const TextArg& text) {
-    return detail::CallText<1>(core::TrimSpaces, {text.triplet()});
-}
+inline Text ToUpper(const TextArg& text) { return detail::CallText<1>(core::ToUpper, {text.triplet()}); }
+inline Text ToLower(const TextArg& text) { return detail::CallText<1>(core::ToLower, {text.triplet()}); }
+inline Text TrimSpaces(const TextArg& text) { return detail::CallText<1>(core::TrimSpaces, {text.triplet()}); }
 inline Text RemoveAllSpaces(const TextArg& text) {
     return detail::CallText<1>(core::RemoveAllSpaces, {text.triplet()});
 }
@@ -121,21 +107,13 @@ inline TextArray SplitText(const TextArg& text, const TextArg& separator = {}, s
     return TextArray::Adopt(r.pointer());
 }
 
-inline Text SpaceText(int32_t n) {
-    return detail::CallText<1>(core::SpaceText, {Triplet::Int(n)});
-}
+inline Text SpaceText(int32_t n) { return detail::CallText<1>(core::SpaceText, {Triplet::Int(n)}); }
 
 // --- Conversion and numbers ----------------------------------------------------------
 
-inline Text ToText(const Triplet& value) {
-    return detail::CallText<1>(core::ToText, {value});
-}
-inline int32_t ToInteger(const Triplet& value) {
-    return detail::Call<1>(core::ToInteger, {value}).asInt();
-}
-inline int32_t ToInteger(const TextArg& text) {
-    return ToInteger(text.triplet());
-}
+inline Text ToText(const Triplet& value) { return detail::CallText<1>(core::ToText, {value}); }
+inline int32_t ToInteger(const Triplet& value) { return detail::Call<1>(core::ToInteger, {value}).asInt(); }
+inline int32_t ToInteger(const TextArg& text) { return ToInteger(text.triplet()); }
 
 inline int32_t BitwiseOr(std::initializer_list<int32_t> values) {
     std::vector<Triplet> args;
@@ -149,24 +127,14 @@ inline int32_t BitwiseOr(std::initializer_list<int32_t> values) {
 inline int32_t ByteSetLength(const void* byteSet) {
     return detail::Call<1>(core::ByteSetLength, {Triplet::ByteSet(byteSet)}).asInt();
 }
-inline int32_t ByteSetLength(const ByteSet& byteSet) {
-    return ByteSetLength(byteSet.get());
-}
+inline int32_t ByteSetLength(const ByteSet& byteSet) { return ByteSetLength(byteSet.get()); }
 inline ByteSet ByteSetLeft(const void* byteSet, int32_t n) {
     return detail::CallByteSet<2>(core::ByteSetLeft, {Triplet::ByteSet(byteSet), Triplet::Int(n)});
 }
-inline ByteSet ByteSetLeft(const ByteSet& byteSet, int32_t n) {
-    return ByteSetLeft(byteSet.get(), n);
-}
-inline ByteSet ZeroByteSet(int32_t n) {
-    return detail::CallByteSet<1>(core::ZeroByteSet, {Triplet::Int(n)});
-}
-inline ByteSet ToByteSet(const Triplet& value) {
-    return detail::CallByteSet<1>(core::ToByteSet, {value});
-}
-inline ByteSet ToByteSet(const TextArg& text) {
-    return ToByteSet(text.triplet());
-}
+inline ByteSet ByteSetLeft(const ByteSet& byteSet, int32_t n) { return ByteSetLeft(byteSet.get(), n); }
+inline ByteSet ZeroByteSet(int32_t n) { return detail::CallByteSet<1>(core::ZeroByteSet, {Triplet::Int(n)}); }
+inline ByteSet ToByteSet(const Triplet& value) { return detail::CallByteSet<1>(core::ToByteSet, {value}); }
+inline ByteSet ToByteSet(const TextArg& text) { return ToByteSet(text.triplet()); }
 
 // --- Files ---------------------------------------------------------------------------------
 
@@ -181,9 +149,7 @@ inline int32_t FileOpen(const TextArg& fileName, std::optional<int32_t> mode = {
                            {fileName.triplet(), detail::OptionalInt(mode), detail::OptionalInt(sharing)})
         .asInt();
 }
-inline void FileClose(int32_t file) {
-    detail::Call<1>(core::FileClose, {Triplet::Int(file)});
-}
+inline void FileClose(int32_t file) { detail::Call<1>(core::FileClose, {Triplet::Int(file)}); }
 // Each value's text and "\r\n"; values without a text form are skipped.
 inline bool FileWriteLines(int32_t file, std::span<const Triplet> values) {
     std::vector<Triplet> args;
@@ -198,17 +164,11 @@ inline bool FileWriteLines(int32_t file, std::initializer_list<Triplet> values) 
 
 // --- System -----------------------------------------------------------------------------------
 
-inline int32_t TickCount() {
-    return detail::Call<0>(core::TickCount, {}).asInt();
-}
-inline Text GetRunDirectory() {
-    return detail::CallText<0>(core::GetRunDirectory, {});
-}
+inline int32_t TickCount() { return detail::Call<0>(core::TickCount, {}).asInt(); }
+inline Text GetRunDirectory() { return detail::CallText<0>(core::GetRunDirectory, {}); }
 inline bool SetClipboardText(const TextArg& text) {
     return detail::Call<1>(core::SetClipboardText, {text.triplet()}).asBool();
 }
-inline Text GetClipboardText() {
-    return detail::CallText<0>(core::GetClipboardText, {});
-}
+inline Text GetClipboardText() { return detail::CallText<0>(core::GetClipboardText, {}); }
 
 } // namespace rt::call

@@ -19,12 +19,8 @@
 
 namespace rt::core {
 
-inline bool IsAsciiLetter(unsigned char c) {
-    return static_cast<unsigned char>((c | 0x20) - 'a') < 26;
-}
-inline unsigned char FoldAscii(unsigned char c) {
-    return IsAsciiLetter(c) ? (c | 0x20) : c;
-}
+inline bool IsAsciiLetter(unsigned char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26; }
+inline unsigned char FoldAscii(unsigned char c) { return IsAsciiLetter(c) ? (c | 0x20) : c; }
 
 class NeedleFinder {
 public:

@@ -29,18 +29,10 @@ enum Marker : off_t { OpenedForReading, OpenedForWriting, DeniesReading, DeniesW
 
 constexpr off_t kMarkerBase = LLONG_MAX - 16;
 
-bool Reads(FileAccess a) {
-    return a != FileAccess::Write;
-}
-bool Writes(FileAccess a) {
-    return a != FileAccess::Read;
-}
-bool DeniesRead(FileSharing s) {
-    return s == FileSharing::DenyRead || s == FileSharing::DenyAll;
-}
-bool DeniesWrite(FileSharing s) {
-    return s == FileSharing::DenyWrite || s == FileSharing::DenyAll;
-}
+bool Reads(FileAccess a) { return a != FileAccess::Write; }
+bool Writes(FileAccess a) { return a != FileAccess::Read; }
+bool DeniesRead(FileSharing s) { return s == FileSharing::DenyRead || s == FileSharing::DenyAll; }
+bool DeniesWrite(FileSharing s) { return s == FileSharing::DenyWrite || s == FileSharing::DenyAll; }
 
 struct flock MarkerLock(Marker marker, short type) {
     struct flock lock {};

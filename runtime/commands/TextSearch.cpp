@@ -28,13 +28,9 @@ SearchArguments ReadSearchArguments(int32_t count, const Triplet* args) {
             ignoreCase.given() && ignoreCase.low() == 1};
 }
 
-size_t SkippedBytes(int32_t start) {
-    return start > 1 ? static_cast<size_t>(start) - 1 : 0;
-}
+size_t SkippedBytes(int32_t start) { return start > 1 ? static_cast<size_t>(start) - 1 : 0; }
 
-int32_t Position(size_t offset) {
-    return static_cast<int32_t>(offset + 1);
-}
+int32_t Position(size_t offset) { return static_cast<int32_t>(offset + 1); }
 
 // The forward search never measures the whole text: on a long text the sought one is
 // usually found early, and otherwise the scan finds the text's end by itself.

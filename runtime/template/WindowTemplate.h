@@ -49,9 +49,7 @@ constexpr uint32_t kWindowFormatWord = 8;
 constexpr uint32_t kWindowTypeWord = 0x1901000A;
 
 // Class of a record id (top four bits).
-constexpr uint32_t UnitIdClass(uint32_t id) {
-    return id >> 28;
-}
+constexpr uint32_t UnitIdClass(uint32_t id) { return id >> 28; }
 
 struct EventBinding {
     int32_t eventIndex = 0;             // 0, 1, 2...: the type's own events; negative: common events

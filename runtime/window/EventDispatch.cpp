@@ -12,9 +12,7 @@
 namespace rt {
 namespace {
 
-[[noreturn]] void Fail(const char* messageUtf8) {
-    ShowRuntimeError(Gbk(messageUtf8), 0);
-}
+[[noreturn]] void Fail(const char* messageUtf8) { ShowRuntimeError(Gbk(messageUtf8), 0); }
 
 // The handler entry of a template handler offset; null for none or one outside the table.
 EventHandler HandlerAt(int32_t offset) {

@@ -30,9 +30,7 @@ public:
 
 } // namespace
 
-void HiddenOwner::WakeForCalls(int delayMs) {
-    QCoreApplication::postEvent(this, new WakeEvent(WakeType(), delayMs));
-}
+void HiddenOwner::WakeForCalls(int delayMs) { QCoreApplication::postEvent(this, new WakeEvent(WakeType(), delayMs)); }
 
 bool HiddenOwner::event(QEvent* event) {
     if (event->type() == WakeType()) {

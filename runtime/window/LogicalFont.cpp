@@ -18,9 +18,7 @@ constexpr int32_t kDefaultHeight = -12;
 
 } // namespace
 
-std::string DefaultFontFace() {
-    return Gbk("宋体");
-}
+std::string DefaultFontFace() { return Gbk("宋体"); }
 
 LogicalFont LogicalFontFrom(const FontValue& font, int dpiY) {
     LogicalFont record;

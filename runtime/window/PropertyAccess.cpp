@@ -55,20 +55,14 @@ constexpr int32_t kLargestExtent = 0x7F73;
 // A face name of this length or more does not fit the record.
 constexpr size_t kLongFaceMember = 32;
 
-[[noreturn]] void Fail(const char* messageUtf8) {
-    ShowRuntimeError(Gbk(messageUtf8), 0);
-}
+[[noreturn]] void Fail(const char* messageUtf8) { ShowRuntimeError(Gbk(messageUtf8), 0); }
 
-uint64_t Word(int32_t v) {
-    return static_cast<uint32_t>(v);
-}
+uint64_t Word(int32_t v) { return static_cast<uint32_t>(v); }
 const char* TextOf(uint64_t value) {
     auto* p = reinterpret_cast<const char*>(static_cast<uintptr_t>(value));
     return p ? p : "";
 }
-uint64_t NewText(std::string_view s) {
-    return reinterpret_cast<uintptr_t>(NewTextBlock(s));
-}
+uint64_t NewText(std::string_view s) { return reinterpret_cast<uintptr_t>(NewTextBlock(s)); }
 uint64_t NewBytes(std::string_view s) {
     return reinterpret_cast<uintptr_t>(NewByteSetBlock({reinterpret_cast<const uint8_t*>(s.data()), s.size()}));
 }

@@ -90,9 +90,7 @@ void QtWindowSystem::CreateHiddenOwner() {
     });
 }
 
-QWidget* QtWindowSystem::hiddenOwner() const {
-    return hiddenOwner_.get();
-}
+QWidget* QtWindowSystem::hiddenOwner() const { return hiddenOwner_.get(); }
 
 void QtWindowSystem::DestroyHiddenOwner() {
     RuntimeApp::Instance().mainCalls->SetWakeRoutine(nullptr);
@@ -234,13 +232,9 @@ bool QtWindowSystem::IsLive(const UnitObject* unit) {
     return unit && FindUnitObject(unit->windowId(), unit->unitId()) == unit;
 }
 
-void QtWindowSystem::Bury(std::unique_ptr<LoadedWindow> window) {
-    deadWindows_.push_back(std::move(window));
-}
+void QtWindowSystem::Bury(std::unique_ptr<LoadedWindow> window) { deadWindows_.push_back(std::move(window)); }
 
-void QtWindowSystem::Bury(std::unique_ptr<UnitObject> unit) {
-    deadUnits_.push_back(std::move(unit));
-}
+void QtWindowSystem::Bury(std::unique_ptr<UnitObject> unit) { deadUnits_.push_back(std::move(unit)); }
 
 void QtWindowSystem::CollectGarbage() {
     // Units before windows: a unit's widget lives inside its window's widget.

@@ -18,9 +18,7 @@ UnitObject::UnitObject(const UnitCreateInfo& info, QWidget* widget)
     setWidget(widget);
 }
 
-UnitObject::~UnitObject() {
-    delete widget_.data();
-}
+UnitObject::~UnitObject() { delete widget_.data(); }
 
 void UnitObject::setWidget(QWidget* widget) {
     if (widget_ == widget)

@@ -39,9 +39,7 @@ enum class PrivateMessage : int {
     UnitShown = 0x8076,    // to every unit, last to first, after the window is shown
     ForwardedShutdown = 0x83E7,
 };
-constexpr QEvent::Type EventType(PrivateMessage m) {
-    return static_cast<QEvent::Type>(static_cast<int>(m));
-}
+constexpr QEvent::Type EventType(PrivateMessage m) { return static_cast<QEvent::Type>(static_cast<int>(m)); }
 
 // --- Creation --------------------------------------------------------------------------
 

@@ -42,7 +42,6 @@
 #include <string>
 #include <vector>
 
-
 namespace rt {
 
 // --- Operations ------------------------------------------------------------------------
@@ -77,9 +76,7 @@ struct OperationEntry {
     UnitOperation operation;
 };
 
-template <class Fn> UnitOperation AsOperation(Fn fn) {
-    return reinterpret_cast<UnitOperation>(fn);
-}
+template <class Fn> UnitOperation AsOperation(Fn fn) { return reinterpret_cast<UnitOperation>(fn); }
 
 // An interface entry over a static table (const, not constexpr: the casts are not constant):
 //   const OperationEntry kOps[] = {{op::kCreate, AsOperation(&Create)}, ...};

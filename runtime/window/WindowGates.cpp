@@ -56,9 +56,7 @@ void RunProgram() {
     QtWindowSystem::Get().loop().Run();
 }
 
-void PostToMessageLoop(std::function<void()> call) {
-    QTimer::singleShot(0, qApp, std::move(call));
-}
+void PostToMessageLoop(std::function<void()> call) { QTimer::singleShot(0, qApp, std::move(call)); }
 
 bool IsWindowLoaded(uint32_t windowId) {
     return RunOnMainThread([&] { return FindUnit(windowId, 0) != nullptr; });
@@ -79,12 +77,8 @@ int32_t GetUnitWindowHandle(const Triplet& unit) {
     return CallCoreCommand(core::GetUnitWindowHandle, 1, &unit).asInt();
 }
 
-void ActivateUnitWindow(const Triplet& unit) {
-    CallCoreCommand(core::ActivateUnitWindow, 1, &unit);
-}
+void ActivateUnitWindow(const Triplet& unit) { CallCoreCommand(core::ActivateUnitWindow, 1, &unit); }
 
-void ProcessEvents() {
-    CallCoreCommand(core::ProcessEvents, 0, nullptr);
-}
+void ProcessEvents() { CallCoreCommand(core::ProcessEvents, 0, nullptr); }
 
 } // namespace rt

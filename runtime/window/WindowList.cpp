@@ -13,25 +13,15 @@ LoadedWindow::~LoadedWindow() {
         units_[i].reset();
 }
 
-void LoadedWindow::setUnit(size_t i, std::unique_ptr<UnitObject> unit) {
-    units_.at(i) = std::move(unit);
-}
+void LoadedWindow::setUnit(size_t i, std::unique_ptr<UnitObject> unit) { units_.at(i) = std::move(unit); }
 
-std::unique_ptr<UnitObject> LoadedWindow::takeUnit(size_t i) {
-    return std::move(units_.at(i));
-}
+std::unique_ptr<UnitObject> LoadedWindow::takeUnit(size_t i) { return std::move(units_.at(i)); }
 
-WindowUnit* LoadedWindow::window() const {
-    return static_cast<WindowUnit*>(unitAt(0));
-}
+WindowUnit* LoadedWindow::window() const { return static_cast<WindowUnit*>(unitAt(0)); }
 
-QWidget* LoadedWindow::topLevel() const {
-    return window() ? window()->widget() : nullptr;
-}
+QWidget* LoadedWindow::topLevel() const { return window() ? window()->widget() : nullptr; }
 
-QWidget* LoadedWindow::clientArea() const {
-    return window() ? window()->clientArea() : nullptr;
-}
+QWidget* LoadedWindow::clientArea() const { return window() ? window()->clientArea() : nullptr; }
 
 int32_t LoadedWindow::recordIndex(uint32_t unitId) const {
     if (unitId == 0 || unitId == kWindowRecordId)

@@ -22,9 +22,7 @@ namespace wp = window_property;
 // From a live window the size event carries the client area's width and height.
 constexpr int32_t kSizeChangedEvent = window_event::kSizeChanged;
 
-QString FromGbk(std::string_view gbk) {
-    return QString::fromStdString(GbkToUtf8(gbk));
-}
+QString FromGbk(std::string_view gbk) { return QString::fromStdString(GbkToUtf8(gbk)); }
 
 // --- Operations ------------------------------------------------------------------------
 
@@ -48,15 +46,9 @@ PropertyValue GetProperty(UnitObject& unit, int32_t typeProperty) {
 }
 
 // The window claims no key, is no button and is offered no messages (no flag 0x20).
-bool ClaimsKey(UnitObject&, int32_t) {
-    return false;
-}
-bool IsDefaultButton(UnitObject&) {
-    return false;
-}
-bool OfferMessage(UnitObject&, QObject*, QEvent*) {
-    return false;
-}
+bool ClaimsKey(UnitObject&, int32_t) { return false; }
+bool IsDefaultButton(UnitObject&) { return false; }
+bool OfferMessage(UnitObject&, QObject*, QEvent*) { return false; }
 
 const OperationEntry kOperations[] = {
     {op::kCreate, AsOperation(op::Create(&Create))},
@@ -247,13 +239,9 @@ void WindowUnit::SetMenuBar(QMenuBar* bar) {
     window()->setMenuWidget(bar);
 }
 
-QRect WindowUnit::OuterGeometry() const {
-    return widget()->frameGeometry();
-}
+QRect WindowUnit::OuterGeometry() const { return widget()->frameGeometry(); }
 
-void WindowUnit::MoveOuter(int left, int top) {
-    widget()->move(left, top);
-}
+void WindowUnit::MoveOuter(int left, int top) { widget()->move(left, top); }
 
 void WindowUnit::FitOuterToFrame() {
     if (!pendingOuter_.isValid())

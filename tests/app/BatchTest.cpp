@@ -30,7 +30,10 @@ TEST_F(Batch, DroppedFilesFillOneRowPerLine) {
         {"empty-line.txt", "A\r\n\r\nB", {"A", "", "B"}},
         {"lf.txt", "A\nB\n", {"A", "B"}},
         {"bom.txt", "\xEF\xBB\xBF单号1\r\nB", {"单号1", "B"}},
-        {"gbk.txt", "\xB5\xA5\xBA\xC5" "1\r\nB", {"单号1", "B"}},
+        {"gbk.txt",
+         "\xB5\xA5\xBA\xC5"
+         "1\r\nB",
+         {"单号1", "B"}},
     };
     for (const Case& c : cases) {
         Drop(WriteFile(c.name, c.bytes));

@@ -15,8 +15,8 @@
 #include <QClipboard>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -153,9 +153,11 @@ TEST_F(Export, SpreadsheetCellsHoldTheirFirst32767CharactersAndLiteralText) {
     EXPECT_EQ((*longCell)["value"], longNumber.substr(0, 32767));
     // The format reads "_xHHHH_" as an escape: the literal text is stored with its
     // underscore escaped, so a spreadsheet program shows it as it was.
-    office::testing::ProcessResult xml = office::testing::RunProcess(
-        {"python3", "-c", "import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); print(''.join(z.read(n).decode() for n in z.namelist() if n.endswith('.xml')))",
-         path});
+    office::testing::ProcessResult xml =
+        office::testing::RunProcess({"python3", "-c",
+                                     "import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); "
+                                     "print(''.join(z.read(n).decode() for n in z.namelist() if n.endswith('.xml')))",
+                                     path});
     ASSERT_EQ(xml.exitCode, 0) << xml.err;
     EXPECT_NE(xml.out.find(">_x005F_x0043_<"), std::string::npos) << xml.out.substr(0, 400);
     (void)literal;

@@ -46,9 +46,9 @@ std::vector<std::string> Lines(const std::string& text) {
 class HeadlessContract : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("parcelq-contract-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            std::filesystem::temp_directory_path() / ("parcelq-contract-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder_);
         // Settings of their own, beside the folder whose files the tests list: no rate
         // ceiling to wait for.
@@ -69,11 +69,9 @@ protected:
     ProgramOutcome Run(const std::vector<std::string>& arguments, const std::string& service, ProgramRun run = {}) {
         // The runtime folder is left unset, as in a bare service environment.
         run.unset.push_back("XDG_RUNTIME_DIR");
-        return testing_support::RunProgram(testing_support::ProgramDirectory() + "/parcelq", arguments,
-                                           {{"PARCEL_SERVICE", service},
-                                            {"QT_QPA_PLATFORM", "offscreen"},
-                                            {"XDG_CONFIG_HOME", config_}},
-                                           run);
+        return testing_support::RunProgram(
+            testing_support::ProgramDirectory() + "/parcelq", arguments,
+            {{"PARCEL_SERVICE", service}, {"QT_QPA_PLATFORM", "offscreen"}, {"XDG_CONFIG_HOME", config_}}, run);
     }
     // The files in the test folder, by name.
     std::vector<std::string> FolderNames() const {
@@ -141,9 +139,7 @@ TEST_F(HeadlessContract, ExitCodeSaysWhetherEveryNumberGotAnAnswer) {
     const Case cases[] = {
         {"all answered", "A1\nB2\n\n", 0, ""},
         {"one dropped", "A1\nC2\n", 1, "parcelq: 1 个单号没有查到结果\n"},
-        {"one not held exactly",
-         "A1\nB\x81\n",
-         1,
+        {"one not held exactly", "A1\nB\x81\n", 1,
          "parcelq: 1 行单号无法原样读取，已列出但不查询\nparcelq: 1 个单号没有查到结果\n"},
     };
     for (const auto& c : cases) {
@@ -169,8 +165,8 @@ TEST_F(HeadlessContract, StdoutFieldsAreEscapedAndTheRecordFileKeepsTheText) {
     peer.Route("autoComNum", {RawHttpPeer::OkReply("[{\"comCode\":\"co%09X%0Ay%1B[31m%5C\",\"id\":\"\"}]")});
     peer.SetFallback({RawHttpPeer::OkReply("{\"message\":\"line1%0D%0Aline2\",\"x\":\"\"}")});
     std::string txt = Path("r.txt");
-    ProgramResult result = Run({"--batch", Write("n.txt", "N1\n"), "--txt", txt},
-                               "127.0.0.1:" + std::to_string(peer.port()));
+    ProgramResult result =
+        Run({"--batch", Write("n.txt", "N1\n"), "--txt", txt}, "127.0.0.1:" + std::to_string(peer.port()));
     ASSERT_EQ(result.exitCode, 0) << result.stderrText;
     std::vector<std::string> lines = Lines(result.stdoutText);
     ASSERT_EQ(lines.size(), 2u) << result.stdoutText;

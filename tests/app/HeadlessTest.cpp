@@ -32,9 +32,9 @@ std::vector<std::string> Lines(const std::string& text) {
 class Headless : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("parcelq-headless-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            std::filesystem::temp_directory_path() / ("parcelq-headless-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder_ / "config" / "parcelq");
         // Several numbers in flight as by default, but no rate ceiling to wait for.
         std::ofstream(folder_ / "config" / "parcelq" / "parcelq.ini") << "[General]\nrate=0\n";
@@ -84,8 +84,8 @@ TEST_F(Headless, BatchPrintsEveryRowAndWritesTheExportsAskedFor) {
     std::string records = rt::GbkToUtf8(ReadFileBytes(txt));
     EXPECT_EQ(records.substr(0, records.find("\r\n\r\n")),
               "快递单号：H1001\r\n信息：" + SimTraceCell("H1001") + "\r\n快递公司：" + SimCompany("H1001"));
-    EXPECT_EQ(records.substr(records.rfind("快递单号：")),
-              "快递单号：H1300\r\n信息：" + SimTraceCell("H1300") + "\r\n快递公司：" + SimCompany("H1300") + "\r\n\r\n");
+    EXPECT_EQ(records.substr(records.rfind("快递单号：")), "快递单号：H1300\r\n信息：" + SimTraceCell("H1300") +
+                                                               "\r\n快递公司：" + SimCompany("H1300") + "\r\n\r\n");
     size_t recordCount = 0;
     for (size_t at = records.find("快递单号："); at != std::string::npos; at = records.find("快递单号：", at + 1))
         ++recordCount;
@@ -113,7 +113,7 @@ TEST_F(Headless, EveryRowPrintsItsStatusAndReasonAndAFailedRowFailsTheRun) {
         {"N1", "无记录", parameterError},
         {"", "空单号", ""},
         {"F1", "查询失败", "服务返回 HTTP 500"},
-        {"C1", "查询失败", "?"}, // the words of the dropped connection's error
+        {"C1", "查询失败", "?"},                                 // the words of the dropped connection's error
         {"B\x81", "查询失败", "单号无法原样读取，未查询", "B?"}, // a line not held exactly is not sent
     };
     std::string numbers;
@@ -160,7 +160,8 @@ TEST_F(Headless, AnUnreachableServiceLeavesTheCellsEmptyAndEndsWithOne) {
         ASSERT_TRUE(sim.running()) << sim.error();
         address = sim.address();
     }
-    ProgramResult result = Run({"--batch", Write("two.txt", "A1\nB2\n"), "--txt", (folder_ / "r.txt").string()}, address);
+    ProgramResult result =
+        Run({"--batch", Write("two.txt", "A1\nB2\n"), "--txt", (folder_ / "r.txt").string()}, address);
     ASSERT_EQ(result.exitCode, 1) << result.stderrText;
     std::vector<std::string> lines = Lines(result.stdoutText);
     ASSERT_EQ(lines.size(), 3u) << result.stdoutText;
@@ -194,8 +195,9 @@ TEST_F(Headless, SeveralFilesAndStandardInputLoadInOrder) {
 
     // Standard input, given as "-", between two files.
     ProgramResult piped = testing_support::RunProgram(
-        "/bin/sh", {"-c", "printf 'S1\\nS2\\n' | \"$0\" --batch \"$1\" - \"$2\" --txt \"$3\"",
-                   testing_support::ProgramDirectory() + "/parcelq", Write("first.txt", "E1\n"), csv, txt},
+        "/bin/sh",
+        {"-c", "printf 'S1\\nS2\\n' | \"$0\" --batch \"$1\" - \"$2\" --txt \"$3\"",
+         testing_support::ProgramDirectory() + "/parcelq", Write("first.txt", "E1\n"), csv, txt},
         {{"PARCEL_SERVICE", sim.address()}, {"QT_QPA_PLATFORM", "offscreen"}});
     ASSERT_EQ(piped.exitCode, 0) << piped.stderrText;
     lines = Lines(piped.stdoutText);

@@ -17,8 +17,8 @@ TEST(ServiceAddress, AcceptsHostAndHostPort) {
 }
 
 TEST(ServiceAddress, RefusesAnythingThatChangesPathOrAuthority) {
-    for (const char* bad : {"", "host/path", "user@host", "host:0", "host:65536", "host:", ":80", "ho st",
-                            "host?x=1", "http://host", "[::1", "[::1]x"}) {
+    for (const char* bad : {"", "host/path", "user@host", "host:0", "host:65536", "host:", ":80", "ho st", "host?x=1",
+                            "http://host", "[::1", "[::1]x"}) {
         std::string error;
         EXPECT_FALSE(ParseServiceAddress(bad, &error)) << bad;
         EXPECT_NE(error.find("PARCEL_SERVICE"), std::string::npos) << bad;

@@ -50,7 +50,8 @@ protected:
 };
 
 TEST_F(MainWindowWithBadService, SaysWhyInTheCaptionAtOnceAndRefusesStart) {
-    EXPECT_EQ(CaptionUtf8().rfind("PARCEL_SERVICE 设置无效（“tracking.example/path”）：主机名", 0), 0u) << CaptionUtf8();
+    EXPECT_EQ(CaptionUtf8().rfind("PARCEL_SERVICE 设置无效（“tracking.example/path”）：主机名", 0), 0u)
+        << CaptionUtf8();
     EXPECT_TRUE(StartDisabled());
     // Loading numbers, which enables Start otherwise, leaves it refused.
     Drop(WriteFile("numbers.txt", "P1\r\n"));
@@ -108,8 +109,8 @@ TEST_F(MainWindow, TheListFillsTheClientAreaAndItsColumnsHoldWhatTheyWereDesigne
     ASSERT_NE(client, nullptr);
     QWidget* list = rt::FindUnit(kWindow, kList)->widget();
     auto fills = [&] { return list->geometry() == QRect(0, 40, client->width(), client->height() - 40); };
-    EXPECT_TRUE(Pump(fills)) << "client " << client->width() << "x" << client->height() << ", list "
-                             << list->width() << "x" << list->height();
+    EXPECT_TRUE(Pump(fills)) << "client " << client->width() << "x" << client->height() << ", list " << list->width()
+                             << "x" << list->height();
     // Any later change of the window's size keeps it so.
     window->setFixedSize(window->width() + 30, window->height() + 20);
     EXPECT_TRUE(Pump(fills));
@@ -144,9 +145,7 @@ void OnNextFileDialog(std::function<void(QFileDialog*)> step) {
 }
 
 // A key as the user types it: to the focused widget of the active window.
-void Key(QWidget* window, Qt::Key key) {
-    QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key);
-}
+void Key(QWidget* window, Qt::Key key) { QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key); }
 
 TEST_F(MainWindow, EscapeAndTabInTheSaveDialogBelongToTheDialog) {
     Drop(WriteFile("numbers.txt", "P1\r\n"));
@@ -180,7 +179,8 @@ TEST_F(MainWindow, EscapeAndTabInTheSaveDialogBelongToTheDialog) {
         for (int answer = 0; answer < 2; ++answer) {
             QTimer::singleShot(0, [&, answer] {
                 QMessageBox* box = nullptr;
-                spin_until([&] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr; });
+                spin_until(
+                    [&] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr; });
                 ASSERT_NE(box, nullptr);
                 if (answer == 0) {
                     Key(box, Qt::Key_Escape);
@@ -208,8 +208,8 @@ TEST_F(MainWindow, ARightClickSelectsTheRowBeforeThePopupActsOnIt) {
     ASSERT_EQ(RowCount(), 8);
     rt::SetUnitProperty(kWindow, kList, kPropertyCurrentSelection, -1, 2);
 
-    auto* list = qobject_cast<QAbstractItemView*>(
-        rt::FindUnit(kWindow, kList)->widget()->findChild<QAbstractItemView*>());
+    auto* list =
+        qobject_cast<QAbstractItemView*>(rt::FindUnit(kWindow, kList)->widget()->findChild<QAbstractItemView*>());
     ASSERT_NE(list, nullptr);
     QApplication::clipboard()->clear();
     bool chosen = false;

@@ -62,18 +62,29 @@ TEST(NumberFileDecode, LinesAreNeverMergedDroppedOrChanged) {
         {"LF", "A1\nB2\n", {{"A1", true}, {"B2", true}}},
         {"CRLF, no final break", "A1\r\nB2", {{"A1", true}, {"B2", true}}},
         {"lone CR", "A1\rB2\r", {{"A1", true}, {"B2", true}}},
-        {"empty line kept, trailing break adds none", "A1\n\nB2\n\n", {{"A1", true}, {"", true}, {"B2", true}, {"", true}}},
+        {"empty line kept, trailing break adds none",
+         "A1\n\nB2\n\n",
+         {{"A1", true}, {"", true}, {"B2", true}, {"", true}}},
         {"empty file", "", {}},
         {"stray byte before CRLF", "A1\xB0\r\nB2\r\nC3\r\n", {{"A1?", false}, {"B2", true}, {"C3", true}}},
-        {"NUL keeps later lines", std::string("A\0" "1\nB2\nC3\n", 10), {{"A?1", false}, {"B2", true}, {"C3", true}}},
+        {"NUL keeps later lines",
+         std::string("A\0"
+                     "1\nB2\nC3\n",
+                     10),
+         {{"A?1", false}, {"B2", true}, {"C3", true}}},
         {"UTF-8 with BOM", "\xEF\xBB\xBF单号1\r\nX2\r\n", {{dan + "1", true}, {"X2", true}}},
         {"UTF-8 without BOM", "单号1\nX2\n", {{dan + "1", true}, {"X2", true}}},
         {"character outside GBK", "AB😀CD\nEF\n", {{"AB?CD", false}, {"EF", true}}},
         {"GBK", dan + "1\r\n" + dan + "2\r\n", {{dan + "1", true}, {dan + "2", true}}},
-        {"UTF-8 file with one broken line", "单1\n单2\nX\xFF\n", {{rt::Gbk("单1"), true}, {rt::Gbk("单2"), true}, {"X?", false}}},
+        {"UTF-8 file with one broken line",
+         "单1\n单2\nX\xFF\n",
+         {{rt::Gbk("单1"), true}, {rt::Gbk("单2"), true}, {"X?", false}}},
         {"UTF-16LE with BOM", Utf16Le(u"A1\r\n单号2\r\n"), {{"A1", true}, {dan + "2", true}}},
         {"UTF-16BE with BOM", Utf16Be(u"A1\nB2"), {{"A1", true}, {"B2", true}}},
-        {"UTF-16 lone surrogate", Utf16Le(u"A\xD800" u"1\nB2\n"), {{"A?1", false}, {"B2", true}}},
+        {"UTF-16 lone surrogate",
+         Utf16Le(u"A\xD800"
+                 u"1\nB2\n"),
+         {{"A?1", false}, {"B2", true}}},
         {"UTF-16LE without BOM", Utf16Le(u"A1\nB2\n").substr(2), {{"A1", true}, {"B2", true}}},
         {"UTF-16 odd last byte", Utf16Le(u"A1\nB2") + "x", {{"A1", true}, {"B2?", false}}},
     };
@@ -99,9 +110,9 @@ TEST(NumberFileDecode, OnlyExactNonEmptyLinesAreSendable) {
 class NumberFileRead : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("parcelq-numberfile-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            std::filesystem::temp_directory_path() / ("parcelq-numberfile-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder_);
     }
     void TearDown() override {

@@ -51,9 +51,7 @@ TEST(PastedNumbers, LinesCellsAndBlanks) {
     }
 }
 
-readers::CellTable Table(std::vector<readers::CellRow> rows) {
-    return {std::move(rows)};
-}
+readers::CellTable Table(std::vector<readers::CellRow> rows) { return {std::move(rows)}; }
 
 TEST(NumberColumn, TitleElseMostlyNumbersElseFirstFilledColumn) {
     struct Case {
@@ -171,8 +169,8 @@ TEST_F(NumberFiles, TextAndSheetCellsThatGbkCannotCarryAreKeptButNotSendable) {
                                           "1\0\n\0\x55\x53\xF7\x53"
                                           "2\0",
                                           14); // A1, 单号2
-    FilesRead load = Read({Write("u16.txt", utf16), Write("odd.csv", "运单号\nAB😀CD\nB2\n"),
-                           Write("gbk.txt", "G1\xB0\r\nG2\r\n")});
+    FilesRead load =
+        Read({Write("u16.txt", utf16), Write("odd.csv", "运单号\nAB😀CD\nB2\n"), Write("gbk.txt", "G1\xB0\r\nG2\r\n")});
     ASSERT_TRUE(load.refusal.empty()) << rt::GbkToUtf8(load.refusal);
     EXPECT_EQ(Numbers(load), (Strings{"A1", rt::Gbk("单号2"), "AB?CD", "B2", "G1?", "G2"}));
     std::vector<bool> sendable;

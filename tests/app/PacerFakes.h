@@ -21,7 +21,9 @@ public:
     }
     void Advance(std::chrono::nanoseconds by) { now_ += by.count(); }
     // Time since the clock's start, in milliseconds.
-    int64_t ElapsedMs() { return std::chrono::duration_cast<std::chrono::milliseconds>(Now().time_since_epoch()).count(); }
+    int64_t ElapsedMs() {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Now().time_since_epoch()).count();
+    }
 
 private:
     std::atomic<int64_t> now_{0};

@@ -182,8 +182,8 @@ protected:
                 edit->setText(QString::fromStdString(pathUtf8));
             static_cast<QDialog*>(dialog)->accept();
             if (QWidget* still = QApplication::activeModalWidget()) {
-                ADD_FAILURE() << "the save dialog did not take " << pathUtf8 << ": "
-                              << still->metaObject()->className() << " is still open";
+                ADD_FAILURE() << "the save dialog did not take " << pathUtf8 << ": " << still->metaObject()->className()
+                              << " is still open";
                 for (int i = 0; i < 4 && (still = QApplication::activeModalWidget()) != nullptr; ++i) {
                     if (auto* open = qobject_cast<QDialog*>(still))
                         open->reject();

@@ -154,8 +154,7 @@ TEST(QueryScheduler, BackoffStopsDoublingAtTheLongestAndRetryAfterIsCapped) {
     for (const Call& c : job.calls)
         starts.push_back(c.startMs);
     // 1, 2, 4, 8, 16, 32, 60, 60 s between the attempts of number 0; a day's Retry-After waits 60 s.
-    EXPECT_EQ(starts, (std::vector<int64_t>{0, 1000, 3000, 7000, 15000, 31000, 63000, 123000, 183000, 183000,
-                                            243000}));
+    EXPECT_EQ(starts, (std::vector<int64_t>{0, 1000, 3000, 7000, 15000, 31000, 63000, 123000, 183000, 183000, 243000}));
 }
 
 // Jobs that block until the test answers them, so the test decides the interleaving.

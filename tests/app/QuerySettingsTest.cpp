@@ -30,11 +30,12 @@ TEST(QuerySettings, ValuesOutsideTheRangeAreRefusedWithIt) {
         std::optional<int32_t> value;
     };
     const Case cases[] = {
-        {"parallel", "1", 1},       {"parallel", "16", 16},     {"parallel", "0", {}},   {"parallel", "17", {}},
-        {"parallel", "4 ", {}},     {"parallel", "+4", {}},     {"parallel", "", {}},    {"parallel", "04", 4},
-        {"rate", "0", 0},           {"rate", "1000", 1000},     {"rate", "1001", {}},    {"rate", "-1", {}},
-        {"retries", "0", 0},        {"retries", "10", 10},      {"retries", "11", {}},   {"retries", "2.5", {}},
-        {"retries", "99999999999", {}},
+        {"parallel", "1", 1},   {"parallel", "16", 16},         {"parallel", "0", {}},
+        {"parallel", "17", {}}, {"parallel", "4 ", {}},         {"parallel", "+4", {}},
+        {"parallel", "", {}},   {"parallel", "04", 4},          {"rate", "0", 0},
+        {"rate", "1000", 1000}, {"rate", "1001", {}},           {"rate", "-1", {}},
+        {"retries", "0", 0},    {"retries", "10", 10},          {"retries", "11", {}},
+        {"retries", "2.5", {}}, {"retries", "99999999999", {}},
     };
     for (const Case& c : cases) {
         std::string error;

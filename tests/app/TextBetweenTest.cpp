@@ -8,9 +8,7 @@
 namespace app {
 namespace {
 
-TEST(TextBetween, QuoteTokenIsTheGbkSpellingOfTheMarker) {
-    EXPECT_EQ(std::string(kQuoteToken), rt::Gbk("#引号"));
-}
+TEST(TextBetween, QuoteTokenIsTheGbkSpellingOfTheMarker) { EXPECT_EQ(std::string(kQuoteToken), rt::Gbk("#引号")); }
 
 TEST(TextBetween, CutsBetweenTheMarkers) {
     struct Case {

@@ -139,9 +139,7 @@ std::string ToolFixture::CellUtf8(int32_t row, int32_t column) {
     return rt::GbkToUtf8(units::call::GetCellText(app::ids::ListRef(), row, column).view());
 }
 
-int32_t ToolFixture::RowCount() {
-    return units::call::GetRowCount(app::ids::ListRef());
-}
+int32_t ToolFixture::RowCount() { return units::call::GetRowCount(app::ids::ListRef()); }
 
 bool ToolFixture::StartDisabled() {
     return rt::GetUnitProperty(app::ids::kWindow, app::ids::kStartButton, app::ids::kPropertyDisabled, -1) != 0;
@@ -152,9 +150,7 @@ QWidget* ToolFixture::Window() {
     return live ? live->topLevel() : nullptr;
 }
 
-bool ToolFixture::WindowLoaded() {
-    return runtime_->system().windows().loaded(app::ids::kWindow) != nullptr;
-}
+bool ToolFixture::WindowLoaded() { return runtime_->system().windows().loaded(app::ids::kWindow) != nullptr; }
 
 // The stand-in's contract: CODE is "sim" + (sum of the number's bytes mod 5); the first
 // trace entry's time is "2026-12-01 08:" + two digits of (sum mod 60) + ":00" and its
@@ -177,9 +173,7 @@ std::string ReadFileBytes(const std::string& path) {
     return s.str();
 }
 
-std::string SimCompany(const std::string& number) {
-    return "sim" + std::to_string(ByteSum(number) % 5);
-}
+std::string SimCompany(const std::string& number) { return "sim" + std::to_string(ByteSum(number) % 5); }
 
 std::string SimTraceCell(const std::string& number) {
     char minute[12];

@@ -13,9 +13,7 @@ namespace {
 using UrlDecodeTest = app_testing::ProgramFixture;
 using CodePageTextTest = app_testing::ProgramFixture;
 
-std::string Bytes(const rt::ByteSet& set) {
-    return std::string(set.view());
-}
+std::string Bytes(const rt::ByteSet& set) { return std::string(set.view()); }
 
 TEST(UrlDecode, DigitRule) {
     const std::pair<std::string, std::string> cases[] = {

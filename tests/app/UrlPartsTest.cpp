@@ -32,9 +32,11 @@ TEST(UrlParts, Host) {
 
 TEST(UrlParts, Port) {
     const std::pair<const char*, int32_t> cases[] = {
-        {"https://a.b/", 443}, {"http://a.b/", 80}, {"http://a.b:8080/", 8080},   {"a.b:x/", 0},
-        {"HTTPS://a.b", 443},  {"a.b", 80},         {"https://a.b:8443/p", 8443},
-        {"http://[::1]:7878/", 7878}, {"http://[::1]/", 80}, {"https://[fe80::1]", 443},
+        {"https://a.b/", 443},        {"http://a.b/", 80},
+        {"http://a.b:8080/", 8080},   {"a.b:x/", 0},
+        {"HTTPS://a.b", 443},         {"a.b", 80},
+        {"https://a.b:8443/p", 8443}, {"http://[::1]:7878/", 7878},
+        {"http://[::1]/", 80},        {"https://[fe80::1]", 443},
     };
     for (const auto& [url, port] : cases)
         EXPECT_EQ(UrlPort(url), port) << url;

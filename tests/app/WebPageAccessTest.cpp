@@ -1,8 +1,8 @@
 // What web page access sends: the request line, the completed header block, the
 // user agent, the body, cookies and the proxy, as recorded by a raw socket peer.
 
-#include "app/ServiceAddress.h"
 #include "app/WebPageAccess.h"
+#include "app/ServiceAddress.h"
 #include "tests/app/WebPeerFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // What web page access records about each exchange: the failure kind, the final status
 // and Retry-After, for whole replies and for hostile ones from a raw socket peer.
 
+#include "app/WebPageOutcome.h"
 #include "app/RequestWatch.h"
 #include "app/WebPageAccess.h"
-#include "app/WebPageOutcome.h"
 #include "tests/app/WebPeerFixture.h"
 
 #include <gtest/gtest.h>
@@ -78,9 +78,17 @@ TEST_F(WebPageOutcomeTest, EachReplyRecordsItsFailureStatusAndRetryAfter) {
          200,
          -1,
          false},
-        {"chunked body cut off", {head + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n", true},
-         WebPageFailure::Cut, 200, -1, false},
-        {"reset mid-body", {head + "Content-Length: 100\r\n\r\nabc", false, false, true}, WebPageFailure::Cut, 200, -1,
+        {"chunked body cut off",
+         {head + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n", true},
+         WebPageFailure::Cut,
+         200,
+         -1,
+         false},
+        {"reset mid-body",
+         {head + "Content-Length: 100\r\n\r\nabc", false, false, true},
+         WebPageFailure::Cut,
+         200,
+         -1,
          false},
         {"body past the cap",
          {head + "Content-Length: " + std::to_string(kReplyCap + 1) + "\r\n\r\n", false, false, false,
@@ -96,8 +104,12 @@ TEST_F(WebPageOutcomeTest, EachReplyRecordsItsFailureStatusAndRetryAfter) {
          200,
          -1,
          false},
-        {"silent after the headers", {head + "Content-Length: 10\r\n\r\n", false, true}, WebPageFailure::Timeout, 200,
-         -1, true},
+        {"silent after the headers",
+         {head + "Content-Length: 10\r\n\r\n", false, true},
+         WebPageFailure::Timeout,
+         200,
+         -1,
+         true},
         {"body trickled a byte at a time",
          {head + "Content-Length: 100\r\n\r\n", false, false, false, 100, 100ms},
          WebPageFailure::Timeout,

@@ -220,9 +220,11 @@ TEST(XlsxText, TextThatLooksLikeAnEscapeIsStoredAsItIs) {
     ASSERT_TRUE(book->saveAs(target.string()));
     // Stored in the form the format defines: an underscore that would start an escape is
     // itself escaped, so a spreadsheet program reads the text as it was.
-    testing::ProcessResult xml = testing::RunProcess(
-        {"python3", "-c", "import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); print(''.join(z.read(n).decode() for n in z.namelist() if n.endswith('.xml')))",
-         target.string()});
+    testing::ProcessResult xml =
+        testing::RunProcess({"python3", "-c",
+                             "import zipfile,sys; z=zipfile.ZipFile(sys.argv[1]); print(''.join(z.read(n).decode() for "
+                             "n in z.namelist() if n.endswith('.xml')))",
+                             target.string()});
     ASSERT_EQ(xml.exitCode, 0) << xml.err;
     for (const char* stored : {">_x005F_x0043_<", ">a_x005F_x00e9_b_X0043_<", ">_x004_<", ">__x005F_x0041__<"})
         EXPECT_NE(xml.out.find(stored), std::string::npos) << stored << " in " << xml.out.substr(0, 600);

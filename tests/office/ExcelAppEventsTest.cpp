@@ -2,8 +2,8 @@
 // arguments that reach the engine objects, and Cancel flags that call the
 // operation off.
 
-#include "testbed/ExcelProgram.h"
 #include "WorkbookReader.h"
+#include "testbed/ExcelProgram.h"
 
 #include "office/ExcelAppEvents.h"
 #include "office/ExcelLibrary.h"
@@ -18,9 +18,7 @@ namespace office::testing {
 using namespace testbed;
 namespace {
 
-constexpr int32_t Index(ExcelAppEvent e) {
-    return static_cast<int32_t>(e);
-}
+constexpr int32_t Index(ExcelAppEvent e) { return static_cast<int32_t>(e); }
 
 // A handler that stores true in the Cancel flag passed by address in slot `slot`.
 Script Cancelling(size_t slot) {

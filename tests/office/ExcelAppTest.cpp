@@ -15,9 +15,7 @@ namespace {
 
 using P = ExcelAppProperty;
 
-constexpr int32_t Index(P p) {
-    return static_cast<int32_t>(p);
-}
+constexpr int32_t Index(P p) { return static_cast<int32_t>(p); }
 
 TEST(ExcelApp, CreateApplicationHoldsAnApplicationUntilTheNextOneReleasesIt) {
     ExcelProgram p;

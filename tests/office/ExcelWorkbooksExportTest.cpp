@@ -2,8 +2,8 @@
 // back by readers we did not write (openpyxl for .xlsx, xlrd for .xls); and
 // the save's outcome as the tool sees it.
 
-#include "testbed/ExcelProgram.h"
 #include "WorkbookReader.h"
+#include "testbed/ExcelProgram.h"
 
 #include "office/ExcelLibrary.h"
 #include "runtime/Gbk.h"

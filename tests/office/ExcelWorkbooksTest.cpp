@@ -14,9 +14,7 @@ namespace {
 
 using P = ExcelWorkbooksProperty;
 
-constexpr int32_t Index(P p) {
-    return static_cast<int32_t>(p);
-}
+constexpr int32_t Index(P p) { return static_cast<int32_t>(p); }
 
 class ExcelWorkbooksTest : public ::testing::Test {
 protected:

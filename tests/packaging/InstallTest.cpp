@@ -157,9 +157,9 @@ TEST_F(Installed, PutsTheProgramFolderLauncherServiceAndDesktopFilesInPlace) {
     for (const char* file : {"lib/parcelq/parcelq", "lib/parcelq/kernel32.dll", "lib/parcelq/ole32.dll",
                              "lib/parcelq/wininet.dll", "lib/parcelq/help.html", "bin/parcelq-tracking-sim"})
         EXPECT_TRUE(fs::is_regular_file(prefix_ / file)) << file;
-    for (const std::string& file : {"share/applications/" + kAppId + ".desktop",
-                                    "share/metainfo/" + kAppId + ".metainfo.xml",
-                                    "share/icons/hicolor/scalable/apps/" + kAppId + ".svg"})
+    for (const std::string& file :
+         {"share/applications/" + kAppId + ".desktop", "share/metainfo/" + kAppId + ".metainfo.xml",
+          "share/icons/hicolor/scalable/apps/" + kAppId + ".svg"})
         EXPECT_TRUE(fs::is_regular_file(prefix_ / file)) << file;
     for (uint32_t size : {16u, 24u, 32u, 48u, 64u, 128u, 256u}) {
         const std::string folder = std::to_string(size) + "x" + std::to_string(size);
@@ -179,11 +179,12 @@ TEST_F(Installed, PutsTheProgramFolderLauncherServiceAndDesktopFilesInPlace) {
 }
 
 TEST_F(Installed, DesktopEntryAndMetadataPassTheValidators) {
-    ProgramResult entry =
-        RunProgram("/usr/bin/desktop-file-validate", {(prefix_ / "share/applications" / (kAppId + ".desktop")).string()});
+    ProgramResult entry = RunProgram("/usr/bin/desktop-file-validate",
+                                     {(prefix_ / "share/applications" / (kAppId + ".desktop")).string()});
     EXPECT_EQ(entry.exitCode, 0) << entry.stdoutText << entry.stderrText;
-    ProgramResult metadata = RunProgram(
-        "/usr/bin/appstreamcli", {"validate", "--no-net", (prefix_ / "share/metainfo" / (kAppId + ".metainfo.xml")).string()});
+    ProgramResult metadata =
+        RunProgram("/usr/bin/appstreamcli",
+                   {"validate", "--no-net", (prefix_ / "share/metainfo" / (kAppId + ".metainfo.xml")).string()});
     EXPECT_EQ(metadata.exitCode, 0) << metadata.stdoutText << metadata.stderrText;
 }
 

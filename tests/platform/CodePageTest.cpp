@@ -12,9 +12,7 @@
 namespace platform_testing {
 namespace {
 
-const Kernel32Api& K() {
-    return Kernel32Api::Instance();
-}
+const Kernel32Api& K() { return Kernel32Api::Instance(); }
 
 // GBK bytes of 快递单号, as a GBK-encoded source file would hold them.
 const std::string kGbkParcelNumber = "\xBF\xEC\xB5\xDD\xB5\xA5\xBA\xC5";

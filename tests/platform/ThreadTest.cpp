@@ -12,9 +12,7 @@
 namespace platform_testing {
 namespace {
 
-const Kernel32Api& K() {
-    return Kernel32Api::Instance();
-}
+const Kernel32Api& K() { return Kernel32Api::Instance(); }
 
 // Polls until `done` holds or ten seconds pass; answers `done()`.
 template <class Predicate> bool PollUntil(Predicate done) {
@@ -30,9 +28,7 @@ DWORD ExitCode(HANDLE thread) {
     return code;
 }
 
-bool Ended(HANDLE thread) {
-    return ExitCode(thread) != win::STILL_ACTIVE;
-}
+bool Ended(HANDLE thread) { return ExitCode(thread) != win::STILL_ACTIVE; }
 
 struct Gate {
     std::atomic<bool> entered{false};

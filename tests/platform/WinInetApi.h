@@ -30,9 +30,7 @@ struct WinInetApi {
 const WinInetApi& Api();
 
 // The calling thread's last error, read through kernel32 as a program reads it.
-inline DWORD LastError() {
-    return platform_testing::Kernel32Api::Instance().GetLastError();
-}
+inline DWORD LastError() { return platform_testing::Kernel32Api::Instance().GetLastError(); }
 
 // The three handles of one request, closed in reverse order.
 struct RequestHandles {

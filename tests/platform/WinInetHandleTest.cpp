@@ -11,9 +11,7 @@
 namespace wininet_test {
 namespace {
 
-HINTERNET OpenSession() {
-    return Api().InternetOpenA("a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
-}
+HINTERNET OpenSession() { return Api().InternetOpenA("a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0); }
 
 TEST(WinInetHandle, ValuesAreSmallOpaqueAndNotReusedAfterClose) {
     ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
@@ -79,9 +77,7 @@ struct RefusalCase {
 };
 
 // Test names carry the case name; the parameter prints as that name too.
-void PrintTo(const RefusalCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class Refusal : public ::testing::TestWithParam<RefusalCase> {};
 

@@ -37,9 +37,7 @@ struct RequestBytesCase {
 };
 
 // Test names carry the case name; the parameter prints as that name too.
-void PrintTo(const RequestBytesCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const RequestBytesCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<RequestBytesCase> RequestBytesCases() {
     const std::string toolTrace = ToolHeaderBlock(kTracePath);
@@ -120,9 +118,7 @@ struct ProxyCase {
 };
 
 // Test names carry the case name; the parameter prints as that name too.
-void PrintTo(const ProxyCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const ProxyCase& c, std::ostream* out) { *out << c.name; }
 
 class ProxyUse : public ::testing::TestWithParam<ProxyCase> {};
 

@@ -51,9 +51,7 @@ struct RawHeadersCase {
 };
 
 // Test names carry the case name; the parameter prints as that name too.
-void PrintTo(const RawHeadersCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const RawHeadersCase& c, std::ostream* out) { *out << c.name; }
 
 class RawHeaderBlock : public ::testing::TestWithParam<RawHeadersCase> {};
 
@@ -300,9 +298,7 @@ struct RedirectCase {
 };
 
 // Test names carry the case name; the parameter prints as that name too.
-void PrintTo(const RedirectCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const RedirectCase& c, std::ostream* out) { *out << c.name; }
 
 class Redirect : public ::testing::TestWithParam<RedirectCase> {};
 

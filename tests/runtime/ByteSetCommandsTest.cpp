@@ -10,9 +10,7 @@ namespace {
 
 using namespace call;
 
-std::vector<uint8_t> Bytes(const ByteSet& set) {
-    return {set.bytes().begin(), set.bytes().end()};
-}
+std::vector<uint8_t> Bytes(const ByteSet& set) { return {set.bytes().begin(), set.bytes().end()}; }
 
 TEST(ByteSetLength, CountsBytesAndNullIsEmpty) {
     ByteSet abc = ByteSet::Copy(std::string_view("abc"));

@@ -16,9 +16,7 @@ using call::ToText;
 // 2024-03-05 as a date-time: days since 1899-12-30.
 constexpr double kMarch5th2024 = 45356;
 
-double At(double day, int hour, int minute, int second) {
-    return day + (hour * 3600 + minute * 60 + second) / 86400.0;
-}
+double At(double day, int hour, int minute, int second) { return day + (hour * 3600 + minute * 60 + second) / 86400.0; }
 
 struct ToTextCase {
     const char* name;
@@ -26,15 +24,11 @@ struct ToTextCase {
     std::string expectedUtf8;
 };
 
-void PrintTo(const ToTextCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const ToTextCase& c, std::ostream* os) { *os << c.name; }
 
 class ToTextCases : public ::testing::TestWithParam<ToTextCase> {};
 
-TEST_P(ToTextCases, FormatsEveryType) {
-    EXPECT_EQ(GbkToUtf8(ToText(GetParam().value).str()), GetParam().expectedUtf8);
-}
+TEST_P(ToTextCases, FormatsEveryType) { EXPECT_EQ(GbkToUtf8(ToText(GetParam().value).str()), GetParam().expectedUtf8); }
 
 const char kText[] = "abc";
 const unsigned char kByteSetWithZero[] = {1, 0, 0, 0, 4, 0, 0, 0, 'a', 'b', 0, 'c'};
@@ -83,15 +77,11 @@ struct ToIntegerCase {
     int32_t expected;
 };
 
-void PrintTo(const ToIntegerCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const ToIntegerCase& c, std::ostream* os) { *os << c.name; }
 
 class ToIntegerOfValues : public ::testing::TestWithParam<ToIntegerCase> {};
 
-TEST_P(ToIntegerOfValues, ConvertsByType) {
-    EXPECT_EQ(ToInteger(GetParam().value), GetParam().expected);
-}
+TEST_P(ToIntegerOfValues, ConvertsByType) { EXPECT_EQ(ToInteger(GetParam().value), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(Table, ToIntegerOfValues,
                          ::testing::Values(ToIntegerCase{"bool", Triplet::Bool(true), 1},

@@ -172,9 +172,7 @@ struct SharingCase {
     bool secondOpens;
 };
 
-void PrintTo(const SharingCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const SharingCase& c, std::ostream* os) { *os << c.name; }
 
 class FileSharingCases : public FileCommands, public ::testing::WithParamInterface<SharingCase> {};
 

@@ -32,7 +32,6 @@ TEST(RuntimeErrorMessage, TableCoversOneToElevenOnly) {
     EXPECT_EQ(RuntimeErrorMessage(12), "");
 }
 
-
 TEST(RaiseRuntimeError, EndsProcessWithMinusOneAndRunsNoExitRoutine) {
     auto result = RunInChild([] {
         RuntimeApp::Instance().Reset();
@@ -52,8 +51,7 @@ TEST(AllocMemory, FailureShowsSizeAndEndsWithMinusOne) {
         (void)AllocMemory(size_t{1} << 62);
     });
     EXPECT_EQ(result.exitCode, 255);
-    EXPECT_NE(result.stderrText.find("分配 4611686018427387904 字节内存失败!"), std::string::npos)
-        << result.stderrText;
+    EXPECT_NE(result.stderrText.find("分配 4611686018427387904 字节内存失败!"), std::string::npos) << result.stderrText;
 }
 
 TEST(ErrorHook, HandledErrorSkipsTheBoxButStillEnds) {

@@ -16,9 +16,7 @@ std::vector<std::byte> Bytes(std::initializer_list<uint8_t> values) {
     return out;
 }
 
-TemplateRecord Unit(uint32_t id, UnitRecord unit) {
-    return {id, std::move(unit)};
-}
+TemplateRecord Unit(uint32_t id, UnitRecord unit) { return {id, std::move(unit)}; }
 
 TemplateRecord MenuItem(uint32_t id, int32_t level, std::string caption, uint32_t flags = 0, int32_t shortcut = 0,
                         int32_t handler = kNoHandler) {

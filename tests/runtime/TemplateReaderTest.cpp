@@ -74,24 +74,12 @@ size_t FindWord(const Bytes& b, uint32_t marker) {
 constexpr size_t kRecordCountPos = 28;
 constexpr size_t kBlockSizePos = 32;
 constexpr size_t kBlockPos = 36;
-size_t RecordCount(const Bytes& b) {
-    return WordAt(b, kRecordCountPos);
-}
-size_t IdPos(size_t i) {
-    return kBlockPos + 4 * i;
-}
-size_t OffsetPos(const Bytes& b, size_t i) {
-    return kBlockPos + 4 * RecordCount(b) + 4 * i;
-}
-size_t AreaPos(const Bytes& b) {
-    return kBlockPos + 8 * RecordCount(b);
-}
-size_t AreaSize(const Bytes& b) {
-    return WordAt(b, kBlockSizePos) - 8 * RecordCount(b);
-}
-size_t RecordPos(const Bytes& b, size_t i) {
-    return AreaPos(b) + WordAt(b, OffsetPos(b, i));
-}
+size_t RecordCount(const Bytes& b) { return WordAt(b, kRecordCountPos); }
+size_t IdPos(size_t i) { return kBlockPos + 4 * i; }
+size_t OffsetPos(const Bytes& b, size_t i) { return kBlockPos + 4 * RecordCount(b) + 4 * i; }
+size_t AreaPos(const Bytes& b) { return kBlockPos + 8 * RecordCount(b); }
+size_t AreaSize(const Bytes& b) { return WordAt(b, kBlockSizePos) - 8 * RecordCount(b); }
+size_t RecordPos(const Bytes& b, size_t i) { return AreaPos(b) + WordAt(b, OffsetPos(b, i)); }
 
 TEST(TemplateReader, ReadsEveryFieldOfAHandLaidTemplate) {
     Layout window;

@@ -105,9 +105,7 @@ struct ReplaceCase {
     std::string expected;
 };
 
-void PrintTo(const ReplaceCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
 
 class ReplaceSubtextCases : public ::testing::TestWithParam<ReplaceCase> {};
 
@@ -160,9 +158,7 @@ struct SplitCase {
     std::vector<std::string> expected;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitTextCases : public ::testing::TestWithParam<SplitCase> {};
 

@@ -26,9 +26,7 @@ struct SearchCase {
     int32_t expected;
 };
 
-void PrintTo(const SearchCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
 class FindTextCases : public ::testing::TestWithParam<SearchCase> {};
 

@@ -14,9 +14,7 @@
 namespace rt {
 namespace {
 
-bool High(char c) {
-    return (static_cast<unsigned char>(c) & 0x80) != 0;
-}
+bool High(char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; }
 
 bool Equal(std::string_view a, std::string_view b, bool ignoreCase) {
     for (size_t i = 0; i < b.size(); ++i) {

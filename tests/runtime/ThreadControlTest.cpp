@@ -48,8 +48,7 @@ DWORD Worker(LPVOID parameter) {
 DWORD AwaitExitCode(HANDLE thread) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     DWORD code = win::STILL_ACTIVE;
-    while (ExitCodeOf(thread, &code) && code == win::STILL_ACTIVE &&
-           std::chrono::steady_clock::now() < deadline)
+    while (ExitCodeOf(thread, &code) && code == win::STILL_ACTIVE && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     return code;
 }

@@ -12,7 +12,7 @@
 namespace testing_support {
 
 struct ChildResult {
-    int exitCode = -1;   // 0-255 when the child exited, -1 when it was killed by a signal
+    int exitCode = -1; // 0-255 when the child exited, -1 when it was killed by a signal
     std::string stderrText;
 };
 

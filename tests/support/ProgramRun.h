@@ -16,9 +16,9 @@
 namespace testing_support {
 
 struct ProgramRun {
-    std::string input;                    // standard input's bytes, through a pipe closed after them
-    std::vector<std::string> unset;       // environment variables removed
-    std::function<void(int pid)> started; // called once it runs, before its output is read
+    std::string input;                                   // standard input's bytes, through a pipe closed after them
+    std::vector<std::string> unset;                      // environment variables removed
+    std::function<void(int pid)> started;                // called once it runs, before its output is read
     std::chrono::milliseconds timeout{kProgramDeadline}; // killed past this, with what it started
 };
 

@@ -83,13 +83,9 @@ TrackingSim::TrackingSim(const std::vector<std::string>& extraArguments, std::st
     }
 }
 
-TrackingSim::~TrackingSim() {
-    Stop();
-}
+TrackingSim::~TrackingSim() { Stop(); }
 
-std::string TrackingSim::address() const {
-    return "127.0.0.1:" + std::to_string(port_);
-}
+std::string TrackingSim::address() const { return "127.0.0.1:" + std::to_string(port_); }
 
 void TrackingSim::Stop() {
     if (pid_ <= 0)

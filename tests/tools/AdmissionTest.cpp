@@ -30,8 +30,8 @@ TEST(Admission, RateCountsServedRequestsPerClientOverAnyOneSecond) {
     Expect(admission, {
                           {"a", 0ms, 200},
                           {"a", 400ms, 200},
-                          {"a", 900ms, 429},  // a third within the second
-                          {"b", 900ms, 200},  // another client has its own count
+                          {"a", 900ms, 429}, // a third within the second
+                          {"b", 900ms, 200}, // another client has its own count
                           {"a", 999ms, 429},
                           {"a", 1000ms, 200}, // the first has left the window
                           {"a", 1300ms, 429}, // 400 ms and 1000 ms are within the second

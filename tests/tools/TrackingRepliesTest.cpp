@@ -51,9 +51,7 @@ TEST(TrackingReplies, RecognitionListsTheCompanyUnlessTheNumberBeginsWithN) {
                                         "\"\",\"noCount\":1,\"noPre\":\"\",\"startTime\":\"\"}]}");
 }
 
-std::string Escaped(const std::string& utf8) {
-    return EscapeReply(utf8);
-}
+std::string Escaped(const std::string& utf8) { return EscapeReply(utf8); }
 
 TEST(TrackingReplies, TraceOfANormalNumberHasThreeEntriesNewestFirst) {
     // "1234" sums to 202: minute 202 % 60 = 22.

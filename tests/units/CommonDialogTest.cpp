@@ -73,9 +73,7 @@ void Type(QWidget* modal, const QString& name) {
 }
 
 // As the Save or Open button does.
-void Accept(QWidget* modal) {
-    static_cast<QDialog*>(modal)->accept();
-}
+void Accept(QWidget* modal) { static_cast<QDialog*>(modal)->accept(); }
 
 void TypeAndAccept(QWidget* modal, const QString& name) {
     Type(modal, name);

@@ -22,9 +22,7 @@ namespace {
 using namespace core_unit_tests;
 using rt::CoreCommand;
 
-rt::CommandEntry Command(CoreCommand c) {
-    return kCoreCommands[static_cast<size_t>(c)];
-}
+rt::CommandEntry Command(CoreCommand c) { return kCoreCommands[static_cast<size_t>(c)]; }
 
 TEST(CoreLibrary, RecordDeclaresTheSystemCoreLibrary) {
     const rt::LibraryRecord& record = CoreLibrary();

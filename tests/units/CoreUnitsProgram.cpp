@@ -136,9 +136,7 @@ CoreUnitsProgram::~CoreUnitsProgram() {
     current = nullptr;
 }
 
-CoreUnitsProgram& CoreUnitsProgram::Current() {
-    return *current;
-}
+CoreUnitsProgram& CoreUnitsProgram::Current() { return *current; }
 
 void CoreUnitsProgram::Start(std::vector<rt::TemplateWindow> windows) {
     rt::WindowTemplate model;

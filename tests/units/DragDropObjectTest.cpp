@@ -159,7 +159,8 @@ TEST_F(DragDropObjectTest, AFailedRegistrationIsRecordedSoLaterCallsAnswerFalse)
 TEST_F(DragDropObjectTest, AWindowThatIsAlreadyADropTargetIsRefused) {
     ASSERT_TRUE(call::RegisterWindow(targetRef(), listHandle));
     constexpr uint32_t kOtherId = 0x1601000A;
-    auto other = units_test::CreateDragDropObject(units_test::CreateInfoFor(std::vector<std::byte>{}, kOtherId, &window));
+    auto other =
+        units_test::CreateDragDropObject(units_test::CreateInfoFor(std::vector<std::byte>{}, kOtherId, &window));
     host.add(*other);
     EXPECT_FALSE(call::RegisterWindow(call::DragDropObjectRef(kWindowId, kOtherId), listHandle));
     host.remove(*other);

@@ -3,8 +3,8 @@
 
 #include "ListViewFixtures.h"
 
-#include "units/ListViewLibrary.h"
 #include "units/ListViewDelegate.h"
+#include "units/ListViewLibrary.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>

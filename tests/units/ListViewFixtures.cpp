@@ -32,8 +32,8 @@ rt::WindowTemplate ToolWindow() {
     window.records.push_back({rt::kWindowRecordId, own});
     units::DropAcceptance filesOnly;
     filesOnly.files = true;
-    window.records.push_back(
-        {kDragDropObjectId, UnitOfType(units::kTypeDragDropObject, 688, 256, 26, 26, 0, units::WriteDragDropObjectBlock(filesOnly))});
+    window.records.push_back({kDragDropObjectId, UnitOfType(units::kTypeDragDropObject, 688, 256, 26, 26, 0,
+                                                            units::WriteDragDropObjectBlock(filesOnly))});
     window.records.push_back(
         {kListId, UnitOfType(units::kTypeListView, 0, 40, 768, 384, rt::kUnitVisible | rt::kUnitTabStop,
                              units::WriteListViewBlock(ToolListProperties()))});
@@ -49,9 +49,7 @@ std::unique_ptr<Unit> CreateThrough(const rt::DataTypeDescriptor& type, const rt
     return std::unique_ptr<Unit>(create ? static_cast<Unit*>(create(info)) : nullptr);
 }
 
-const rt::DataTypeDescriptor& ListViewType() {
-    return units::ListViewLibrary().dataTypes[3];
-}
+const rt::DataTypeDescriptor& ListViewType() { return units::ListViewLibrary().dataTypes[3]; }
 
 } // namespace
 
@@ -137,9 +135,7 @@ bool ListViewFixture::createList(const units::ListViewProperties& properties) {
     return createList(units::WriteListViewBlock(properties));
 }
 
-rt::Triplet ListViewFixture::listRef() const {
-    return units::call::ListViewRef(kWindowId, kListId);
-}
+rt::Triplet ListViewFixture::listRef() const { return units::call::ListViewRef(kWindowId, kListId); }
 
 int32_t ListViewFixture::setProperty(units::ListViewProperty property, uint64_t word, std::string bytes) {
     auto change = rt::FindOperation<rt::op::PropertyChanged>(&ListViewType(), rt::op::kPropertyChanged);

@@ -26,9 +26,7 @@ UnitHost::UnitHost() {
     rt::RuntimeApp::Instance().windowSystem = this;
 }
 
-UnitHost::~UnitHost() {
-    rt::RuntimeApp::Instance().windowSystem = previous_;
-}
+UnitHost::~UnitHost() { rt::RuntimeApp::Instance().windowSystem = previous_; }
 
 int32_t UnitHost::add(rt::UnitObject& unit) {
     units_[{unit.windowId(), unit.unitId()}] = &unit;

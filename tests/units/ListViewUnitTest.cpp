@@ -4,8 +4,8 @@
 #include "ListViewFixtures.h"
 
 #include "runtime/Gbk.h"
-#include "units/ListViewLibrary.h"
 #include "units/ListViewImageList.h"
+#include "units/ListViewLibrary.h"
 #include "units/ListViewRecords.h"
 
 #include <QCoreApplication>

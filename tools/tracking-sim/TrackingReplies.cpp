@@ -163,9 +163,7 @@ TraceKind TraceKindOf(std::string_view number) {
     }
 }
 
-std::string CompanyCode(std::string_view number) {
-    return Concat({"sim", std::to_string(ByteSum(number) % 5)});
-}
+std::string CompanyCode(std::string_view number) { return Concat({"sim", std::to_string(ByteSum(number) % 5)}); }
 
 std::string RecognitionReply(std::string_view number) {
     std::string json = Concat({"{\"comCode\":\"\",\"num\":", JsonString(number), ",\"auto\":["});

@@ -55,7 +55,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
                    ParseNumber(argv[i + 1], 0, 3'600'000, value)) {
             options.delayMs = value;
             ++i;
-        } else if (std::strcmp(argv[i], "--rate") == 0 && i + 1 < argc && ParseNumber(argv[i + 1], 1, 1'000'000, value)) {
+        } else if (std::strcmp(argv[i], "--rate") == 0 && i + 1 < argc &&
+                   ParseNumber(argv[i + 1], 1, 1'000'000, value)) {
             options.rate = value;
             ++i;
         } else if (std::strcmp(argv[i], "--fail-every") == 0 && i + 1 < argc &&
@@ -154,17 +155,17 @@ void Serve(httplib::Server& server, const Options& options, Gate& gate, AskedBef
 
     // Taking the body through a reader lets a POST without Content-Length through (the
     // library refuses it otherwise); a body, if any, is read and dropped.
-    server.Post("/autonumber/autoComNum", [&options, &gate](const httplib::Request& request,
-                                                            httplib::Response& response,
-                                                            const httplib::ContentReader& body) {
-        if (request.has_header("Content-Length") || request.has_header("Transfer-Encoding"))
-            body([](const char*, size_t) { return true; });
-        if (!gate.Admit(request, response))
-            return;
-        std::string number = QueryValue(RawQuery(request), "text");
-        if (Prepare(request, response, number, options.delayMs))
-            response.set_content(RecognitionReply(number), kContentType);
-    });
+    server.Post("/autonumber/autoComNum",
+                [&options, &gate](const httplib::Request& request, httplib::Response& response,
+                                  const httplib::ContentReader& body) {
+                    if (request.has_header("Content-Length") || request.has_header("Transfer-Encoding"))
+                        body([](const char*, size_t) { return true; });
+                    if (!gate.Admit(request, response))
+                        return;
+                    std::string number = QueryValue(RawQuery(request), "text");
+                    if (Prepare(request, response, number, options.delayMs))
+                        response.set_content(RecognitionReply(number), kContentType);
+                });
     server.Get("/query", [&options, &gate, &askedBefore](const httplib::Request& request, httplib::Response& response) {
         if (!gate.Admit(request, response))
             return;

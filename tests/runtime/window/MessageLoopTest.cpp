@@ -35,9 +35,7 @@ rt::TemplateWindow LoopWindow() {
                            });
 }
 
-rt::Triplet UnitRef(uint32_t unitId) {
-    return rt::Triplet::Unit(kWindow, unitId, kProbeType);
-}
+rt::Triplet UnitRef(uint32_t unitId) { return rt::Triplet::Unit(kWindow, unitId, kProbeType); }
 
 // Start a worker that writes the window's title until it is told to stop; close the
 // window, whose event 2 stops the worker and waits for it on the main thread. The

@@ -24,9 +24,7 @@ constexpr auto kProbeProperties = WithCommonProperties<7>({
     MakeProperty(kind::kInteger),
 });
 
-ProbeUnit& Probe(UnitObject& unit) {
-    return static_cast<ProbeUnit&>(unit);
-}
+ProbeUnit& Probe(UnitObject& unit) { return static_cast<ProbeUnit&>(unit); }
 
 UnitObject* CreateWith(const UnitCreateInfo& info, bool withWidget) {
     auto* probe = new ProbeUnit(info, withWidget);
@@ -36,15 +34,9 @@ UnitObject* CreateWith(const UnitCreateInfo& info, bool withWidget) {
     return probe;
 }
 
-UnitObject* Create(const UnitCreateInfo& info) {
-    return CreateWith(info, true);
-}
-UnitObject* CreateFunction(const UnitCreateInfo& info) {
-    return CreateWith(info, false);
-}
-UnitObject* CreateFailing(const UnitCreateInfo&) {
-    return nullptr;
-}
+UnitObject* Create(const UnitCreateInfo& info) { return CreateWith(info, true); }
+UnitObject* CreateFunction(const UnitCreateInfo& info) { return CreateWith(info, false); }
+UnitObject* CreateFailing(const UnitCreateInfo&) { return nullptr; }
 
 int32_t PropertyChanged(UnitObject& unit, int32_t typeProperty, const PropertyValue& v) {
     ProbeUnit& p = Probe(unit);
@@ -103,12 +95,8 @@ PropertyValue GetProperty(UnitObject& unit, int32_t typeProperty) {
     }
 }
 
-bool ClaimsKey(UnitObject& unit, int32_t) {
-    return Probe(unit).options & probe_option::kClaimsKeys;
-}
-bool IsDefaultButton(UnitObject& unit) {
-    return Probe(unit).options & probe_option::kDefaultButton;
-}
+bool ClaimsKey(UnitObject& unit, int32_t) { return Probe(unit).options & probe_option::kClaimsKeys; }
+bool IsDefaultButton(UnitObject& unit) { return Probe(unit).options & probe_option::kDefaultButton; }
 bool OfferMessage(UnitObject& unit, QObject*, QEvent* event) {
     if (event->type() == QEvent::KeyPress)
         ++Probe(unit).offered;
@@ -182,9 +170,7 @@ ProbeUnit::ProbeUnit(const UnitCreateInfo& info, bool withWidget)
     }
 }
 
-QPushButton* ProbeUnit::button() const {
-    return static_cast<QPushButton*>(widget());
-}
+QPushButton* ProbeUnit::button() const { return static_cast<QPushButton*>(widget()); }
 
 void ProbeUnit::OnPrivateMessage(PrivateMessage message) {
     messages.push_back(message);

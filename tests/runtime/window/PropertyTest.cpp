@@ -53,12 +53,8 @@ std::string TakeBytes(uint64_t value) {
     rt::ByteSet bytes = rt::ByteSet::Adopt(reinterpret_cast<void*>(static_cast<uintptr_t>(value)));
     return std::string(bytes.view());
 }
-uint64_t Pointer(const void* p) {
-    return reinterpret_cast<uintptr_t>(p);
-}
-int32_t Word(uint64_t v) {
-    return static_cast<int32_t>(v);
-}
+uint64_t Pointer(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+int32_t Word(uint64_t v) { return static_cast<int32_t>(v); }
 
 TEST(UnitProperties, AWindowThatWasNeverLoadedAnswersFromItsRecords) {
     WindowTestProgram p;

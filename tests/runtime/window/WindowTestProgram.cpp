@@ -98,9 +98,7 @@ WindowTestProgram::~WindowTestProgram() {
     g_current = nullptr;
 }
 
-WindowTestProgram& WindowTestProgram::Current() {
-    return *g_current;
-}
+WindowTestProgram& WindowTestProgram::Current() { return *g_current; }
 
 void WindowTestProgram::Start(std::vector<rt::TemplateWindow> windows) {
     rt::WindowTemplate model;

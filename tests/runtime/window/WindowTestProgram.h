@@ -32,12 +32,8 @@ namespace window_tests {
 constexpr uint32_t kWindow = 0x52010001;
 constexpr uint32_t kOtherWindow = 0x52010002;
 constexpr uint32_t kSelf = rt::kWindowRecordId;
-constexpr uint32_t Unit(uint32_t n) {
-    return 0x16010000 | n;
-}
-constexpr uint32_t MenuItem(uint32_t n) {
-    return 0x26010000 | n;
-}
+constexpr uint32_t Unit(uint32_t n) { return 0x16010000 | n; }
+constexpr uint32_t MenuItem(uint32_t n) { return 0x26010000 | n; }
 
 constexpr size_t kHandlerCount = 16;
 
