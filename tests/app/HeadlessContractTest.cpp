@@ -3,6 +3,7 @@
 // stdout fields that cannot be forged, only the tool's own messages on stderr, and the
 // numbers read from a pipe or standard input.
 
+#include "HeadlessFixture.h"
 #include "ToolFixture.h"
 
 #include "runtime/Gbk.h"
@@ -35,43 +36,12 @@ using testing_support::ProgramResult;
 using testing_support::ProgramRun;
 using testing_support::RawHttpPeer;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-class HeadlessContract : public ::testing::Test {
+class HeadlessContract : public HeadlessFixture {
 protected:
-    void SetUp() override {
-        folder_ =
-            std::filesystem::temp_directory_path() / ("parcelq-contract-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-        // Settings of their own, beside the folder whose files the tests list: no rate
-        // ceiling to wait for.
-        config_ = folder_.string() + "-config";
-        std::filesystem::create_directories(config_ + "/parcelq");
-        std::ofstream(config_ + "/parcelq/parcelq.ini") << "[General]\nrate=0\n";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-        std::filesystem::remove_all(config_, ec);
-    }
-    std::string Path(const std::string& name) const { return (folder_ / name).string(); }
-    std::string Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(folder_ / name, std::ios::binary) << bytes;
-        return Path(name);
-    }
     ProgramOutcome Run(const std::vector<std::string>& arguments, const std::string& service, ProgramRun run = {}) {
         // The runtime folder is left unset, as in a bare service environment.
         run.unset.push_back("XDG_RUNTIME_DIR");
-        return testing_support::RunProgram(
-            testing_support::ProgramDirectory() + "/parcelq", arguments,
-            {{"PARCEL_SERVICE", service}, {"QT_QPA_PLATFORM", "offscreen"}, {"XDG_CONFIG_HOME", config_}}, run);
+        return HeadlessFixture::Run(arguments, service, run);
     }
     // The files in the test folder, by name.
     std::vector<std::string> FolderNames() const {
@@ -81,9 +51,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    std::filesystem::path folder_;
-    std::string config_;
 };
 
 TEST_F(HeadlessContract, RefusedRunsExitTwoAndWriteNothing) {
@@ -168,7 +135,7 @@ TEST_F(HeadlessContract, StdoutFieldsAreEscapedAndTheRecordFileKeepsTheText) {
     ProgramResult result =
         Run({"--batch", Write("n.txt", "N1\n"), "--txt", txt}, "127.0.0.1:" + std::to_string(peer.port()));
     ASSERT_EQ(result.exitCode, 0) << result.stderrText;
-    std::vector<std::string> lines = Lines(result.stdoutText);
+    std::vector<std::string> lines = OutputLines(result.stdoutText);
     ASSERT_EQ(lines.size(), 2u) << result.stdoutText;
     // The service's message is also the row's reason.
     EXPECT_EQ(lines[1], "1\tN1\tline1\\r\\nline2\tco\\tX\\ny\\x1b[31m\\\\\t无记录\tline1\\r\\nline2");
@@ -183,7 +150,7 @@ TEST_F(HeadlessContract, NumbersComeFromStandardInputAndFifos) {
     fromStdin.input = "A1\r\nB2\r\n";
     ProgramResult piped = Run({"--batch", "-"}, sim.address(), fromStdin);
     EXPECT_EQ(piped.exitCode, 0) << piped.stderrText;
-    EXPECT_EQ(Lines(piped.stdoutText).size(), 3u) << piped.stdoutText;
+    EXPECT_EQ(OutputLines(piped.stdoutText).size(), 3u) << piped.stdoutText;
 
     std::string fifo = Path("numbers.fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -208,7 +175,7 @@ TEST_F(HeadlessContract, NumbersComeFromStandardInputAndFifos) {
     if (release >= 0)
         ::close(release);
     EXPECT_EQ(fromFifo.exitCode, 0) << fromFifo.stderrText;
-    EXPECT_EQ(Lines(fromFifo.stdoutText).size(), 4u) << fromFifo.stdoutText;
+    EXPECT_EQ(OutputLines(fromFifo.stdoutText).size(), 4u) << fromFifo.stdoutText;
 }
 
 } // namespace

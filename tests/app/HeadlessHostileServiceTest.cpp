@@ -2,6 +2,7 @@
 // second and a body cut short each fail only their own row, within the request
 // deadline, and the process's memory stays flat.
 
+#include "HeadlessFixture.h"
 #include "ToolFixture.h"
 
 #include "support/ProgramRun.h"
@@ -31,15 +32,9 @@ constexpr size_t kHugeBody = 50 * 1024 * 1024;
 constexpr long kPeakGrowthLimitKb = 40 * 1024;
 constexpr auto kShortDeadline = 3s;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+class HeadlessHostileService : public HeadlessFixture {};
 
-TEST(HeadlessHostileService, EachHostileReplyFailsOnlyItsRowWithinTheDeadline) {
+TEST_F(HeadlessHostileService, EachHostileReplyFailsOnlyItsRowWithinTheDeadline) {
     RawHttpPeer peer;
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: ";
     RawHttpPeer::Reply huge{head + std::to_string(kHugeBody) + "\r\n\r\n"};
@@ -57,12 +52,9 @@ TEST(HeadlessHostileService, EachHostileReplyFailsOnlyItsRowWithinTheDeadline) {
         ProgramRun r;
         r.input = numbers;
         r.timeout = 120s;
-        return testing_support::RunProgram(
-            testing_support::ProgramDirectory() + "/parcelq", {"--batch", "-"},
-            {{"PARCEL_SERVICE", "127.0.0.1:" + std::to_string(peer.port())},
-             {"PARCELQ_REQUEST_DEADLINE_MS", std::to_string(std::chrono::milliseconds(kShortDeadline).count())},
-             {"QT_QPA_PLATFORM", "offscreen"}},
-            r);
+        return Run(
+            {"--batch", "-"}, "127.0.0.1:" + std::to_string(peer.port()), r,
+            {{"PARCELQ_REQUEST_DEADLINE_MS", std::to_string(std::chrono::milliseconds(kShortDeadline).count())}});
     };
     ProgramOutcome ordinary = run("OK4\n");
     ASSERT_EQ(ordinary.exitCode, 0) << ordinary.stderrText;
@@ -72,7 +64,7 @@ TEST(HeadlessHostileService, EachHostileReplyFailsOnlyItsRowWithinTheDeadline) {
 
     EXPECT_EQ(result.exitCode, 1) << result.stderrText;
     EXPECT_EQ(result.stderrText, "parcelq: 3 个单号没有查到结果\n");
-    std::vector<std::string> lines = Lines(result.stdoutText);
+    std::vector<std::string> lines = OutputLines(result.stdoutText);
     ASSERT_EQ(lines.size(), 5u) << result.stdoutText;
     EXPECT_EQ(lines[1], "1\tHUGE1\t\t\t查询失败\t回复过大");
     EXPECT_EQ(lines[2], "2\tSLOW2\t\t\t查询失败\t服务响应超时");

@@ -2,6 +2,7 @@
 // refused before anything runs, and a run against a service that limits its rate and
 // fails now and then, which must still answer every row without passing the ceiling.
 
+#include "HeadlessFixture.h"
 #include "ToolFixture.h"
 
 #include "support/ChildProcess.h"
@@ -23,40 +24,7 @@ namespace {
 
 using testing_support::ProgramResult;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-class HeadlessLimits : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/parcelq-limits-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        std::filesystem::create_directories(folder_ / "config" / "parcelq");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-    std::string Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(folder_ / name, std::ios::binary) << bytes;
-        return (folder_ / name).string();
-    }
-    void StoreSettings(const std::string& ini) { Write("config/parcelq/parcelq.ini", "[General]\n" + ini); }
-    ProgramResult Run(std::vector<std::string> arguments, const std::string& service) {
-        return testing_support::RunProgram(testing_support::ProgramDirectory() + "/parcelq", arguments,
-                                           {{"PARCEL_SERVICE", service},
-                                            {"QT_QPA_PLATFORM", "offscreen"},
-                                            {"XDG_CONFIG_HOME", (folder_ / "config").string()}});
-    }
-
-    std::filesystem::path folder_;
-};
+class HeadlessLimits : public HeadlessFixture {};
 
 TEST_F(HeadlessLimits, BadValuesAreRefusedWithTheirRangeBeforeAnythingRuns) {
     const std::string numbers = Write("numbers.txt", "A1\r\n");
@@ -80,7 +48,7 @@ TEST_F(HeadlessLimits, BadValuesAreRefusedWithTheirRangeBeforeAnythingRuns) {
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         ProgramResult result = Run(arguments, "127.0.0.1:1");
         EXPECT_EQ(result.exitCode, 2) << c.message;
-        std::vector<std::string> lines = Lines(result.stderrText);
+        std::vector<std::string> lines = OutputLines(result.stderrText);
         ASSERT_EQ(lines.size(), 1u) << result.stderrText;
         EXPECT_EQ(lines[0].rfind(c.message, 0), 0u) << lines[0];
         EXPECT_EQ(result.stdoutText, "");
@@ -101,7 +69,7 @@ TEST_F(HeadlessLimits, BadValuesAreRefusedWithTheirRangeBeforeAnythingRuns) {
 // exact one-second bound is tested on the pacer itself; here the service's own 429s,
 // which only such bunching can cause, stay few, and the busiest second seen is printed.
 TEST_F(HeadlessLimits, APoliteRunAnswersEveryRowWithinTheCeiling) {
-    const std::string log = (folder_ / "requests.log").string();
+    const std::string log = Path("requests.log");
     testing_support::TrackingSim sim({"--rate", "20", "--fail-every", "50", "--log", log});
     ASSERT_TRUE(sim.running()) << sim.error();
     std::string file;
@@ -111,11 +79,11 @@ TEST_F(HeadlessLimits, APoliteRunAnswersEveryRowWithinTheCeiling) {
         file += number + "\r\n";
         expected.push_back(std::to_string(i) + "\t" + number + "\t" + SimTraceCell(number) + "\t" + SimCompany(number));
     }
-    ProgramResult result = Run({"--batch", Write("numbers.txt", file), "--txt", (folder_ / "r.txt").string(),
-                                "--parallel", "4", "--rate", "20"},
-                               sim.address());
+    ProgramResult result =
+        Run({"--batch", Write("numbers.txt", file), "--txt", Path("r.txt"), "--parallel", "4", "--rate", "20"},
+            sim.address());
     ASSERT_EQ(result.exitCode, 0) << result.stderrText;
-    std::vector<std::string> lines = Lines(result.stdoutText);
+    std::vector<std::string> lines = OutputLines(result.stdoutText);
     ASSERT_EQ(lines.size(), 41u) << result.stdoutText;
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(lines[i + 1].substr(0, expected[i].size()), expected[i]);

@@ -1,6 +1,7 @@
 // The program run for scripts: parcelq --batch FILE against the stand-in service, as a
 // separate process, with its printed rows, its record file and its exit code.
 
+#include "HeadlessFixture.h"
 #include "ToolFixture.h"
 
 #include "runtime/Gbk.h"
@@ -21,43 +22,7 @@ namespace {
 
 using testing_support::ProgramResult;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-class Headless : public ::testing::Test {
-protected:
-    void SetUp() override {
-        folder_ =
-            std::filesystem::temp_directory_path() / ("parcelq-headless-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_ / "config" / "parcelq");
-        // Several numbers in flight as by default, but no rate ceiling to wait for.
-        std::ofstream(folder_ / "config" / "parcelq" / "parcelq.ini") << "[General]\nrate=0\n";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-
-    std::string Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(folder_ / name, std::ios::binary) << bytes;
-        return (folder_ / name).string();
-    }
-    // The user's configuration folder is the test's own (empty unless the test writes to it).
-    ProgramResult Run(const std::vector<std::string>& arguments, const std::string& service) {
-        return testing_support::RunProgram(testing_support::ProgramDirectory() + "/parcelq", arguments,
-                                           {{"PARCEL_SERVICE", service},
-                                            {"QT_QPA_PLATFORM", "offscreen"},
-                                            {"XDG_CONFIG_HOME", (folder_ / "config").string()}});
-    }
-
-    std::filesystem::path folder_;
-};
+class Headless : public HeadlessFixture {};
 
 TEST_F(Headless, BatchPrintsEveryRowAndWritesTheExportsAskedFor) {
     testing_support::TrackingSim sim;
@@ -76,7 +41,7 @@ TEST_F(Headless, BatchPrintsEveryRowAndWritesTheExportsAskedFor) {
     ProgramResult result = Run({"--batch", Write("numbers.txt", numbers), "--txt", txt, "--xlsx", xlsx}, sim.address());
 
     ASSERT_EQ(result.exitCode, 0) << result.stderrText;
-    std::vector<std::string> lines = Lines(result.stdoutText);
+    std::vector<std::string> lines = OutputLines(result.stdoutText);
     ASSERT_EQ(lines.size(), expectedRows.size() + 1) << result.stdoutText;
     EXPECT_EQ(lines[0].rfind("查询完毕", 0), 0u) << lines[0];
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), expectedRows);
@@ -124,7 +89,7 @@ TEST_F(Headless, EveryRowPrintsItsStatusAndReasonAndAFailedRowFailsTheRun) {
 
     auto check = [&](const ProgramResult& result, const std::vector<Row>& expected, const std::string& failed) {
         EXPECT_EQ(result.exitCode, 1) << result.stderrText;
-        std::vector<std::string> lines = Lines(result.stdoutText);
+        std::vector<std::string> lines = OutputLines(result.stdoutText);
         ASSERT_EQ(lines.size(), expected.size() + 1) << result.stdoutText;
         EXPECT_NE(lines[0].find(" 失败【" + failed + "】"), std::string::npos) << lines[0];
         for (size_t i = 0; i < expected.size(); ++i) {
@@ -145,7 +110,7 @@ TEST_F(Headless, EveryRowPrintsItsStatusAndReasonAndAFailedRowFailsTheRun) {
 
     // A keyword of the user's own makes the parcel that left for the Shanghai centre one to look at;
     // the service has seen F1 before and answers it now.
-    std::ofstream(folder_ / "config" / "parcelq" / "status-keywords.txt", std::ios::binary) << "[异常]\n上海转运中心\n";
+    std::ofstream(config_ / "parcelq" / "status-keywords.txt", std::ios::binary) << "[异常]\n上海转运中心\n";
     std::vector<Row> withKeyword = rows;
     withKeyword[2].status = "异常";
     withKeyword[8] = {"F1", "已签收", ""};
@@ -163,7 +128,7 @@ TEST_F(Headless, AnUnreachableServiceLeavesTheCellsEmptyAndEndsWithOne) {
     ProgramResult result =
         Run({"--batch", Write("two.txt", "A1\nB2\n"), "--txt", (folder_ / "r.txt").string()}, address);
     ASSERT_EQ(result.exitCode, 1) << result.stderrText;
-    std::vector<std::string> lines = Lines(result.stdoutText);
+    std::vector<std::string> lines = OutputLines(result.stdoutText);
     ASSERT_EQ(lines.size(), 3u) << result.stdoutText;
     EXPECT_EQ(lines[0].substr(lines[0].size() - std::string(" 失败【2】").size()), " 失败【2】");
     EXPECT_EQ(lines[1].rfind("1\tA1\t\t\t查询失败\t", 0), 0u) << lines[1];
@@ -188,7 +153,7 @@ TEST_F(Headless, SeveralFilesAndStandardInputLoadInOrder) {
     const std::string csv = Write("b.csv", "序号,运单号\n1,B2\n");
     ProgramResult files = Run({"--batch", Write("a.txt", "A1\n"), csv, "--txt", txt}, sim.address());
     ASSERT_EQ(files.exitCode, 0) << files.stderrText;
-    std::vector<std::string> lines = Lines(files.stdoutText);
+    std::vector<std::string> lines = OutputLines(files.stdoutText);
     ASSERT_EQ(lines.size(), 3u) << files.stdoutText;
     EXPECT_TRUE(lines[1].starts_with("1\tA1\t")) << lines[1];
     EXPECT_TRUE(lines[2].starts_with("2\tB2\t")) << lines[2];
@@ -200,7 +165,7 @@ TEST_F(Headless, SeveralFilesAndStandardInputLoadInOrder) {
          testing_support::ProgramDirectory() + "/parcelq", Write("first.txt", "E1\n"), csv, txt},
         {{"PARCEL_SERVICE", sim.address()}, {"QT_QPA_PLATFORM", "offscreen"}});
     ASSERT_EQ(piped.exitCode, 0) << piped.stderrText;
-    lines = Lines(piped.stdoutText);
+    lines = OutputLines(piped.stdoutText);
     ASSERT_EQ(lines.size(), 5u) << piped.stdoutText;
     const char* numbers[] = {"E1", "S1", "S2", "B2"};
     for (size_t i = 0; i < 4; ++i)
