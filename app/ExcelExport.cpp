@@ -4,6 +4,7 @@
 
 #include "BatchQuery.h"
 #include "ExportCommands.h"
+#include "FileDialog.h"
 #include "MainWindowIds.h"
 #include "RowResults.h"
 #include "ToolTexts.h"
@@ -16,8 +17,6 @@
 #include "runtime/Settings.h"
 #include "runtime/commands/CoreCalls.h"
 #include "runtime/window/WindowGates.h"
-#include "units/CommonDialog.h"
-#include "units/CoreLibrary.h"
 #include "units/ListViewLibrary.h"
 
 #include <algorithm>
@@ -28,15 +27,6 @@
 
 namespace app {
 namespace {
-
-// Common dialog properties.
-constexpr int32_t kDialogType = 8;
-constexpr int32_t kDialogFileName = 10;
-constexpr int32_t kDialogFilter = 11;
-constexpr int32_t kDialogFilterIndex = 12;
-constexpr int32_t kDialogInitialDirectory = 13;
-constexpr int32_t kDialogDefaultExtension = 14;
-constexpr int32_t kSaveFileDialog = 1;
 
 // The settings key of the folder the last spreadsheet was saved in (UTF-8 path).
 constexpr std::string_view kExportFolderKey = "export/folder";
@@ -178,21 +168,18 @@ std::optional<int64_t> OnExportExcel(std::span<const uint64_t>) {
         return std::nullopt;
     ExportScope scope;
 
-    SetText(ids::kCommonDialog, kDialogInitialDirectory, StartFolder().c_str());
-    rt::SetUnitProperty(ids::kWindow, ids::kCommonDialog, kDialogType, -1, kSaveFileDialog);
-    SetText(ids::kCommonDialog, kDialogFilter, ToolTextGbk(ToolText::ExcelFilter));
-    rt::SetUnitProperty(ids::kWindow, ids::kCommonDialog, kDialogFilterIndex, -1, 0);
-    SetText(ids::kCommonDialog, kDialogDefaultExtension, ToolTextGbk(ToolText::ExcelExtension));
-    SetText(ids::kCommonDialog, kDialogFileName, ProposedFileName().c_str());
-
-    const rt::Triplet dialog = rt::Triplet::Unit(ids::kWindow, ids::kCommonDialog, units::kTypeCommonDialog);
-    if (!rt::CallCoreCommand(units::ShowCommonDialog, 1, &dialog).asBool())
+    FileDialogAsk ask;
+    ask.save = true;
+    ask.filterGbk = ToolTextGbk(ToolText::ExcelFilter);
+    ask.defaultExtensionGbk = ToolTextGbk(ToolText::ExcelExtension);
+    ask.fileNameGbk = ProposedFileName();
+    ask.initialFolderGbk = StartFolder();
+    std::optional<std::string> fileName = AskForFile(ask);
+    if (!fileName)
         return std::nullopt;
-    rt::Text fileName = rt::Text::Adopt(reinterpret_cast<char*>(
-        static_cast<uintptr_t>(rt::GetUnitProperty(ids::kWindow, ids::kCommonDialog, kDialogFileName, -1))));
-    RememberFolder(fileName.str());
+    RememberFolder(*fileName);
 
-    std::string failure = WriteWorkbook(fileName.str());
+    std::string failure = WriteWorkbook(*fileName);
     if (!rt::IsWindowLoaded(ids::kWindow))
         return std::nullopt;
     SetCaption(failure.empty() ? std::string(ToolTextGbk(ToolText::CaptionExcelExported))

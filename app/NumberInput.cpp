@@ -2,6 +2,7 @@
 
 #include "BatchQuery.h"
 #include "ExportCommands.h"
+#include "FileDialog.h"
 #include "MainWindowIds.h"
 #include "PastedNumbers.h"
 #include "ToolTexts.h"
@@ -10,26 +11,9 @@
 #include "runtime/Gates.h"
 #include "runtime/commands/CoreCalls.h"
 #include "runtime/window/WindowGates.h"
-#include "units/CommonDialog.h"
-#include "units/CoreLibrary.h"
 #include "units/ListViewLibrary.h"
 
 namespace app {
-namespace {
-
-// Common dialog properties.
-constexpr int32_t kDialogType = 8;
-constexpr int32_t kDialogFileName = 10;
-constexpr int32_t kDialogFilter = 11;
-constexpr int32_t kDialogFilterIndex = 12;
-constexpr int32_t kDialogDefaultExtension = 14;
-constexpr int32_t kOpenFileDialog = 0;
-
-void SetDialogText(int32_t property, const char* textGbk) {
-    rt::SetUnitProperty(ids::kWindow, ids::kCommonDialog, property, -1, reinterpret_cast<uintptr_t>(textGbk));
-}
-
-} // namespace
 
 std::optional<int64_t> OnPasteNumbers(std::span<const uint64_t>) {
     if (ExportInProgress())
@@ -47,20 +31,12 @@ std::optional<int64_t> OnPasteNumbers(std::span<const uint64_t>) {
 std::optional<int64_t> OnOpenNumberFiles(std::span<const uint64_t>) {
     if (ExportInProgress())
         return std::nullopt;
-    // The dialog unit is shared with the spreadsheet export: every property the open
-    // dialog depends on is set afresh.
-    rt::SetUnitProperty(ids::kWindow, ids::kCommonDialog, kDialogType, -1, kOpenFileDialog);
-    SetDialogText(kDialogFilter, ToolTextGbk(ToolText::NumberFileFilter));
-    rt::SetUnitProperty(ids::kWindow, ids::kCommonDialog, kDialogFilterIndex, -1, 0);
-    SetDialogText(kDialogDefaultExtension, ToolTextGbk(ToolText::Empty));
-    SetDialogText(kDialogFileName, ToolTextGbk(ToolText::Empty));
-
-    const rt::Triplet dialog = rt::Triplet::Unit(ids::kWindow, ids::kCommonDialog, units::kTypeCommonDialog);
-    if (!rt::CallCoreCommand(units::ShowCommonDialog, 1, &dialog).asBool())
+    FileDialogAsk ask;
+    ask.filterGbk = ToolTextGbk(ToolText::NumberFileFilter);
+    std::optional<std::string> fileName = AskForFile(ask);
+    if (!fileName)
         return std::nullopt;
-    rt::Text fileName = rt::Text::Adopt(reinterpret_cast<char*>(
-        static_cast<uintptr_t>(rt::GetUnitProperty(ids::kWindow, ids::kCommonDialog, kDialogFileName, -1))));
-    LoadNumbers(fileName.c_str());
+    LoadNumbers(fileName->c_str());
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include "app/BatchQuery.h"
 #include "app/ExportCommands.h"
 #include "app/MainWindowIds.h"
+#include "app/NumberInput.h"
 #include "app/Program.h"
 
 #include "runtime/Gates.h"
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 
@@ -51,9 +53,8 @@ protected:
         ToolFixture::TearDown();
     }
 
-    // Clicks the export button; when the dialog is up, notes what it shows and lets
-    // `answer` close it.
-    Seen Export(const std::function<void(QFileDialog&)>& answer) {
+    // Runs `command`; when its dialog is up, notes what it shows and lets `answer` close it.
+    Seen Through(const std::function<void()>& command, const std::function<void(QFileDialog&)>& answer) {
         Seen seen;
         bool handled = false;
         std::function<void()> look = [&] {
@@ -75,9 +76,12 @@ protected:
             handled = true;
         };
         QTimer::singleShot(0, look);
-        ClickButton(app::ids::kExportExcelButton);
+        command();
         EXPECT_TRUE(Pump([&] { return handled && !app::ExportInProgress(); }));
         return seen;
+    }
+    Seen Export(const std::function<void(QFileDialog&)>& answer) {
+        return Through([this] { ClickButton(app::ids::kExportExcelButton); }, answer);
     }
 
     // A second start of the program: a fresh runtime and window over the same settings.
@@ -131,6 +135,29 @@ TEST_F(SaveDialog, TheFolderUsedLastIsRememberedAcrossStarts) {
     app::ReplaceNumbers({"SF1402983736412"});
     Seen seen = Export([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_EQ(seen.folder.toStdString(), chosen);
+}
+
+// The open and the save commands share the window's one dialog: what the export set up
+// must not carry over into the open dialog.
+TEST_F(SaveDialog, TheOpenDialogAfterAnExportAsksForNumberFilesAndLoadsTheChosenOne) {
+    app::ReplaceNumbers({"SF1402983736412"});
+    Export([](QFileDialog& dialog) { dialog.reject(); });
+    const std::string numbers = folder_ + "/单号.txt";
+    std::ofstream(numbers, std::ios::binary) << "A1\r\nB2\r\n";
+
+    bool opening = false;
+    Seen seen = Through([] { app::OnOpenNumberFiles({}); },
+                        [&](QFileDialog& dialog) {
+                            opening = dialog.acceptMode() == QFileDialog::AcceptOpen;
+                            dialog.selectFile(QString::fromStdString(numbers));
+                            static_cast<QDialog&>(dialog).accept(); // as the Open button does
+                        });
+    EXPECT_TRUE(opening);
+    EXPECT_EQ(seen.fileName, QString()) << seen.fileName.toStdString();
+    EXPECT_EQ(seen.filters.value(0), QStringLiteral("单号文件(*.txt;*.csv;*.xlsx;*.xls) (*.txt *.csv *.xlsx *.xls)"))
+        << seen.filters.join(u'|').toStdString();
+    ASSERT_EQ(RowCount(), 2);
+    EXPECT_EQ(CellUtf8(1, 1), "B2");
 }
 
 } // namespace
