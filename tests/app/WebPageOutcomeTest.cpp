@@ -37,18 +37,6 @@ protected:
     }
 };
 
-int ClosedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 const char* Name(WebPageFailure failure) {
     static constexpr const char* kNames[] = {"None", "Connect", "Timeout", "TooLarge", "Cut", "Stopped", "Other"};
     return kNames[static_cast<int>(failure)];

@@ -29,19 +29,6 @@ std::string Pattern(size_t size) {
     return bytes;
 }
 
-// A loopback port with nothing listening on it.
-int ClosedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 TEST_F(WebPageReply, BodyIsReturnedWholeAndInOrder) {
     for (size_t size : {size_t{1}, size_t{1023}, size_t{1024}, size_t{1025}, size_t{200 * 1024 + 7}}) {
         std::string expected = Pattern(size);

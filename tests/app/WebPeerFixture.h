@@ -7,6 +7,11 @@
 #include "support/RawHttpPeer.h"
 #include "tests/app/ProgramFixture.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -68,6 +73,19 @@ protected:
         auto requests = peer_.Requests();
         EXPECT_GT(requests.size(), index);
         return index < requests.size() ? SentRequest::Parse(requests[index]) : SentRequest();
+    }
+
+    // A loopback port with nothing listening on it.
+    static int ClosedPort() {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        ::close(fd);
+        return ntohs(address.sin_port);
     }
 
     testing_support::RawHttpPeer peer_{kPeerAddress};
