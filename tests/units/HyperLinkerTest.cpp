@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace units {
 namespace {
 
@@ -44,12 +46,37 @@ D WebLink(std::string address) {
     return data;
 }
 
+// Pixels drawn in `colour` on the link's white ground: exact ones, and the smoothed edges of
+// glyphs that are at least half covered (the thin strokes of some fonts cover no pixel whole).
 int PixelsOf(QWidget* widget, QColor colour) {
-    QImage image = widget->grab().toImage();
+    const QImage image = widget->grab().toImage();
+    const int target[] = {colour.red(), colour.green(), colour.blue()};
     int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixelColor(x, y) == colour;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel == colour) {
+                ++n;
+                continue;
+            }
+            // pixel = white + coverage * (colour - white), the same coverage in every channel.
+            const int seen[] = {pixel.red(), pixel.green(), pixel.blue()};
+            double coverage = -1;
+            bool fits = colour != Qt::white;
+            for (int c = 0; c < 3 && fits; ++c) {
+                const int span = target[c] - 255;
+                if (span == 0) {
+                    fits = std::abs(seen[c] - 255) <= 24;
+                    continue;
+                }
+                const double here = double(seen[c] - 255) / span;
+                if (coverage < 0)
+                    coverage = here;
+                fits = std::abs(here - coverage) <= 0.15;
+            }
+            n += fits && coverage >= 0.5;
+        }
+    }
     return n;
 }
 
