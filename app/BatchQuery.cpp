@@ -1,5 +1,6 @@
 #include "BatchQuery.h"
 
+#include "BatchProgress.h"
 #include "CompletionCaption.h"
 #include "DllCommands.h"
 #include "ExportCommands.h"
@@ -7,6 +8,7 @@
 #include "NumberInput.h"
 #include "NumberQuery.h"
 #include "NumberSources.h"
+#include "ProgressTicker.h"
 #include "QueryScheduler.h"
 #include "QuerySettings.h"
 #include "RequestPacer.h"
@@ -52,7 +54,8 @@ struct BatchRun {
     std::vector<int32_t> rows;        // the list row of each number
     std::vector<bool> sendable;       // per number: held exactly and not empty
     std::string serviceAddress;
-    std::atomic<bool> stopped{false}; // written on the main thread; read by the workers
+    std::optional<BatchProgress> progress; // main thread only
+    std::atomic<bool> stopped{false};      // written on the main thread; read by the workers
     RequestPacer pacer;
     RequestWatch requests;
     QueryScheduler scheduler;
@@ -70,6 +73,7 @@ struct ToolState {
     // Workers whose routine has not returned yet, stopped ones included.
     std::atomic<int32_t> liveWorkers{0};
     std::function<void()> batchEnded;
+    std::function<void(const std::string&)> progressShown;
     std::optional<QueryLimits> limitsOverride; // the headless command line's
     RowResults results;                        // by row, as the list shows them
 };
@@ -138,6 +142,17 @@ void PostCellText(const std::shared_ptr<BatchRun>& run, int32_t row, int32_t col
     });
 }
 
+// Main thread: shows how far the batch has got in the caption and to the progress hook,
+// when an update is due or `always`.
+void ShowProgress(BatchRun& run, bool always) {
+    const int32_t tick = rt::call::TickCount();
+    if (!run.progress->TakeUpdate(tick) && !always)
+        return;
+    SetCaption(ProgressCaption(*run.progress, tick));
+    if (Tool().progressShown)
+        Tool().progressShown(ProgressLine(*run.progress, tick));
+}
+
 // Writes a number's answer into its row on the main thread without waiting, unless the
 // batch was stopped by then.
 void PostAnswer(const std::shared_ptr<BatchRun>& run, int32_t row, NumberAnswer answer) {
@@ -148,6 +163,7 @@ void PostAnswer(const std::shared_ptr<BatchRun>& run, int32_t row, NumberAnswer 
             units::call::SetCellText(ids::ListRef(), row, Column::Trace, answer.trace.c_str());
         Tool().results.set(row, answer.status, answer.reason);
         ShowRowStatus(row, answer.status, answer.reason);
+        run->progress->NumberEnded(answer.status == RowStatus::Failed);
     });
 }
 
@@ -187,18 +203,30 @@ DWORD BatchRoutine(void* parameter) {
     ChangeUnits(run, [] { SetStartDisabled(true); });
 
     const auto count = static_cast<int32_t>(run.numbers.size());
-    run.scheduler.Run(run.numbers.size(), [&](size_t index, int32_t, bool final) {
-        // The scheduler's other workers watch their requests with the batch's watch too.
-        ScopedRequestWatch workerWatch(&run.requests);
-        if (StopRequested(run))
-            return AttemptResult{};
-        return QueryRow(*owned, index, final);
-    });
+    {
+        // Its last post is queued before the completion below, so it never follows it.
+        ProgressTicker ticker(std::chrono::milliseconds(BatchProgress::kUpdateIntervalMs), [shared = *owned] {
+            rt::PostToMainThread([shared] {
+                if (!shared->stopped)
+                    ShowProgress(*shared, false);
+            });
+        });
+        run.scheduler.Run(run.numbers.size(), [&](size_t index, int32_t, bool final) {
+            // The scheduler's other workers watch their requests with the batch's watch too.
+            ScopedRequestWatch workerWatch(&run.requests);
+            if (StopRequested(run))
+                return AttemptResult{};
+            return QueryRow(*owned, index, final);
+        });
+    }
 
     int32_t endTick = rt::call::TickCount();
     rt::RunOnMainThread([&] {
         ToolState& tool = Tool();
         if (!run.stopped) {
+            ShowProgress(run, true);
+            if (tool.progressShown)
+                tool.progressShown("");
             tool.lastUnanswered = tool.results.count(RowStatus::Failed);
             SetCaption(CompletionCaption(count, startTick, endTick, tool.lastUnanswered));
             SetStartDisabled(false);
@@ -288,6 +316,8 @@ bool BatchRunning() { return Tool().running != nullptr; }
 
 void SetBatchEndedHook(std::function<void()> ended) { Tool().batchEnded = std::move(ended); }
 
+void SetBatchProgressHook(std::function<void(const std::string&)> shown) { Tool().progressShown = std::move(shown); }
+
 void OverrideQueryLimits(const QueryLimits& limits) { Tool().limitsOverride = limits; }
 
 bool WaitForWorkers(std::chrono::milliseconds timeout) {
@@ -352,6 +382,7 @@ bool StartBatch(const std::vector<int32_t>& rows) {
         run->rows.push_back(row);
         run->sendable.push_back(at < tool.sendable.size() ? tool.sendable[at] : true);
     }
+    run->progress.emplace(static_cast<int32_t>(run->numbers.size()), rt::call::TickCount());
 
     DWORD threadId = 0;
     tool.running = run;

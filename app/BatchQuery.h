@@ -64,6 +64,10 @@ bool StartBatch(const std::vector<int32_t>& rows);
 // written its completion caption (an empty function removes it). It must not end the
 // program itself: the worker is still waiting for that call to return.
 void SetBatchEndedHook(std::function<void()> ended);
+// Main thread: `shown` runs each time a batch's progress is shown (at most four times a
+// second, and once more when it ends) with the terminal's progress line (UTF-8), then
+// with an empty line when the batch has ended without a stop.
+void SetBatchProgressHook(std::function<void(const std::string&)> shown);
 // Batches started from now on use these limits instead of the stored settings.
 void OverrideQueryLimits(const QueryLimits& limits);
 // The handle of the most recently started worker while it runs (null otherwise).

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 namespace app {
@@ -105,6 +106,15 @@ bool RunExports(const Options& options) {
     return ok;
 }
 
+// Rewrites the one progress line of a terminal in place; an empty line clears it.
+void ShowTerminalProgress(const std::string& line) {
+    if (line.empty())
+        std::fputs("\r\x1b[K", stderr);
+    else
+        std::fprintf(stderr, "\r%s\x1b[K", line.c_str());
+    std::fflush(stderr);
+}
+
 // 0 when every number got an answer and every export was written, else 1 (the reasons on
 // standard error).
 void Finish(const Options& options) {
@@ -163,6 +173,9 @@ void ScheduleHeadlessBatch(const Options& options, std::shared_ptr<const NumberL
         // The end is taken from the batch itself; Finish runs from the loop, after the
         // worker's last call has returned.
         SetBatchEndedHook([options] { rt::PostToMessageLoop([options] { Finish(options); }); });
+        // A progress line only for a person watching: a file or a pipe gets nothing extra.
+        if (::isatty(STDERR_FILENO))
+            SetBatchProgressHook(ShowTerminalProgress);
         ReplaceNumberLines(*numbers);
         if (numbers->inexactCount > 0)
             std::fprintf(stderr, "parcelq: %s\n", InexactLinesText(numbers->inexactCount).c_str());

@@ -193,7 +193,7 @@ std::string UsageText() {
            "  --rate R       headless: at most R requests in any one second (0-1000, 0: no ceiling)\n"
            "  --retries N    headless: retry a number the service turned away up to N times (0-10)\n"
            "                 Without these the stored settings apply (the window's 设置… dialog):\n"
-           "                 by default 4 at once, 10 requests a second, 2 retries.\n"
+           "                 by default 4 at once, no ceiling on requests a second, 2 retries.\n"
            "  --version      the version\n"
            "  --help         this text\n"
            "\n"
