@@ -167,11 +167,15 @@ std::string Describe(const Location& location) {
     case Location::Kind::File:
         return location.path;
     case Location::Kind::Server: {
-        std::string host = location.host.find(':') != std::string::npos ? "[" + location.host + "]" : location.host;
-        std::string text = "postgresql://" + (location.user.empty() ? "" : location.user + "@") + host;
+        // Appended piece by piece: chains of + on temporaries draw false overlap warnings from GCC 12.
+        std::string text = "postgresql://";
+        if (!location.user.empty())
+            text.append(location.user).append("@");
+        bool bracketed = location.host.find(':') != std::string::npos;
+        text.append(bracketed ? "[" : "").append(location.host).append(bracketed ? "]" : "");
         if (location.port)
-            text += ":" + std::to_string(location.port);
-        return text + "/" + location.database;
+            text.append(":").append(std::to_string(location.port));
+        return text.append("/").append(location.database);
     }
     }
     return {};

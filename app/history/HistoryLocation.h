@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace history {
 
@@ -23,6 +24,13 @@ struct Location {
     std::string database;
 
     bool operator==(const Location&) const = default;
+
+    static Location FileAt(std::string path) {
+        Location location;
+        location.kind = Kind::File;
+        location.path = std::move(path);
+        return location;
+    }
 };
 
 inline constexpr std::string_view kHistorySettingKey = "history";

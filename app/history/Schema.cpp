@@ -33,7 +33,10 @@ std::vector<std::string> Statements(std::string_view text) {
             continue;
         size_t last = line.find_last_not_of(" \t\r");
         line = line.substr(0, last + 1);
-        current += current.empty() ? std::string(line.substr(first)) : "\n" + std::string(line);
+        if (current.empty())
+            current.append(line.substr(first));
+        else
+            current.append("\n").append(line);
         if (line.ends_with(';')) {
             current.pop_back();
             statements.push_back(std::move(current));

@@ -72,12 +72,7 @@ HistoryFixture::~HistoryFixture() {
     std::filesystem::remove_all(folder_, ignored);
 }
 
-history::Location HistoryFixture::FileAt(const std::string& path) {
-    history::Location location;
-    location.kind = history::Location::Kind::File;
-    location.path = path;
-    return location;
-}
+history::Location HistoryFixture::FileAt(const std::string& path) { return history::Location::FileAt(path); }
 
 std::unique_ptr<history::HistoryStore> HistoryFixture::Open(const std::string& path, const std::string& desktop) {
     return Open(FileAt(path), desktop);
