@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
     std::string folder = (std::filesystem::temp_directory_path() / "parcelq-bench-restore").string();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    history::Location location{history::Location::Kind::File, folder + "/history.sqlite"};
+    auto location = history::Location::FileAt(folder + "/history.sqlite");
     {
         auto opened = history::OpenHistory(location, "bench");
         if (!opened.store) {
@@ -51,18 +52,28 @@ int main(int argc, char** argv) {
         }
         opened.store->Flush();
     }
-    std::vector<double> seconds;
+    // The machine is shared: the processor time the read takes (both threads) beside the wall time.
+    auto cpuSeconds = [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    };
+    std::vector<double> seconds, cpu;
     size_t restoredRows = 0;
     for (int round = 0; round < kRounds; ++round) {
         // Each round as after a restart: the store opened afresh.
         auto opened = history::OpenHistory(location, "bench");
+        double cpuBefore = cpuSeconds();
         seconds.push_back(bench::SecondsOf([&] {
             auto list = opened.store->LastList();
             restoredRows = list ? list->rows.size() : 0;
         }));
-        std::printf("round %d: %zu rows in %.3f s\n", round + 1, restoredRows, seconds.back());
+        cpu.push_back(cpuSeconds() - cpuBefore);
+        std::printf("round %d: %zu rows in %.3f s (processor time %.3f s)\n", round + 1, restoredRows, seconds.back(),
+                    cpu.back());
     }
     std::filesystem::remove_all(folder);
+    std::printf("processor time: %.3f s\n", bench::Median(cpu));
     std::printf("history_restore: %.3f s (target %.1f)\n", bench::Median(seconds), kTargetSeconds);
     return restoredRows == static_cast<size_t>(kRows) ? 0 : 1;
 }
