@@ -5,12 +5,15 @@ cd "$(dirname "$0")"
 ROOT=$(pwd)
 
 # What building and running the tool needs (librsvg2-bin renders the icons at configure
-# time), and what only the tests, the checks and the package add to it.
-PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libicu-dev libxlsxwriter-dev zlib1g-dev
-    libcpp-httplib-dev libzip-dev libfreexl-dev qt6-translations-l10n librsvg2-bin)
+# time, the SQLite driver serves the history), and what only the tests, the checks and the
+# package add to it.
+PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libcurl4-openssl-dev libicu-dev
+    libxlsxwriter-dev zlib1g-dev libcpp-httplib-dev libzip-dev libfreexl-dev qt6-translations-l10n librsvg2-bin)
 FONT_PACKAGES=(fonts-wqy-microhei fonts-arphic-uming)
 TEST_PACKAGES=(libgtest-dev libgmock-dev clang libclang-rt-14-dev python3 python3-openpyxl python3-xlrd python3-xlwt
     desktop-file-utils appstream dpkg-dev clang-format ccache)
+# The history tests run against a PostgreSQL server of their own too.
+DATABASE_TEST_PACKAGES=(postgresql libqt6sql6-psql)
 PACKAGE_PACKAGES=(dpkg-dev)
 
 as_root() {
@@ -77,13 +80,53 @@ check_format() {
 # The tests with sanitizers in build-test/, then what ships: the optimised build with the
 # benchmarks in build/ (built, not run). Warnings are errors in both.
 build_tests() {
-    ensure_packages "${PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    ensure_packages "${PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${DATABASE_TEST_PACKAGES[@]}"
     check_format
     use_compiler_cache
     cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPARCEL_SANITIZE=ON -DPARCEL_TESTS=ON \
         -DPARCEL_BENCH=OFF -DPARCEL_WERROR=ON "${CACHE_OPTIONS[@]}"
     cmake --build build-test
     build_release -DPARCEL_BENCH=ON -DPARCEL_WERROR=ON
+}
+
+# A throwaway PostgreSQL cluster for the history tests, on a free loopback port, stopped
+# when the script ends. The server will not run as root, so as root it runs as nobody. The
+# tests log in with a password from a password file, as a team's desktops do.
+start_test_database() {
+    local bin
+    bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+    if [ -z "$bin" ]; then
+        echo "no PostgreSQL server found: the history tests run on SQLite only" >&2
+        return
+    fi
+    # Global, not local: the exit trap runs after this function has returned.
+    DATABASE_DIR=$(mktemp -d)
+    DATABASE_AS=()
+    if [ "$(id -u)" -eq 0 ]; then
+        chown nobody "$DATABASE_DIR"
+        DATABASE_AS=(runuser -u nobody --)
+    fi
+    DATABASE_CTL="$bin/pg_ctl"
+    trap 'stop_test_database' EXIT
+    local password port
+    password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+    printf '%s\n' "$password" >"$DATABASE_DIR/password"
+    chmod 644 "$DATABASE_DIR/password"
+    "${DATABASE_AS[@]}" "$bin/initdb" -D "$DATABASE_DIR/data" -U parcel --pwfile="$DATABASE_DIR/password" \
+        --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C >"$DATABASE_DIR/initdb.log"
+    rm -f "$DATABASE_DIR/password"
+    port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    "${DATABASE_AS[@]}" "$DATABASE_CTL" -D "$DATABASE_DIR/data" -l "$DATABASE_DIR/server.log" -w \
+        -o "-p $port -k $DATABASE_DIR -c listen_addresses=127.0.0.1" start >/dev/null
+    printf '127.0.0.1:%s:*:parcel:%s\n' "$port" "$password" >"$DATABASE_DIR/pgpass"
+    chmod 600 "$DATABASE_DIR/pgpass"
+    export PARCEL_TEST_POSTGRES="postgresql://parcel@127.0.0.1:$port/postgres" PGPASSFILE="$DATABASE_DIR/pgpass"
+    echo "test database server at 127.0.0.1:$port"
+}
+
+stop_test_database() {
+    "${DATABASE_AS[@]}" "$DATABASE_CTL" -D "$DATABASE_DIR/data" -m fast stop >/dev/null 2>&1 || true
+    rm -rf "$DATABASE_DIR"
 }
 
 # Starts the bundled tracking service on a free loopback port unless PARCEL_SERVICE is set.
@@ -124,6 +167,7 @@ build)
     ;;
 test)
     build_tests
+    start_test_database
     ctest --test-dir build-test --output-on-failure -j2 --timeout 600
     ;;
 format)
