@@ -114,10 +114,8 @@ template <class F> void ChangeUnits(BatchRun& run, F&& change) {
 // carried call comes after every such write.
 void PostCompany(const std::shared_ptr<BatchRun>& run, int32_t row, std::string company) {
     rt::PostToMainThread([run, row, company = std::move(company)] {
-        if (run->stopped)
-            return;
-        Tool().rows.setCompany(row, company);
-        ShowCompany(Tool().rows, row);
+        if (!run->stopped)
+            WriteRowCompany(row, company);
     });
 }
 
@@ -128,10 +126,8 @@ void PostAnswer(const std::shared_ptr<BatchRun>& run, int32_t row, NumberAnswer 
     if (answer.status == RowStatus::EmptyNumber)
         answer.writesTrace = false;
     rt::PostToMainThread([run, row, answer = RowAnswer(std::move(answer))] {
-        if (run->stopped)
-            return;
-        Tool().rows.setAnswer(row, answer);
-        ShowAnswer(Tool().rows, row, answer.writesTrace);
+        if (!run->stopped)
+            WriteRowAnswer(row, answer);
     });
 }
 
@@ -267,6 +263,16 @@ bool WaitForWorkers(std::chrono::milliseconds timeout) {
 int32_t NumberCount() { return Tool().rows.size(); }
 
 const RowTable& Rows() { return Tool().rows; }
+
+void WriteRowCompany(int32_t row, std::string_view companyGbk) {
+    Tool().rows.setCompany(row, companyGbk);
+    ShowCompany(Tool().rows, row);
+}
+
+void WriteRowAnswer(int32_t row, const RowAnswer& answer) {
+    Tool().rows.setAnswer(row, answer);
+    ShowAnswer(Tool().rows, row, answer.writesTrace);
+}
 
 int32_t UnansweredCount() { return Tool().lastUnanswered; }
 

@@ -18,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "NumberFile.h"
@@ -25,6 +26,7 @@
 namespace app {
 
 class RowTable;
+struct RowAnswer;
 
 // --- Event handlers (bound by the window template) -------------------------------------
 
@@ -75,6 +77,10 @@ bool WaitForWorkers(std::chrono::milliseconds timeout);
 int32_t NumberCount();
 // Main thread: the rows of the list, which every output reads.
 const RowTable& Rows();
+// Main thread: a row's company, and then its answer, written into the rows and shown in the
+// list, as a batch writes them. A row that does not exist is left alone.
+void WriteRowCompany(int32_t row, std::string_view companyGbk);
+void WriteRowAnswer(int32_t row, const RowAnswer& answer);
 // Of the last batch that ended without a stop: the rows that were 查询失败 when it ended
 // (not sent because not held exactly, a request failed, or the reply had no trace).
 int32_t UnansweredCount();
