@@ -78,12 +78,31 @@ NumberAnswer FailedRequest(std::string company, const WebPageOutcome& outcome) {
     return answer;
 }
 
+// Every field between the two markers, in order, in GBK: each search starts after the
+// previous field's right marker, as the double-byte search of the converted reply did.
+std::vector<std::string> Fields(std::string_view replyUtf8, ToolText left, ToolText right) {
+    const std::string leftMarker = Marker(left);
+    const std::string rightMarker = Marker(right);
+    std::vector<std::string> fields;
+    for (size_t start = 0;;) {
+        size_t from = replyUtf8.find(leftMarker, start);
+        if (from == std::string_view::npos)
+            break;
+        from += leftMarker.size();
+        size_t to = replyUtf8.find(rightMarker, from);
+        if (to == std::string_view::npos)
+            break;
+        fields.push_back(Utf8TextToGbk(std::string(replyUtf8.substr(from, to - from))).str());
+        start = to + rightMarker.size();
+    }
+    return fields;
+}
+
 // The reply's entries as it lists them, newest first: the n-th time with the n-th
 // description, so that the first entry is the one the trace cell shows.
-std::vector<TraceEntry> TraceEntriesOf(const rt::Text& reply) {
-    const char* terminator = ToolTextGbk(ToolText::ValueTerminator);
-    std::vector<std::string> times = TextsBetween(reply, ToolTextGbk(ToolText::TimeKey), terminator);
-    std::vector<std::string> descriptions = TextsBetween(reply, ToolTextGbk(ToolText::DescriptionKey), terminator);
+std::vector<TraceEntry> TraceEntriesOf(std::string_view replyUtf8) {
+    std::vector<std::string> times = Fields(replyUtf8, ToolText::TimeKey, ToolText::ValueTerminator);
+    std::vector<std::string> descriptions = Fields(replyUtf8, ToolText::DescriptionKey, ToolText::ValueTerminator);
     std::vector<TraceEntry> entries;
     const size_t count = std::min(times.size(), descriptions.size());
     entries.reserve(count);
