@@ -1,9 +1,9 @@
 #include "XlsxWriter.h"
 
-#include "office/engine/AtomicFile.h"
 #include "office/engine/Workbook.h"
 #include "office/engine/Worksheet.h"
 #include "office/engine/ZipCheck.h"
+#include "runtime/files/AtomicFile.h"
 
 #include <xlsxwriter.h>
 
@@ -252,10 +252,10 @@ lxw_error WriteCells(lxw_worksheet* ws, const Worksheet& sheet, FormatCache& for
 } // namespace
 
 Status WriteXlsxFile(const Workbook& book, const std::string& path) {
-    auto created = AtomicFile::Create(path);
+    auto created = rt::AtomicFile::Create(path);
     if (!created)
         return created.status();
-    AtomicFile file = std::move(*created);
+    rt::AtomicFile file = std::move(*created);
 
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
