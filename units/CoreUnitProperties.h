@@ -42,8 +42,6 @@ constexpr uint32_t kButtonFace = 0xFF000000;
 
 // A colour value 0x00BBGGRR as a Qt colour; kButtonFace gives the palette's button colour.
 QColor ColourFromValue(uint32_t value);
-// A Qt colour as a value 0x00BBGGRR.
-uint32_t ValueFromColour(const QColor& colour);
 
 // --- Texts -------------------------------------------------------------------------------
 

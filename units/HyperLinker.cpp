@@ -4,6 +4,8 @@
 #include "CoreUnitProperties.h"
 #include "HyperLinkerWidget.h"
 
+#include "runtime/window/QtColour.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QPalette>
@@ -11,7 +13,7 @@
 namespace units {
 namespace {
 
-uint32_t SystemHighlight() { return ValueFromColour(QApplication::palette().color(QPalette::Highlight)); }
+uint32_t SystemHighlight() { return rt::ToColourRef(QApplication::palette().color(QPalette::Highlight)); }
 
 } // namespace
 

@@ -234,7 +234,7 @@ TEST_F(ListViewPropertyOps, ClampsWrittenChoices) {
 TEST_F(ListViewPropertyOps, ColoursReadFromTheControlResolveButtonFaceExceptTheTextColour) {
     ASSERT_TRUE(createList(std::vector<std::byte>{}));
     using P = ListViewProperty;
-    uint32_t buttonFace = ColorRefOf(QApplication::palette().color(QPalette::Button));
+    uint32_t buttonFace = rt::ToColourRef(QApplication::palette().color(QPalette::Button));
     setProperty(P::TextColor, 0xFF000000);
     setProperty(P::TextBackColor, 0xFF000000);
     setProperty(P::BackColor, 0x00336699);
