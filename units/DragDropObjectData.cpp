@@ -1,5 +1,6 @@
 #include "units/DragDropObjectData.h"
 
+#include "runtime/LittleEndian.h"
 #include "runtime/template/ByteReader.h"
 
 #include <string>
@@ -32,13 +33,9 @@ rt::ReadResult<DropAcceptance> ReadDragDropObjectBlock(std::span<const std::byte
 
 std::vector<std::byte> WriteDragDropObjectBlock(const DropAcceptance& accept) {
     std::vector<std::byte> bytes;
-    auto word = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<std::byte>((v >> (8 * i)) & 0xFF));
-    };
-    word(kBlockVersion);
+    rt::AppendLittleEndian(bytes, kBlockVersion);
     for (bool flag : {accept.text, accept.html, accept.url, accept.files})
-        word(flag ? 1 : 0);
+        rt::AppendLittleEndian(bytes, uint32_t{flag});
     return bytes;
 }
 
