@@ -1,10 +1,9 @@
 #include "ZipCheck.h"
 
-#include <zip.h>
+#include "runtime/files/ZipHandles.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -13,15 +12,6 @@ namespace {
 
 constexpr size_t kHeadKept = 512;
 constexpr size_t kTailKept = 256;
-
-struct ArchiveClose {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-struct EntryClose {
-    void operator()(zip_file_t* entry) const { zip_fclose(entry); }
-};
-using Archive = std::unique_ptr<zip_t, ArchiveClose>;
-using Entry = std::unique_ptr<zip_file_t, EntryClose>;
 
 // What reading an entry gave: its length, first and last bytes. libzip checks the CRC
 // as the entry's last bytes are read, and fails the read on a mismatch.
@@ -43,7 +33,7 @@ struct Content {
 
 Content Read(zip_t* archive, zip_uint64_t index) {
     Content content;
-    Entry entry(zip_fopen_index(archive, index, 0));
+    rt::ZipEntry entry(zip_fopen_index(archive, index, 0));
     if (!entry)
         return content;
     std::vector<char> buffer(1 << 16);
@@ -84,7 +74,7 @@ Status VerifyXlsxArchive(const std::string& path, const std::string& target) {
     };
     // The consistency check holds every local header against its central directory entry.
     int openError = 0;
-    Archive archive(zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &openError));
+    rt::ZipArchive archive(zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &openError));
     if (!archive) {
         zip_error_t error;
         zip_error_init_with_code(&error, openError);
