@@ -31,9 +31,9 @@ std::vector<units::SettingsField> SettingsFields() {
     std::vector<units::SettingsField> fields;
     for (const LimitSetting& setting : LimitSettings())
         fields.push_back({Label(setting), rt::ReadSetting(setting.key).value_or(std::to_string(setting.fallback))});
-    fields.push_back({"服务地址（空：" + std::string(kDefaultServiceAddress) + "；环境变量 " + std::string(kServiceVariable) +
-                          " 优先）",
-                      rt::ReadSetting(kServiceSettingKey).value_or("")});
+    std::string serviceLabel = "服务地址（空：";
+    serviceLabel.append(kDefaultServiceAddress).append("；环境变量 ").append(kServiceVariable).append(" 优先）");
+    fields.push_back({serviceLabel, rt::ReadSetting(kServiceSettingKey).value_or("")});
     return fields;
 }
 
