@@ -5,6 +5,7 @@
 
 #include "runtime/Gbk.h"
 #include "runtime/window/LogicalFont.h"
+#include "runtime/window/QtColour.h"
 #include "units/ListViewRecords.h"
 
 #include <QApplication>
