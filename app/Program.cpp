@@ -230,7 +230,7 @@ std::string UsageText() {
            "failed; 2 refused before anything was written (bad command line, setting or file).\n"
            "\n"
            "PARCEL_SERVICE  the tracking service, host or host:port (plain HTTP); default " +
-           std::string("127.0.0.1:7878") + "\n";
+           std::string(kDefaultServiceAddress) + "\n";
 }
 
 std::string VersionText() { return std::string("parcelq ") + PARCEL_VERSION + "\n"; }

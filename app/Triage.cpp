@@ -74,8 +74,6 @@ void PrepareTriageMenu() {
     SetMenuFlag(ids::kMenuAttentionOnly, ids::kMenuPropertyChecked, State().attentionOnly);
 }
 
-bool AttentionFilterOn() { return State().attentionOnly; }
-
 void ResetAttentionFilter() { State().attentionOnly = false; }
 
 std::optional<int64_t> OnRequeryFailed(std::span<const uint64_t>) {

@@ -19,8 +19,6 @@ void ShowRowStatus(int32_t row, RowStatus status, std::string_view reasonGbk);
 // Main thread, before the popup opens: 重新查询失败的单号 is enabled only when some row
 // failed and no batch runs; 只显示需要处理的 is checked while the filter is on.
 void PrepareTriageMenu();
-// Whether the list shows only the rows that need attention.
-bool AttentionFilterOn();
 // Turns the filter off for a new window (the window's list starts with every row shown).
 void ResetAttentionFilter();
 
