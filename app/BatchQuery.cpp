@@ -16,6 +16,7 @@
 #include "RowList.h"
 #include "RowTable.h"
 #include "ServicePushback.h"
+#include "ToolHistory.h"
 #include "ToolTexts.h"
 #include "Triage.h"
 #include "WindowCaption.h"
@@ -61,9 +62,13 @@ struct BatchRun {
     HANDLE thread = nullptr;
 };
 
-// What the tool owns: the rows, the worker handle and the running batch.
+// What the tool owns: the rows, the list before them, the history, the worker handle and
+// the running batch.
 struct ToolState {
     RowTable rows;
+    RowTable previous; // the list the last load replaced, or at a start the history's last one
+    int64_t previousListId = 0;
+    ToolHistory history;
     int32_t lastUnanswered = 0; // of the last batch that ended without a stop
     HANDLE worker = nullptr;
     std::shared_ptr<BatchRun> running;
@@ -219,7 +224,11 @@ DWORD BatchRoutine(void* parameter) {
             if (tool.progressShown)
                 tool.progressShown("");
             tool.lastUnanswered = tool.rows.count(RowStatus::Failed);
-            SetCaption(CompletionCaption(count, startTick, endTick, tool.lastUnanswered));
+            std::string caption = CompletionCaption(count, startTick, endTick, tool.lastUnanswered);
+            // A history that stopped working during the batch says so once.
+            if (auto trouble = tool.history.takeTrouble())
+                caption += "  " + rt::Utf8ToGbk(*trouble);
+            SetCaption(caption);
             SetStartDisabled(false);
             if (tool.batchEnded)
                 tool.batchEnded();
@@ -240,6 +249,8 @@ DWORD BatchRoutine(void* parameter) {
 
 void InitialiseNumbers() {
     Tool().rows.replace({});
+    Tool().previous.replace({});
+    Tool().previousListId = 0;
     rt::RegisterExitRoutine(ReleaseRows);
 }
 
@@ -251,7 +262,10 @@ bool LoadNumbers(const std::vector<std::string>& pathsGbk) {
         SetCaption(load.refusal);
         return false;
     }
-    ReplaceNumberLines(load.numbers);
+    std::vector<std::string> sources;
+    for (const std::string& path : pathsGbk)
+        sources.push_back(rt::PathToSystem(path));
+    ReplaceNumberLines(load.numbers, sources);
     if (load.numbers.inexactCount > 0)
         SetCaption(rt::Utf8ToGbk(InexactLinesText(load.numbers.inexactCount)));
     return true;
@@ -259,26 +273,66 @@ bool LoadNumbers(const std::vector<std::string>& pathsGbk) {
 
 std::string InexactLinesText(int32_t count) { return std::to_string(count) + " 行单号无法原样读取，已列出但不查询"; }
 
-void ReplaceNumbers(const std::vector<std::string>& numbersGbk) {
+void ReplaceNumbers(const std::vector<std::string>& numbersGbk, const std::vector<std::string>& sourcesUtf8) {
     NumberLines lines;
     lines.lines.reserve(numbersGbk.size());
     for (const std::string& number : numbersGbk)
         lines.lines.push_back({number, true});
-    ReplaceNumberLines(lines);
+    ReplaceNumberLines(lines, sourcesUtf8);
 }
 
-void ReplaceNumberLines(const NumberLines& lines) {
+namespace {
+
+// A batch over the rows that are about to go is stopped, as Stop does.
+void StopForNewRows(ToolState& tool) {
+    if (!tool.running)
+        return;
+    EndBatch(tool);
+    SetCaption(ToolTextGbk(ToolText::CaptionStopped));
+    SetStartDisabled(false);
+}
+
+} // namespace
+
+void ReplaceNumberLines(const NumberLines& lines, const std::vector<std::string>& sourcesUtf8) {
     if (ExportInProgress())
         return;
     ToolState& tool = Tool();
-    if (tool.running) {
-        EndBatch(tool);
-        SetCaption(ToolTextGbk(ToolText::CaptionStopped));
-        SetStartDisabled(false);
+    StopForNewRows(tool);
+    // The list that goes stays restorable; an empty one leaves the one before restorable.
+    if (!tool.rows.empty()) {
+        std::swap(tool.rows, tool.previous);
+        tool.previousListId = tool.history.listId();
     }
     tool.rows.replace(lines);
+    tool.history.recordList(sourcesUtf8, tool.rows);
     FillList(tool.rows);
+    ShowEmptyListHint();
 }
+
+bool HasPreviousList() { return !Tool().previous.empty(); }
+
+void SetPreviousList(RowTable rows, int64_t listId) {
+    Tool().previous = std::move(rows);
+    Tool().previousListId = listId;
+}
+
+bool RestorePreviousList() {
+    ToolState& tool = Tool();
+    if (tool.previous.empty() || ExportInProgress())
+        return false;
+    StopForNewRows(tool);
+    const int64_t listId = tool.history.listId();
+    std::swap(tool.rows, tool.previous);
+    // Answers from now on belong to the restored list's record.
+    tool.history.useList(tool.previousListId);
+    tool.previousListId = listId;
+    FillList(tool.rows);
+    ShowEmptyListHint();
+    return true;
+}
+
+ToolHistory& History() { return Tool().history; }
 
 bool BatchRunning() { return Tool().running != nullptr; }
 
@@ -302,8 +356,10 @@ void WriteRowCompany(int32_t row, std::string_view companyGbk) {
 }
 
 void WriteRowAnswer(int32_t row, const RowAnswer& answer) {
-    Tool().rows.setAnswer(row, answer);
-    ShowAnswer(Tool().rows, row, answer.writesTrace);
+    ToolState& tool = Tool();
+    tool.rows.setAnswer(row, answer);
+    ShowAnswer(tool.rows, row, answer.writesTrace);
+    tool.history.recordAnswer(tool.rows, row);
 }
 
 int32_t UnansweredCount() { return Tool().lastUnanswered; }

@@ -1,6 +1,7 @@
 #include "ExportCommands.h"
 
 #include "BatchQuery.h"
+#include "ListMemory.h"
 #include "MainWindowIds.h"
 #include "RecordFolder.h"
 #include "RowList.h"
@@ -48,10 +49,6 @@ std::string FailureReason(int error, const std::string& message) {
     }
 }
 
-int32_t SelectedRow() {
-    return static_cast<int32_t>(rt::GetUnitProperty(ids::kWindow, ids::kList, ids::kPropertyCurrentSelection, -1));
-}
-
 std::string Cell(int32_t row, int32_t column) { return RowCell(Rows(), row, column); }
 
 // Copies the given columns of the selected row, joined by two spaces, and reports it.
@@ -71,6 +68,10 @@ std::optional<int64_t> Copy(std::initializer_list<int32_t> columns, ToolText cap
 }
 
 } // namespace
+
+int32_t SelectedRow() {
+    return static_cast<int32_t>(rt::GetUnitProperty(ids::kWindow, ids::kList, ids::kPropertyCurrentSelection, -1));
+}
 
 RecordLocation RecordFileLocation() {
     return ChooseRecordLocation(rt::PathToSystem(rt::call::GetRunDirectory().str()),
@@ -127,6 +128,7 @@ std::optional<int64_t> OnExportText(std::span<const uint64_t>) {
 
 std::optional<int64_t> OnShowMenu(std::span<const uint64_t>) {
     PrepareTriageMenu();
+    PrepareMemoryMenu();
     units::call::PopupMenu(rt::Triplet::Unit(ids::kWindow, ids::kWindowRecord, rt::kTypeWindow),
                            rt::Triplet::Unit(ids::kWindow, ids::kMenuParcel, rt::kTypeMenu));
     return std::nullopt;

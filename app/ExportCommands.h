@@ -22,6 +22,9 @@ std::optional<int64_t> OnCopyCompany(std::span<const uint64_t> args);
 std::optional<int64_t> OnCopyNumberAndTrace(std::span<const uint64_t> args);
 std::optional<int64_t> OnCopyAll(std::span<const uint64_t> args);
 
+// The list's selected row (0-based), or -1.
+int32_t SelectedRow();
+
 // Writes the record file to a path (UTF-8); the empty text on success, else the reason (GBK).
 std::string ExportTextRecords(const std::string& pathUtf8);
 // Where the record file "快递查询记录.txt" goes: the program directory, or the user's

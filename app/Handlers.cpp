@@ -2,8 +2,10 @@
 
 #include "BatchQuery.h"
 #include "ExportCommands.h"
+#include "ListMemory.h"
 #include "NumberInput.h"
 #include "SettingsCommand.h"
+#include "TraceView.h"
 #include "Triage.h"
 #include "WindowLayout.h"
 
@@ -32,6 +34,10 @@ constexpr std::array<rt::EventHandler, static_cast<size_t>(Handler::Count)> kHan
     OnAttentionOnly,      // AttentionOnly
     OnSettingsChosen,     // Settings
     OnWindowSized,        // WindowSized
+    OnShowTrace,          // ShowTrace
+    OnRestoreLast,        // RestoreLast
+    OnResumeBatch,        // Resume
+    OnListKeyDown,        // ListKeys
 };
 
 } // namespace

@@ -30,6 +30,10 @@ enum class Handler : int32_t {
     AttentionOnly,
     Settings,
     WindowSized,
+    ShowTrace,
+    RestoreLast,
+    Resume,
+    ListKeys,
     Count
 };
 

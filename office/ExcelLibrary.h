@@ -32,8 +32,10 @@ enum class ExcelCommand : int32_t {
     ReleaseWorkbook,
     CloseWorkbooks,
     AutoFitColumns,
+    // Beyond the library's declared commands: a new sheet after the last, made current.
+    AddSheet,
 };
-constexpr int32_t kExcelCommandCount = 7;
+constexpr int32_t kExcelCommandCount = 8;
 
 // The workbook unit's own properties, numbered after the eight that every unit has.
 enum class ExcelWorkbooksProperty : int32_t {
@@ -107,6 +109,9 @@ inline void SaveSheetAs(const rt::Triplet& workbooks, const char* fileNameGbk) {
 inline void ReleaseWorkbook(const rt::Triplet& workbooks) { Call(ExcelCommand::ReleaseWorkbook, 1, &workbooks); }
 inline void CloseWorkbooks(const rt::Triplet& workbooks) { Call(ExcelCommand::CloseWorkbooks, 1, &workbooks); }
 inline void AutoFitColumns(const rt::Triplet& workbooks) { Call(ExcelCommand::AutoFitColumns, 1, &workbooks); }
+// Adds a sheet after the last one of the open workbook and makes it the current worksheet;
+// false when no workbook is open or the workbook takes no more sheets.
+inline bool AddSheet(const rt::Triplet& workbooks) { return Call(ExcelCommand::AddSheet, 1, &workbooks).asBool(); }
 
 } // namespace call
 

@@ -67,6 +67,9 @@ public:
     void closeWorkbooks();
     // Fits the columns of the current range.
     void autoFitColumns();
+    // A new sheet after the last one of the held workbook becomes the current worksheet
+    // (the current range is dropped). False without a workbook or when it was refused.
+    bool addSheet();
 
     // GBK: the last save's error text, empty when it wrote the file.
     const std::string& lastSaveError() const { return lastSaveError_; }
