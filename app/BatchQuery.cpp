@@ -312,7 +312,7 @@ std::optional<int64_t> OnFilesDropped(std::span<const uint64_t> args) {
 }
 
 std::optional<int64_t> OnWindowLoaded(std::span<const uint64_t>) {
-    ResetAttentionFilter();
+    ResetStatusFilter();
     units::call::RegisterWindow(ids::DragDropObjectRef(), rt::GetUnitWindowHandle(ids::ListRef()));
     // A bad service address is said at once, not after the first Start.
     std::string error;

@@ -2,6 +2,7 @@
 
 #include "Handlers.h"
 #include "MainWindowIds.h"
+#include "StatusFilter.h"
 #include "UrlEscape.h"
 #include "WindowLayout.h"
 
@@ -167,6 +168,23 @@ std::string HelpAddress(const std::string& programDirectoryUtf8) {
     return address + "/help.html";
 }
 
+namespace {
+
+// The items under 筛选, one per choice; their captions get the counts when the popup opens.
+void AppendFilterChoices(std::vector<TemplateRecord>& records) {
+    std::span<const FilterChoice> choices = FilterChoices();
+    const StatusCounts none{};
+    for (size_t i = 0; i < choices.size(); ++i) {
+        const auto index = static_cast<int32_t>(i);
+        const std::string caption = FilterCaption(choices[i], none);
+        const std::string name = "筛选_" + caption.substr(0, caption.rfind(' '));
+        records.push_back(MenuItem(ids::kMenuFilterFirst + static_cast<uint32_t>(index), name.c_str(), 2,
+                                   index == 0 ? rt::kMenuItemChecked : 0, caption.c_str(), FilterHandlerOffset(index)));
+    }
+}
+
+} // namespace
+
 std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirectoryUtf8) {
     constexpr uint32_t kVisible = rt::kUnitVisible;
     constexpr uint32_t kVisibleTab = rt::kUnitVisible | rt::kUnitTabStop;
@@ -201,25 +219,31 @@ std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirecto
         MenuItem(ids::kMenuTriageSeparator, "分隔条_处理", 1, 0, "-", kNone),
         MenuItem(ids::kMenuRequeryFailed, "重新查询失败的单号", 1, 0, "重新查询失败的单号",
                  HandlerOffset(Handler::RequeryFailed)),
-        MenuItem(ids::kMenuAttentionOnly, "只显示需要处理的", 1, 0, "只显示需要处理的",
-                 HandlerOffset(Handler::AttentionOnly)),
-        MenuItem(ids::kMenuSettingsSeparator, "设置分隔条", 1, 0, "-", kNone),
-        MenuItem(ids::kMenuSettings, "设置", 1, 0, "设置…", HandlerOffset(Handler::Settings)),
-        Record(ids::kHyperLink, Unit(units::kTypeHyperLinker, "超级链接框1", {621, 11, 135, 15}, kVisible,
-                                     HyperLinkBlock(programDirectoryUtf8))),
-        Record(ids::kDragDropObject, Unit(units::kTypeDragDropObject, "拖放对象1", {688, 256, 26, 26}, kVisible,
-                                          DropBlock(), {Bind(kFilesDropped, Handler::FilesDropped)})),
-        Record(ids::kExportExcelButton,
-               Unit(units::kTypeButton, "按钮1_导出EX", {311, 3, 142, 32}, kVisibleTab,
-                    ButtonBlock("导出查询记录（excel）"), {Bind(units::kButtonClickedEvent, Handler::ExportExcel)})),
-        Record(ids::kStopButton, Unit(units::kTypeButton, "按钮1_停止", {158, 3, 142, 32}, kVisibleTab,
-                                      ButtonBlock("停止查询"), {Bind(units::kButtonClickedEvent, Handler::Stop)})),
-        Record(ids::kStartButton, Unit(units::kTypeButton, "按钮1_开始", {6, 3, 142, 32}, kVisibleTab,
-                                       ButtonBlock("开始查询"), {Bind(units::kButtonClickedEvent, Handler::Start)})),
-        Record(ids::kList, Unit(units::kTypeListView, "超级列表框1", {0, kListTop, 768, 384}, kVisibleTab, ListBlock(),
-                                {Bind(rt::common_event::kLeftDoubleClick, Handler::ShowMenu),
-                                 Bind(rt::common_event::kRightDown, Handler::ShowMenu)})),
+        MenuItem(ids::kMenuFilter, "筛选", 1, 0, "筛选", kNone),
     };
+    AppendFilterChoices(window.records);
+    window.records.insert(
+        window.records.end(),
+        {
+            MenuItem(ids::kMenuSettingsSeparator, "设置分隔条", 1, 0, "-", kNone),
+            MenuItem(ids::kMenuSettings, "设置", 1, 0, "设置…", HandlerOffset(Handler::Settings)),
+            Record(ids::kHyperLink, Unit(units::kTypeHyperLinker, "超级链接框1", {621, 11, 135, 15}, kVisible,
+                                         HyperLinkBlock(programDirectoryUtf8))),
+            Record(ids::kDragDropObject, Unit(units::kTypeDragDropObject, "拖放对象1", {688, 256, 26, 26}, kVisible,
+                                              DropBlock(), {Bind(kFilesDropped, Handler::FilesDropped)})),
+            Record(ids::kExportExcelButton, Unit(units::kTypeButton, "按钮1_导出EX", {311, 3, 142, 32}, kVisibleTab,
+                                                 ButtonBlock("导出查询记录（excel）"),
+                                                 {Bind(units::kButtonClickedEvent, Handler::ExportExcel)})),
+            Record(ids::kStopButton, Unit(units::kTypeButton, "按钮1_停止", {158, 3, 142, 32}, kVisibleTab,
+                                          ButtonBlock("停止查询"), {Bind(units::kButtonClickedEvent, Handler::Stop)})),
+            Record(ids::kStartButton,
+                   Unit(units::kTypeButton, "按钮1_开始", {6, 3, 142, 32}, kVisibleTab, ButtonBlock("开始查询"),
+                        {Bind(units::kButtonClickedEvent, Handler::Start)})),
+            Record(ids::kList,
+                   Unit(units::kTypeListView, "超级列表框1", {0, kListTop, 768, 384}, kVisibleTab, ListBlock(),
+                        {Bind(rt::common_event::kLeftDoubleClick, Handler::ShowMenu),
+                         Bind(rt::common_event::kRightDown, Handler::ShowMenu)})),
+        });
 
     rt::WindowTemplate model;
     model.windows.push_back(std::move(window));
