@@ -1,5 +1,6 @@
 #include "BatchQuery.h"
 
+#include "AutoRefresh.h"
 #include "CompletionCaption.h"
 #include "DllCommands.h"
 #include "ExportCommands.h"
@@ -207,6 +208,7 @@ DWORD BatchRoutine(void* parameter) {
         }
         if (tool.running.get() == &run)
             tool.running.reset();
+        NoteBatchEndedForRefresh();
         if (tool.worker == run.thread)
             tool.worker = nullptr;
         rt::CloseThreadHandle(run.thread);
@@ -313,6 +315,7 @@ std::optional<int64_t> OnFilesDropped(std::span<const uint64_t> args) {
 
 std::optional<int64_t> OnWindowLoaded(std::span<const uint64_t>) {
     ResetStatusFilter();
+    StartAutoRefresh();
     units::call::RegisterWindow(ids::DragDropObjectRef(), rt::GetUnitWindowHandle(ids::ListRef()));
     // A bad service address is said at once, not after the first Start.
     std::string error;
@@ -385,6 +388,7 @@ std::optional<int64_t> OnStopClicked(std::span<const uint64_t>) {
 }
 
 std::optional<int64_t> OnWindowDestroyed(std::span<const uint64_t>) {
+    StopAutoRefresh();
     EndBatch(Tool());
     return std::nullopt;
 }
