@@ -21,7 +21,9 @@
 #include "units/ListViewProperties.h"
 #include "units/ListViewRecords.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 
 namespace app {
@@ -170,17 +172,23 @@ std::string HelpAddress(const std::string& programDirectoryUtf8) {
 
 namespace {
 
-// The items under 筛选, one per choice; their captions get the counts when the popup opens.
-void AppendFilterChoices(std::vector<TemplateRecord>& records) {
+// The items under 筛选, one per choice, right after it; their captions get the counts when
+// the popup opens.
+void AddFilterChoices(std::vector<TemplateRecord>& records) {
+    auto filter =
+        std::find_if(records.begin(), records.end(), [](const TemplateRecord& r) { return r.id == ids::kMenuFilter; });
+    std::vector<TemplateRecord> items;
     std::span<const FilterChoice> choices = FilterChoices();
     const StatusCounts none{};
     for (size_t i = 0; i < choices.size(); ++i) {
         const auto index = static_cast<int32_t>(i);
         const std::string caption = FilterCaption(choices[i], none);
         const std::string name = "筛选_" + caption.substr(0, caption.rfind(' '));
-        records.push_back(MenuItem(ids::kMenuFilterFirst + static_cast<uint32_t>(index), name.c_str(), 2,
-                                   index == 0 ? rt::kMenuItemChecked : 0, caption.c_str(), FilterHandlerOffset(index)));
+        items.push_back(MenuItem(ids::kMenuFilterFirst + static_cast<uint32_t>(index), name.c_str(), 2,
+                                 index == 0 ? rt::kMenuItemChecked : 0, caption.c_str(), FilterHandlerOffset(index)));
     }
+    records.insert(filter == records.end() ? filter : filter + 1, std::make_move_iterator(items.begin()),
+                   std::make_move_iterator(items.end()));
 }
 
 } // namespace
@@ -220,30 +228,24 @@ std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirecto
         MenuItem(ids::kMenuRequeryFailed, "重新查询失败的单号", 1, 0, "重新查询失败的单号",
                  HandlerOffset(Handler::RequeryFailed)),
         MenuItem(ids::kMenuFilter, "筛选", 1, 0, "筛选", kNone),
+        MenuItem(ids::kMenuSettingsSeparator, "设置分隔条", 1, 0, "-", kNone),
+        MenuItem(ids::kMenuSettings, "设置", 1, 0, "设置…", HandlerOffset(Handler::Settings)),
+        Record(ids::kHyperLink, Unit(units::kTypeHyperLinker, "超级链接框1", {621, 11, 135, 15}, kVisible,
+                                     HyperLinkBlock(programDirectoryUtf8))),
+        Record(ids::kDragDropObject, Unit(units::kTypeDragDropObject, "拖放对象1", {688, 256, 26, 26}, kVisible,
+                                          DropBlock(), {Bind(kFilesDropped, Handler::FilesDropped)})),
+        Record(ids::kExportExcelButton,
+               Unit(units::kTypeButton, "按钮1_导出EX", {311, 3, 142, 32}, kVisibleTab,
+                    ButtonBlock("导出查询记录（excel）"), {Bind(units::kButtonClickedEvent, Handler::ExportExcel)})),
+        Record(ids::kStopButton, Unit(units::kTypeButton, "按钮1_停止", {158, 3, 142, 32}, kVisibleTab,
+                                      ButtonBlock("停止查询"), {Bind(units::kButtonClickedEvent, Handler::Stop)})),
+        Record(ids::kStartButton, Unit(units::kTypeButton, "按钮1_开始", {6, 3, 142, 32}, kVisibleTab,
+                                       ButtonBlock("开始查询"), {Bind(units::kButtonClickedEvent, Handler::Start)})),
+        Record(ids::kList, Unit(units::kTypeListView, "超级列表框1", {0, kListTop, 768, 384}, kVisibleTab, ListBlock(),
+                                {Bind(rt::common_event::kLeftDoubleClick, Handler::ShowMenu),
+                                 Bind(rt::common_event::kRightDown, Handler::ShowMenu)})),
     };
-    AppendFilterChoices(window.records);
-    window.records.insert(
-        window.records.end(),
-        {
-            MenuItem(ids::kMenuSettingsSeparator, "设置分隔条", 1, 0, "-", kNone),
-            MenuItem(ids::kMenuSettings, "设置", 1, 0, "设置…", HandlerOffset(Handler::Settings)),
-            Record(ids::kHyperLink, Unit(units::kTypeHyperLinker, "超级链接框1", {621, 11, 135, 15}, kVisible,
-                                         HyperLinkBlock(programDirectoryUtf8))),
-            Record(ids::kDragDropObject, Unit(units::kTypeDragDropObject, "拖放对象1", {688, 256, 26, 26}, kVisible,
-                                              DropBlock(), {Bind(kFilesDropped, Handler::FilesDropped)})),
-            Record(ids::kExportExcelButton, Unit(units::kTypeButton, "按钮1_导出EX", {311, 3, 142, 32}, kVisibleTab,
-                                                 ButtonBlock("导出查询记录（excel）"),
-                                                 {Bind(units::kButtonClickedEvent, Handler::ExportExcel)})),
-            Record(ids::kStopButton, Unit(units::kTypeButton, "按钮1_停止", {158, 3, 142, 32}, kVisibleTab,
-                                          ButtonBlock("停止查询"), {Bind(units::kButtonClickedEvent, Handler::Stop)})),
-            Record(ids::kStartButton,
-                   Unit(units::kTypeButton, "按钮1_开始", {6, 3, 142, 32}, kVisibleTab, ButtonBlock("开始查询"),
-                        {Bind(units::kButtonClickedEvent, Handler::Start)})),
-            Record(ids::kList,
-                   Unit(units::kTypeListView, "超级列表框1", {0, kListTop, 768, 384}, kVisibleTab, ListBlock(),
-                        {Bind(rt::common_event::kLeftDoubleClick, Handler::ShowMenu),
-                         Bind(rt::common_event::kRightDown, Handler::ShowMenu)})),
-        });
+    AddFilterChoices(window.records);
 
     rt::WindowTemplate model;
     model.windows.push_back(std::move(window));
