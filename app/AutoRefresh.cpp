@@ -3,7 +3,7 @@
 #include "BatchQuery.h"
 #include "ExportCommands.h"
 #include "RefreshSchedule.h"
-#include "RowResults.h"
+#include "RowTable.h"
 #include "WatchSettings.h"
 
 #include "runtime/window/RepeatingCall.h"
@@ -45,11 +45,11 @@ void LookAtTheClock() {
     if (!settings || !state.schedule->due(now, settings->refreshMinutes, BatchRunning() || ExportInProgress()))
         return;
     state.schedule->batchEnded(now);
-    const RowResults& results = Results();
+    const RowTable& table = Rows();
     std::vector<RowStatus> statuses;
-    statuses.reserve(static_cast<size_t>(results.rowCount()));
-    for (int32_t row = 0; row < results.rowCount(); ++row)
-        statuses.push_back(results.status(row));
+    statuses.reserve(static_cast<size_t>(table.size()));
+    for (int32_t row = 0; row < table.size(); ++row)
+        statuses.push_back(table.status(row));
     std::vector<int32_t> rows = RowsToRefresh(statuses);
     if (!rows.empty())
         StartBatch(rows);

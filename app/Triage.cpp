@@ -2,7 +2,7 @@
 
 #include "BatchQuery.h"
 #include "MainWindowIds.h"
-#include "RowResults.h"
+#include "RowTable.h"
 #include "RowTip.h"
 #include "StatusFilter.h"
 
@@ -62,11 +62,11 @@ void ShowRowStatus(int32_t row, RowStatus status, std::string_view reasonGbk) {
 }
 
 void PrepareTriageMenu() {
-    bool anyFailed = Results().count(RowStatus::Failed) > 0;
+    bool anyFailed = Rows().count(RowStatus::Failed) > 0;
     SetMenuFlag(ids::kMenuRequeryFailed, ids::kMenuPropertyDisabled, !anyFailed || BatchRunning());
     StatusCounts counts{};
     for (int32_t s = 0; s < kRowStatusCount; ++s)
-        counts[static_cast<size_t>(s)] = Results().count(static_cast<RowStatus>(s));
+        counts[static_cast<size_t>(s)] = Rows().count(static_cast<RowStatus>(s));
     std::span<const FilterChoice> choices = FilterChoices();
     for (size_t i = 0; i < choices.size(); ++i) {
         const uint32_t item = ids::kMenuFilterFirst + static_cast<uint32_t>(i);
@@ -92,10 +92,10 @@ void ChooseFilter(int32_t index) {
 std::optional<int64_t> OnRequeryFailed(std::span<const uint64_t>) {
     if (BatchRunning())
         return std::nullopt;
-    const RowResults& results = Results();
+    const RowTable& table = Rows();
     std::vector<int32_t> rows;
-    for (int32_t row = 0; row < results.rowCount(); ++row)
-        if (results.status(row) == RowStatus::Failed)
+    for (int32_t row = 0; row < table.size(); ++row)
+        if (table.status(row) == RowStatus::Failed)
             rows.push_back(row);
     if (!rows.empty())
         StartBatch(rows);

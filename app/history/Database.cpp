@@ -139,7 +139,14 @@ bool Database::Transient(const QSqlError& error) const {
 }
 
 std::string Database::ReasonOf(const QSqlError& error) const {
-    return ReasonOf(driver_ == Driver::Sqlite ? SqliteTrouble(error) : ServerTrouble(error));
+    if (driver_ == Driver::Postgres)
+        return ReasonOf(ServerTrouble(error));
+    Trouble trouble = SqliteTrouble(error);
+    // SQLite reports some writes that a full disk refused (growing its shared-memory
+    // index, say) as plain input/output errors.
+    if (trouble == Trouble::Failed && NoRoomBeside(file_))
+        trouble = Trouble::DiskFull;
+    return ReasonOf(trouble);
 }
 
 } // namespace history

@@ -62,6 +62,7 @@ private:
 
     Driver driver_;
     std::string where_;
+    std::string file_; // the SQLite file, for telling a full disk
     QString name_;
     QSqlDatabase db_;
     QSqlError lastError_;
@@ -69,6 +70,8 @@ private:
 
 // How each driver's errors read as troubles.
 Trouble SqliteTrouble(const QSqlError& error);
+// True when the file system that holds the file has (almost) no room left.
+bool NoRoomBeside(const std::string& path);
 Trouble ServerTrouble(const QSqlError& error);
 
 } // namespace history

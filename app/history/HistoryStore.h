@@ -76,8 +76,9 @@ struct OpenedHistory {
 };
 
 // Opens (creating or migrating as needed) the history at `location` for the desktop
-// `desktopId` (see DesktopId). Waits up to a few seconds for a locked file or a slow
-// server. Never changes a database it refuses.
+// `desktopId` (see DesktopId). Waits up to 3 s for a file another process holds locked
+// and up to 5 s for a server that does not answer. Never changes a database it refuses.
+// A store is destroyed before the Qt application object (its driver is a Qt plugin).
 OpenedHistory OpenHistory(const Location& location, const std::string& desktopId);
 
 class HistoryStore {

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -42,6 +43,16 @@ bool LooksLikeSqlite(const std::string& path) {
 
 } // namespace
 
+bool NoRoomBeside(const std::string& path) {
+    // Less than one of SQLite's largest pages left for an ordinary user.
+    constexpr unsigned long long kRoomNeeded = 64 * 1024;
+    struct statvfs space {};
+    std::filesystem::path file(path);
+    std::string folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
+    return !path.empty() && ::statvfs(folder.c_str(), &space) == 0 &&
+           static_cast<unsigned long long>(space.f_bavail) * space.f_frsize < kRoomNeeded;
+}
+
 Trouble SqliteTrouble(const QSqlError& error) {
     switch (error.nativeErrorCode().toInt() & 0xff) {
     case kSqliteBusy:
@@ -62,6 +73,7 @@ Trouble SqliteTrouble(const QSqlError& error) {
 }
 
 bool Database::OpenSqlite(const std::string& path, int* version, std::string* reason) {
+    file_ = path;
     std::error_code ec;
     std::filesystem::path file(path);
     if (file.has_parent_path())

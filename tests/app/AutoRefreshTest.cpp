@@ -5,7 +5,7 @@
 
 #include "app/AutoRefresh.h"
 #include "app/BatchQuery.h"
-#include "app/RowResults.h"
+#include "app/RowTable.h"
 
 #include "runtime/Settings.h"
 
@@ -66,7 +66,7 @@ TEST_F(AutoRefresh, AsksAgainOnlyAboutRowsNotFinalOnceTheIntervalHasPassed) {
     Drop(WriteFile("watched.txt", "A1\r\nT1\r\n\r\nR1\r\nG1\r\nL1\r\nF1\r\n"));
     now_ += 3min;
     RunBatch();
-    ASSERT_EQ(app::Results().status(6), RowStatus::Failed);
+    ASSERT_EQ(app::Rows().status(6), RowStatus::Failed);
     const int32_t first = Requests();
     EXPECT_EQ(first, 12) << "six numbers sent, two requests each";
 
@@ -75,8 +75,8 @@ TEST_F(AutoRefresh, AsksAgainOnlyAboutRowsNotFinalOnceTheIntervalHasPassed) {
     ASSERT_TRUE(Advance(1min)) << "due an interval after the batch";
     ASSERT_TRUE(Pump([] { return !app::BatchRunning(); }));
     EXPECT_EQ(Requests() - first, 10) << "运输中, 异常, 派送中, 已揽收 and 查询失败: two requests each";
-    EXPECT_EQ(app::Results().status(6), RowStatus::Signed) << "the failed row was asked again";
-    EXPECT_EQ(app::Results().status(0), RowStatus::Signed);
+    EXPECT_EQ(app::Rows().status(6), RowStatus::Signed) << "the failed row was asked again";
+    EXPECT_EQ(app::Rows().status(0), RowStatus::Signed);
 
     // The next refresh leaves the row that has since been signed for.
     const int32_t second = Requests();

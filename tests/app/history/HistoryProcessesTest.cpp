@@ -146,6 +146,25 @@ TEST_F(HistoryProcessesTest, AFileTheUserMayNotWriteIsRefusedUntouched) {
     EXPECT_FALSE(std::filesystem::exists(file_ + "-wal"));
 }
 
+TEST_F(HistoryProcessesTest, AFullDiskMakesTheStoreUnavailableAndLeavesAWholeFile) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a small file system of its own needs the superuser";
+    // A 256 KB file system in a mount namespace of the child's own, gone when it ends: the
+    // list fits, the queries of the 2,000 numbers and their entries do not.
+    std::string folder = Path("small");
+    std::filesystem::create_directory(folder);
+    std::string file = folder + "/history.sqlite";
+    std::string script = "mount --make-rprivate / && mount -t tmpfs -o size=256k tmpfs '" + folder + "' && '" +
+                         HISTORY_WRITER + "' write '" + file + "' desk-1 F 2000; echo \"exit $?\"; '" + HISTORY_WRITER +
+                         "' check '" + file + "'";
+    auto run = testing_support::RunProgram("/usr/bin/unshare", {"--mount", "/bin/sh", "-c", script});
+    if (run.stdoutText.empty() && run.exitCode != 0)
+        GTEST_SKIP() << "no mount namespace here: " << run.stderrText;
+    EXPECT_NE(run.stdoutText.find("磁盘已满"), std::string::npos) << run.stdoutText << run.stderrText;
+    EXPECT_NE(run.stdoutText.find("exit 4"), std::string::npos) << run.stdoutText;
+    EXPECT_NE(run.stdoutText.find("\nok\nqueries "), std::string::npos) << run.stdoutText << run.stderrText;
+}
+
 class TwoWritersTest : public HistoryBackendTest {};
 HISTORY_ON_EVERY_BACKEND(TwoWritersTest);
 

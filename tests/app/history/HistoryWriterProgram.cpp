@@ -5,11 +5,17 @@
 //   history-writer write LOCATION DESKTOP PREFIX COUNT
 //       records a list of COUNT numbers PREFIX000000, PREFIX000001, ... and a query of
 //       each with three trace entries; after every 100 it waits for the commit and prints
-//       "committed N". Exits 0 when all are committed, 4 when the store failed.
+//       "committed N". Exits 0 when all are committed, 4 (after the reason) when the
+//       store failed.
+//   history-writer check PATH
+//       prints the answer of SQLite's integrity check of the file and how many queries it holds
 
 #include "app/history/HistoryStore.h"
 
 #include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +63,23 @@ int Write(history::HistoryStore& store, const std::string& prefix, int count) {
     return 0;
 }
 
+int Check(const char* path) {
+    int result = 1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(QString::fromUtf8(path));
+        QSqlQuery query(db);
+        if (db.open() && query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next()) {
+            std::printf("%s\n", query.value(0).toString().toUtf8().constData());
+            if (query.exec(QStringLiteral("SELECT COUNT(*) FROM number_query")) && query.next())
+                std::printf("queries %d\n", query.value(0).toInt());
+            result = 0;
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +87,8 @@ int main(int argc, char** argv) {
     if (argc < 3)
         return 2;
     std::string mode = argv[1];
+    if (mode == "check")
+        return Check(argv[2]);
     std::string refusal;
     auto location = history::ParseLocation(argv[2], &refusal);
     if (!location) {
