@@ -12,7 +12,6 @@
 #include "WindowCaption.h"
 
 #include "office/ExcelLibrary.h"
-#include "office/ExcelWorkbooks.h"
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/Settings.h"

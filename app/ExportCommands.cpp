@@ -9,13 +9,13 @@
 #include "Triage.h"
 #include "WindowCaption.h"
 
-#include "office/engine/AtomicFile.h"
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/UserFolders.h"
 #include "runtime/commands/CoreCalls.h"
+#include "runtime/files/AtomicFile.h"
 #include "runtime/window/WindowGates.h"
-#include "units/PopupMenu.h"
+#include "units/CoreLibrary.h"
 
 #include <cerrno>
 #include <cstring>
@@ -31,7 +31,7 @@ std::string FailureReason(int error, const std::string& message) {
     switch (error) {
     case 0:
         return rt::Utf8ToGbk(message);
-    case office::engine::kNotRegularFile:
+    case rt::kNotRegularFile:
         return rt::Gbk("目标不是普通文件，不会替换它");
     case EACCES:
     case EPERM:
@@ -84,10 +84,10 @@ std::string ExportTextRecords(const std::string& pathUtf8) {
     // replaced only when every line is written and flushed: a failed export leaves the
     // older file whole, and of two exports at once the last wins whole.
     int createError = 0;
-    auto created = office::engine::AtomicFile::Create(pathUtf8, &createError);
+    auto created = rt::AtomicFile::Create(pathUtf8, &createError);
     if (!created)
         return FailureReason(createError, created.message());
-    office::engine::AtomicFile file = std::move(*created);
+    rt::AtomicFile file = std::move(*created);
 
     const int32_t rows = Rows().size();
     // Each record is one line; many are written at once, so that a long list costs few
@@ -127,9 +127,8 @@ std::optional<int64_t> OnExportText(std::span<const uint64_t>) {
 
 std::optional<int64_t> OnShowMenu(std::span<const uint64_t>) {
     PrepareTriageMenu();
-    rt::Triplet args[] = {rt::Triplet::Unit(ids::kWindow, ids::kWindowRecord, rt::kTypeWindow),
-                          rt::Triplet::Unit(ids::kWindow, ids::kMenuParcel, rt::kTypeMenu)};
-    rt::CallCoreCommand(units::PopupMenu, 2, args);
+    units::call::PopupMenu(rt::Triplet::Unit(ids::kWindow, ids::kWindowRecord, rt::kTypeWindow),
+                           rt::Triplet::Unit(ids::kWindow, ids::kMenuParcel, rt::kTypeMenu));
     return std::nullopt;
 }
 

@@ -15,7 +15,7 @@
 #include "units/ButtonData.h"
 #include "units/CoreLibrary.h"
 #include "units/DragDropLibrary.h"
-#include "units/DragDropObject.h"
+#include "units/DragDropObjectData.h"
 #include "units/HyperLinkerData.h"
 #include "units/ListViewLibrary.h"
 #include "units/ListViewProperties.h"

@@ -7,6 +7,7 @@
 #include "MainWindowIds.h"
 #include "MainWindowTemplate.h"
 #include "QuerySettings.h"
+#include "ServiceAddress.h"
 #include "StatusKeywords.h"
 #include "Termination.h"
 #include "ToolTexts.h"
@@ -201,7 +202,7 @@ std::string UsageText() {
            "failed; 2 refused before anything was written (bad command line, setting or file).\n"
            "\n"
            "PARCEL_SERVICE  the tracking service, host or host:port (plain HTTP); default " +
-           std::string("127.0.0.1:7878") + "\n";
+           std::string(kDefaultServiceAddress) + "\n";
 }
 
 std::string VersionText() { return std::string("parcelq ") + PARCEL_VERSION + "\n"; }

@@ -15,7 +15,6 @@ namespace app {
 namespace {
 
 constexpr const char kTitle[] = "设置";
-constexpr const char kServiceLabel[] = "服务地址（空：127.0.0.1:7878；环境变量 PARCEL_SERVICE 优先）";
 constexpr const char kServiceRefusal[] = "服务地址须为 主机 或 主机:端口（端口 1 到 65535）";
 constexpr const char kNotStored[] = "设置未能保存：配置文件夹不可写";
 
@@ -33,7 +32,9 @@ std::vector<units::SettingsField> SettingsFields() {
     std::vector<units::SettingsField> fields;
     for (const LimitSetting& setting : LimitSettings())
         fields.push_back({Label(setting), rt::ReadSetting(setting.key).value_or(std::to_string(setting.fallback))});
-    fields.push_back({kServiceLabel, rt::ReadSetting(kServiceSettingKey).value_or("")});
+    std::string serviceLabel = "服务地址（空：";
+    serviceLabel.append(kDefaultServiceAddress).append("；环境变量 ").append(kServiceVariable).append(" 优先）");
+    fields.push_back({serviceLabel, rt::ReadSetting(kServiceSettingKey).value_or("")});
     for (const WatchSetting& setting : WatchSettingList())
         fields.push_back({std::string(setting.label) + WatchSettingRange(setting),
                           rt::ReadSetting(setting.key).value_or(std::to_string(setting.fallback))});

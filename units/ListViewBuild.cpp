@@ -3,6 +3,7 @@
 
 #include "runtime/Gates.h"
 #include "runtime/window/LogicalFont.h"
+#include "runtime/window/QtColour.h"
 #include "units/ListView.h"
 #include "units/ListViewDelegate.h"
 #include "units/ListViewInput.h"
@@ -38,7 +39,7 @@ constexpr BorderLook kBorderLooks[] = {
 };
 
 uint32_t ResolveColour(uint32_t colour) {
-    return colour == kButtonFaceColour ? ColorRefOf(QApplication::palette().color(QPalette::Button)) : colour;
+    return colour == kButtonFaceColour ? rt::ToColourRef(QApplication::palette().color(QPalette::Button)) : colour;
 }
 
 // Suspends event dispatch while the view is replaced, as the runtime does around a re-creation.
@@ -262,7 +263,7 @@ void ListView::applyColours() {
     controlBackColour_ = ResolveColour(props_.backColor);
     model_->setColours(controlTextColour_, controlTextBackColour_);
     QPalette palette = view_->palette();
-    palette.setColor(QPalette::Base, ColourOf(controlBackColour_));
+    palette.setColor(QPalette::Base, rt::ToQColor(controlBackColour_));
     if (!props_.showSelectionAlways) {
         // Without it the selection is not shown while the list has no focus.
         palette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::transparent);

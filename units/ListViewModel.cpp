@@ -1,6 +1,7 @@
 #include "units/ListViewModel.h"
 
 #include "runtime/Gbk.h"
+#include "runtime/window/QtColour.h"
 #include "units/RowTint.h"
 
 #include <QBrush>
@@ -45,13 +46,6 @@ int CompareCaptions(std::string_view a, std::string_view b) {
 }
 
 } // namespace
-
-QColor ColourOf(uint32_t colorRef) { return QColor(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF); }
-
-uint32_t ColorRefOf(const QColor& colour) {
-    return static_cast<uint32_t>(colour.red()) | static_cast<uint32_t>(colour.green()) << 8 |
-           static_cast<uint32_t>(colour.blue()) << 16;
-}
 
 ListViewModel::ListViewModel() : textBackColour_(Qt::white) {
     frameTimer_.setSingleShot(true);
@@ -240,8 +234,8 @@ void ListViewModel::setImageLists(std::optional<ListImageList> rowImages, std::o
 }
 
 void ListViewModel::setColours(uint32_t text, uint32_t textBack) {
-    textColour_ = text == kDefaultColour ? std::nullopt : std::optional<QColor>(ColourOf(text));
-    textBackColour_ = ColourOf(textBack);
+    textColour_ = text == kDefaultColour ? std::nullopt : std::optional<QColor>(rt::ToQColor(text));
+    textBackColour_ = rt::ToQColor(textBack);
     repaintAll();
 }
 

@@ -137,8 +137,4 @@ private:
     std::function<void(int32_t, int32_t)> visibilityChanged_;
 };
 
-// A COLORREF (0x00BBGGRR) as a QColor, and back.
-QColor ColourOf(uint32_t colorRef);
-uint32_t ColorRefOf(const QColor& colour);
-
 } // namespace units
