@@ -11,7 +11,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libcur
     libxlsxwriter-dev zlib1g-dev libcpp-httplib-dev libzip-dev libfreexl-dev qt6-translations-l10n librsvg2-bin)
 FONT_PACKAGES=(fonts-wqy-microhei fonts-arphic-uming)
 TEST_PACKAGES=(libgtest-dev libgmock-dev clang libclang-rt-14-dev python3 python3-openpyxl python3-xlrd python3-xlwt
-    desktop-file-utils appstream dpkg-dev clang-format ccache)
+    desktop-file-utils appstream dpkg-dev clang-format ccache dbus)
 # The history tests run against a PostgreSQL server of their own too.
 DATABASE_TEST_PACKAGES=(postgresql libqt6sql6-psql)
 PACKAGE_PACKAGES=(dpkg-dev)

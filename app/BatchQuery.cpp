@@ -1,6 +1,7 @@
 #include "BatchQuery.h"
 
 #include "BatchProgress.h"
+#include "AutoRefresh.h"
 #include "CompletionCaption.h"
 #include "DllCommands.h"
 #include "ExportCommands.h"
@@ -235,6 +236,7 @@ DWORD BatchRoutine(void* parameter) {
         }
         if (tool.running.get() == &run)
             tool.running.reset();
+        NoteBatchEndedForRefresh();
         if (tool.worker == run.thread)
             tool.worker = nullptr;
         rt::CloseThreadHandle(run.thread);
@@ -376,7 +378,8 @@ std::optional<int64_t> OnFilesDropped(std::span<const uint64_t> args) {
 }
 
 std::optional<int64_t> OnWindowLoaded(std::span<const uint64_t>) {
-    ResetAttentionFilter();
+    ResetStatusFilter();
+    StartAutoRefresh();
     units::call::RegisterWindow(ids::DragDropObjectRef(), rt::GetUnitWindowHandle(ids::ListRef()));
     // A bad service address is said at once, not after the first Start.
     std::string error;
@@ -444,6 +447,7 @@ std::optional<int64_t> OnStopClicked(std::span<const uint64_t>) {
 }
 
 std::optional<int64_t> OnWindowDestroyed(std::span<const uint64_t>) {
+    StopAutoRefresh();
     EndBatch(Tool());
     return std::nullopt;
 }

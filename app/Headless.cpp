@@ -1,5 +1,6 @@
 #include "Headless.h"
 
+#include "AutoRefresh.h"
 #include "BatchQuery.h"
 #include "ExportCommands.h"
 #include "ListMemory.h"
@@ -174,6 +175,8 @@ std::shared_ptr<const NumberLines> PrepareHeadless(Options& options, std::string
 
 void ScheduleHeadlessBatch(const Options& options, std::shared_ptr<const NumberLines> numbers) {
     rt::PostToMessageLoop([options, numbers] {
+        // A script's run asks once: no refresh on a timer.
+        StopAutoRefresh();
         // The end is taken from the batch itself; Finish runs from the loop, after the
         // worker's last call has returned.
         SetBatchEndedHook([options] { rt::PostToMessageLoop([options] { Finish(options); }); });

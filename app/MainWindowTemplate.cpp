@@ -2,6 +2,7 @@
 
 #include "Handlers.h"
 #include "MainWindowIds.h"
+#include "StatusFilter.h"
 #include "UrlEscape.h"
 #include "WindowLayout.h"
 
@@ -20,7 +21,9 @@
 #include "units/ListViewProperties.h"
 #include "units/ListViewRecords.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 
 namespace app {
@@ -167,6 +170,29 @@ std::string HelpAddress(const std::string& programDirectoryUtf8) {
     return address + "/help.html";
 }
 
+namespace {
+
+// The items under 筛选, one per choice, right after it; their captions get the counts when
+// the popup opens.
+void AddFilterChoices(std::vector<TemplateRecord>& records) {
+    auto filter =
+        std::find_if(records.begin(), records.end(), [](const TemplateRecord& r) { return r.id == ids::kMenuFilter; });
+    std::vector<TemplateRecord> items;
+    std::span<const FilterChoice> choices = FilterChoices();
+    const StatusCounts none{};
+    for (size_t i = 0; i < choices.size(); ++i) {
+        const auto index = static_cast<int32_t>(i);
+        const std::string caption = FilterCaption(choices[i], none);
+        const std::string name = "筛选_" + caption.substr(0, caption.rfind(' '));
+        items.push_back(MenuItem(ids::kMenuFilterFirst + static_cast<uint32_t>(index), name.c_str(), 2,
+                                 index == 0 ? rt::kMenuItemChecked : 0, caption.c_str(), FilterHandlerOffset(index)));
+    }
+    records.insert(filter == records.end() ? filter : filter + 1, std::make_move_iterator(items.begin()),
+                   std::make_move_iterator(items.end()));
+}
+
+} // namespace
+
 std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirectoryUtf8) {
     constexpr uint32_t kVisible = rt::kUnitVisible;
     constexpr uint32_t kVisibleTab = rt::kUnitVisible | rt::kUnitTabStop;
@@ -203,9 +229,8 @@ std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirecto
         MenuItem(ids::kMenuTriageSeparator, "分隔条_处理", 1, 0, "-", kNone),
         MenuItem(ids::kMenuRequeryFailed, "重新查询失败的单号", 1, 0, "重新查询失败的单号",
                  HandlerOffset(Handler::RequeryFailed)),
-        MenuItem(ids::kMenuAttentionOnly, "只显示需要处理的", 1, 0, "只显示需要处理的",
-                 HandlerOffset(Handler::AttentionOnly)),
         MenuItem(ids::kMenuResume, "继续未完成的查询", 1, 0, "继续未完成的查询", HandlerOffset(Handler::Resume)),
+        MenuItem(ids::kMenuFilter, "筛选", 1, 0, "筛选", kNone),
         MenuItem(ids::kMenuSettingsSeparator, "设置分隔条", 1, 0, "-", kNone),
         MenuItem(ids::kMenuSettings, "设置", 1, 0, "设置…", HandlerOffset(Handler::Settings)),
         Record(ids::kHyperLink, Unit(units::kTypeHyperLinker, "超级链接框1", {621, 11, 135, 15}, kVisible,
@@ -224,6 +249,7 @@ std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirecto
                                  Bind(rt::common_event::kRightDown, Handler::ShowMenu),
                                  Bind(rt::common_event::kKeyDown, Handler::ListKeys)})),
     };
+    AddFilterChoices(window.records);
 
     rt::WindowTemplate model;
     model.windows.push_back(std::move(window));

@@ -94,7 +94,7 @@ void ListView::buildView() {
     applyColours();
     applyBorder();
     applyHotCursor();
-    if (model_->hiddenTints() && model_->rowCount() > 0)
+    if (model_->hidesRows() && model_->rowCount() > 0)
         applyHiddenRows(0, model_->rowCount() - 1);
     connectView();
     attachEmptyHint();

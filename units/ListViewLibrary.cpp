@@ -180,12 +180,27 @@ void SetHiddenTints(Triplet*, int32_t count, const Triplet* args) {
         list->model().setHiddenTints(static_cast<uint32_t>(IntOr(count, args, 1, 0)));
 }
 
+void SetRowGroup(Triplet*, int32_t count, const Triplet* args) {
+    if (ListView* list = ListArgument(count, args))
+        list->model().setRowGroup(IntOr(count, args, 1, 0), IntOr(count, args, 2, 0));
+}
+
+void SetHiddenGroups(Triplet*, int32_t count, const Triplet* args) {
+    if (ListView* list = ListArgument(count, args))
+        list->model().setHiddenGroups(static_cast<uint32_t>(IntOr(count, args, 1, 0)));
+}
+
+void SetRowBold(Triplet*, int32_t count, const Triplet* args) {
+    if (ListView* list = ListArgument(count, args))
+        list->model().setRowBold(IntOr(count, args, 1, 0), IntOr(count, args, 2, 0) != 0);
+}
+
 // In ListViewCommand order.
 constexpr rt::CommandEntry kCommands[] = {
-    &GetCellText,    &SetCellText,  &GetRowCount, &InsertRow, &DeleteAllRows,  &GetColumnTitle,
-    &GetColumnCount, &SetEmptyHint, &SetRowTint,  &SetRowTip, &SetHiddenTints,
+    &GetCellText,  &SetCellText, &GetRowCount, &InsertRow,      &DeleteAllRows, &GetColumnTitle,  &GetColumnCount,
+    &SetEmptyHint, &SetRowTint,  &SetRowTip,   &SetHiddenTints, &SetRowGroup,   &SetHiddenGroups, &SetRowBold,
 };
-static_assert(std::size(kCommands) == static_cast<size_t>(ListViewCommand::SetHiddenTints) + 1);
+static_assert(std::size(kCommands) == static_cast<size_t>(ListViewCommand::SetRowBold) + 1);
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The extended interface library (library index 1): its record, with the super
-// list view as data type 4 and eleven commands on it, and typed wrappers through
+// list view as data type 4 and fourteen commands on it, and typed wrappers through
 // which the tool calls those commands.
 
 #include "runtime/Gates.h"
@@ -31,6 +31,10 @@ enum class ListViewCommand : int32_t {
     SetRowTint,
     SetRowTip,
     SetHiddenTints,
+    // A row's group and the groups whose rows the view hides; a row's bold text.
+    SetRowGroup,
+    SetHiddenGroups,
+    SetRowBold,
 };
 
 const rt::LibraryRecord& ListViewLibrary();
@@ -103,6 +107,20 @@ inline void SetRowTip(const rt::Triplet& list, int32_t row, const char* textGbk)
 // Bit (1 << tint) set: rows of that tint are hidden from the view (not from the commands).
 inline void SetHiddenTints(const rt::Triplet& list, uint32_t mask) {
     CallListView(ListViewCommand::SetHiddenTints, {list, rt::Triplet::Int(static_cast<int32_t>(mask))});
+}
+
+// The row's group (0-31), by which SetHiddenGroups hides it.
+inline void SetRowGroup(const rt::Triplet& list, int32_t row, int32_t group) {
+    CallListView(ListViewCommand::SetRowGroup, {list, rt::Triplet::Int(row), rt::Triplet::Int(group)});
+}
+
+// Bit (1 << group) set: rows of that group are hidden from the view (not from the commands).
+inline void SetHiddenGroups(const rt::Triplet& list, uint32_t mask) {
+    CallListView(ListViewCommand::SetHiddenGroups, {list, rt::Triplet::Int(static_cast<int32_t>(mask))});
+}
+
+inline void SetRowBold(const rt::Triplet& list, int32_t row, bool bold) {
+    CallListView(ListViewCommand::SetRowBold, {list, rt::Triplet::Int(row), rt::Triplet::Bool(bold)});
 }
 
 } // namespace call

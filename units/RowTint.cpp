@@ -20,6 +20,7 @@ constexpr std::array<Hue, kRowTintCount> kHues = {{
     {230, 159, 0, 0.42},   // Orange
     {128, 128, 128, 0.30}, // Grey
     {204, 121, 167, 0.45}, // Purple (reddish purple)
+    {213, 94, 0, 0.35},    // Vermillion
 }};
 
 int Blend(int base, int hue, double strength) { return static_cast<int>(base + (hue - base) * strength + 0.5); }

@@ -3,7 +3,7 @@
 // Row tints of the super list box: a hue blended into the row's background. The hues
 // are from a palette that people with the common colour-vision deficiencies tell apart,
 // and they differ in strength as well as hue: the tints meant to catch the eye (orange,
-// purple) are blended in about twice as strongly as the quiet ones. Blending into the
+// purple, vermillion) are blended in about twice as strongly as the quiet ones. Blending into the
 // background, whatever it is, keeps the text's contrast in light and dark palettes.
 
 #include "units/ListRow.h"
