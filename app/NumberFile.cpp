@@ -90,20 +90,6 @@ Utf8Form ClassifyUtf8(std::string_view s) {
     return multiByte ? Utf8Form::Valid : Utf8Form::Ascii;
 }
 
-// Whether the lines are UTF-8 rather than GBK: some line holds well-formed multi-byte
-// UTF-8 and such lines outnumber the lines that are not UTF-8 at all.
-bool LinesAreUtf8(const std::vector<std::string_view>& lines) {
-    size_t valid = 0, invalid = 0;
-    for (std::string_view line : lines) {
-        if (IsPlainAscii(line))
-            continue;
-        Utf8Form form = ClassifyUtf8(line);
-        valid += form == Utf8Form::Valid;
-        invalid += form == Utf8Form::Invalid;
-    }
-    return valid > invalid;
-}
-
 // A line's GBK text and whether it holds exactly what the file held: the conversion must
 // come back to the same bytes, and GBK text cannot carry a NUL.
 NumberLine ToNumberLine(std::string_view line, bool utf8) {
@@ -273,7 +259,7 @@ FileText TextOf(std::string_view bytes) {
 NumberLines DecodeNumberFile(std::string_view bytes) {
     FileText file = TextOf(bytes);
     std::vector<std::string_view> raw = SplitLines(file.text);
-    const bool utf8 = file.utf8 || LinesAreUtf8(raw);
+    const bool utf8 = file.utf8 || rt::UnmarkedTextIsUtf8(file.text);
 
     NumberLines result;
     result.lines.reserve(raw.size());
@@ -287,7 +273,7 @@ NumberLines DecodeNumberFile(std::string_view bytes) {
 std::string NumberFileUtf8(std::string_view bytes) {
     FileText file = TextOf(bytes);
     std::vector<std::string_view> raw = SplitLines(file.text);
-    const bool utf8 = file.utf8 || LinesAreUtf8(raw);
+    const bool utf8 = file.utf8 || rt::UnmarkedTextIsUtf8(file.text);
     std::string text;
     text.reserve(file.text.size() + file.text.size() / 2);
     for (std::string_view line : raw) {

@@ -152,7 +152,10 @@ bool QtWindowSystem::SetClipboardText(std::string_view textGbk) {
 std::string QtWindowSystem::ClipboardText() {
     return RunOnMainThread([] {
         QClipboard* clipboard = QGuiApplication::clipboard();
-        return clipboard ? Utf8ToGbk(clipboard->text().toStdString()) : std::string();
+        // The clipboard's text names no encoding the tool can trust: an 8-bit text offered as
+        // UTF-8 may be GBK bytes that merely read as UTF-8, so it gets the rule of an
+        // unmarked numbers file.
+        return clipboard ? UnmarkedTextToGbk(clipboard->text().toStdString()) : std::string();
     });
 }
 

@@ -68,6 +68,20 @@ TEST_F(NumberInput, PasteFromThePopupItemAndCtrlV) {
     EXPECT_EQ(CaptionUtf8(), "剪贴板里没有单号");
 }
 
+// Pasted text names no encoding the tool can trust: GBK bytes handed over as UTF-8 read as
+// ¼ where GBK has 录 (C2 BC). Like an unmarked file, text whose only non-ASCII characters
+// read both ways is GBK; a three-byte sequence makes it UTF-8.
+TEST_F(NumberInput, PastedTextThatReadsBothWaysIsGbk) {
+    QApplication::clipboard()->setText(QString::fromUtf8("A\xC2\xBC"
+                                                         "1\nSF1402983736412\n"));
+    app::OnPasteNumbers({});
+    EXPECT_EQ(Numbers(), (Strings{"A录1", "SF1402983736412"}));
+
+    QApplication::clipboard()->setText(QString::fromUtf8("单号1\n单号2\n"));
+    app::OnPasteNumbers({});
+    EXPECT_EQ(Numbers(), (Strings{"单号1", "单号2"}));
+}
+
 TEST_F(NumberInput, SeveralDroppedFilesLoadInOrder) {
     DropFiles({WriteFile("a.txt", "A1\r\nA2\r\n"), WriteFile("b.csv", "备注,快递单号\r\nx,SF1402983736412\r\n"),
                WriteFile("c.txt", "C1")});

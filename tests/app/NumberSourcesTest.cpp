@@ -9,12 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace app {
 namespace {
@@ -155,6 +159,30 @@ TEST_F(NumberFiles, CsvInUtf8AndGbkWithTheNumberColumnNotFirst) {
         EXPECT_TRUE(load.refusal.empty()) << rt::GbkToUtf8(load.refusal);
         EXPECT_EQ(Numbers(load), (Strings{"SF1402983736412", "773012345678901"}));
     }
+}
+
+// A numbers file, a .csv and a pipe whose only non-ASCII bytes read both as GBK and as
+// two-byte UTF-8 are GBK: 录 is C2 BC in GBK and ¼ in UTF-8.
+TEST_F(NumberFiles, GbkThatAlsoReadsAsUtf8IsGbkInTextCsvAndPipes) {
+    const std::string number = "A\xC2\xBC"
+                               "1";
+    ASSERT_EQ(number, rt::Gbk("A录1"));
+    const std::string fifo = folder_ + "/numbers.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            const std::string bytes = number + "\n22\n";
+            (void)!::write(fd, bytes.data(), bytes.size());
+            ::close(fd);
+        }
+    });
+    FilesRead load = Read({Write("gbk.txt", number + "\r\n22\r\n"),
+                           Write("gbk.csv", "tracking number,x\r\n" + number + ",y\r\n"), rt::Utf8ToGbk(fifo)});
+    writer.join();
+    ASSERT_TRUE(load.refusal.empty()) << rt::GbkToUtf8(load.refusal);
+    EXPECT_EQ(Numbers(load), (Strings{number, "22", number, number, "22"}));
+    EXPECT_EQ(load.numbers.inexactCount, 0);
 }
 
 TEST_F(NumberFiles, TextFilesKeepTheirLinesAndSeveralFilesLoadInOrder) {
