@@ -3,7 +3,9 @@
 namespace app {
 namespace {
 
-char Separator(std::string_view text) {
+char Separator(std::string_view text, bool tabFirst) {
+    if (tabFirst && text.find('\t') != std::string_view::npos)
+        return '\t';
     std::string_view firstLine = text.substr(0, text.find('\n'));
     if (firstLine.find(',') != std::string_view::npos)
         return ',';
@@ -16,8 +18,8 @@ char Separator(std::string_view text) {
 
 } // namespace
 
-readers::CellTable ParseCsv(std::string_view text) {
-    const char separator = Separator(text);
+readers::CellTable ParseCsv(std::string_view text, bool tabFirst) {
+    const char separator = Separator(text, tabFirst);
     readers::CellTable table;
     size_t row = 0, column = 0;
     std::string field;

@@ -1,5 +1,7 @@
 #include "NumberColumn.h"
 
+#include "CsvTable.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -8,15 +10,35 @@
 namespace app {
 namespace {
 
-constexpr std::array<std::string_view, 4> kChineseTitles = {"单号", "运单号", "快递单号", "物流单号"};
-constexpr std::string_view kEnglishTitle = "tracking number";
+// Number column titles with case, spaces and punctuation left out (see Normalised).
+constexpr std::array<std::string_view, 24> kTitles = {
+    "单号",       "运单号",         "运单编号",      "运单号码",     "快递单号", "快递单号码",
+    "快递运单号", "物流单号",       "物流单号码",    "物流运单号",   "邮件号",   "邮件号码",
+    "面单号",     "trackingnumber", "trackingno",    "trackingcode", "tracking", "trackingid",
+    "waybill",    "waybillno",      "waybillnumber", "awb",          "awbno",    "awbnumber",
+};
 
-bool IsNumberTitle(std::string_view cell) {
-    cell = TrimBlanks(cell);
-    if (std::find(kChineseTitles.begin(), kChineseTitles.end(), cell) != kChineseTitles.end())
-        return true;
-    return std::equal(cell.begin(), cell.end(), kEnglishTitle.begin(), kEnglishTitle.end(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+// A cell without ASCII case, blanks and punctuation, and without the full-width colon,
+// brackets and number sign that Chinese titles carry ("快递单号：", "Tracking No.").
+std::string Normalised(std::string_view cell) {
+    std::string out;
+    for (size_t i = 0; i < cell.size(); ++i) {
+        auto c = static_cast<unsigned char>(cell[i]);
+        if (c < 0x80) {
+            if (std::isalnum(c))
+                out += static_cast<char>(std::tolower(c));
+            continue;
+        }
+        static constexpr std::string_view kFullWidth[] = {"：", "（", "）", "＃", "　"};
+        auto skip = std::find_if(std::begin(kFullWidth), std::end(kFullWidth),
+                                 [&](std::string_view mark) { return cell.substr(i).starts_with(mark); });
+        if (skip != std::end(kFullWidth)) {
+            i += skip->size() - 1;
+            continue;
+        }
+        out += cell[i];
+    }
+    return out;
 }
 
 std::string_view CellAt(const readers::CellRow& row, size_t column) {
@@ -30,18 +52,29 @@ size_t ColumnCount(const readers::CellTable& table) {
     return columns;
 }
 
-// More than half of the column's cells that hold something look like tracking numbers;
-// a title above them does not count.
-bool MostlyNumbers(const readers::CellTable& table, size_t column, size_t titleRow) {
+// A mainland mobile number: 11 digits, 1 then 3 to 9. Sheets of parcels often list the
+// addressee's phone beside the tracking number, and no courier's numbers look like that.
+bool LooksLikeMobileNumber(std::string_view text) {
+    return text.size() == 11 && text[0] == '1' && text[1] >= '3' && text[1] <= '9' &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool CountsAsTrackingNumber(std::string_view cell) {
+    return LooksLikeTrackingNumber(cell) && !LooksLikeMobileNumber(cell);
+}
+
+// How many of the column's cells look like tracking numbers, when they are more than half
+// of the cells that hold something (a title above them does not count); else 0.
+size_t TrackingNumbersIn(const readers::CellTable& table, size_t column, size_t titleRow) {
     size_t filled = 0, numbers = 0;
     for (size_t r = titleRow; r < table.rows.size(); ++r) {
         std::string_view cell = CellAt(table.rows[r], column);
-        if (r == titleRow && !LooksLikeTrackingNumber(cell))
+        if (r == titleRow && !CountsAsTrackingNumber(cell))
             continue;
         filled += !cell.empty();
-        numbers += LooksLikeTrackingNumber(cell);
+        numbers += CountsAsTrackingNumber(cell);
     }
-    return numbers > 0 && numbers * 2 > filled;
+    return numbers * 2 > filled ? numbers : 0;
 }
 
 struct Choice {
@@ -53,16 +86,35 @@ std::optional<Choice> ChooseColumn(const readers::CellTable& table, size_t title
     const size_t columns = ColumnCount(table);
     const readers::CellRow& titles = table.rows[titleRow];
     for (size_t c = 0; c < titles.size(); ++c)
-        if (IsNumberTitle(titles[c]))
+        if (IsNumberColumnTitle(titles[c]))
             return Choice{c, true};
+    std::optional<Choice> best;
+    size_t most = 0;
     for (size_t c = 0; c < columns; ++c)
-        if (MostlyNumbers(table, c, titleRow))
-            return Choice{c, false};
+        if (size_t numbers = TrackingNumbersIn(table, c, titleRow); numbers > most) {
+            most = numbers;
+            best = Choice{c, false};
+        }
+    if (best)
+        return best;
     for (size_t c = 0; c < columns; ++c)
         for (const readers::CellRow& row : table.rows)
             if (!CellAt(row, c).empty())
                 return Choice{c, false};
     return std::nullopt;
+}
+
+std::string_view FirstFilledLine(std::string_view text) {
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!TrimBlanks(line).empty())
+            return line;
+        start = end + 1;
+    }
+    return {};
 }
 
 } // namespace
@@ -78,6 +130,11 @@ std::string_view TrimBlanks(std::string_view text) {
     if (first == std::string_view::npos)
         return {};
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+bool IsNumberColumnTitle(std::string_view cellUtf8) {
+    std::string name = Normalised(cellUtf8);
+    return std::find(kTitles.begin(), kTitles.end(), name) != kTitles.end();
 }
 
 std::vector<std::string> NumberColumnCells(const readers::CellTable& table) {
@@ -99,6 +156,26 @@ std::vector<std::string> NumberColumnCells(const readers::CellTable& table) {
         if (std::string_view cell = CellAt(*row, choice->column); !cell.empty())
             numbers.emplace_back(cell);
     return numbers;
+}
+
+NumberLines NumbersOfTable(const readers::CellTable& table) {
+    NumberLines lines;
+    std::vector<std::string> cells = NumberColumnCells(table);
+    lines.lines.reserve(cells.size());
+    for (const std::string& cell : cells) {
+        lines.lines.push_back(NumberLineFromUtf8(cell));
+        lines.inexactCount += lines.lines.back().exact ? 0 : 1;
+    }
+    return lines;
+}
+
+NumberLines NumbersOfTableText(std::string_view utf8, TableText kind) {
+    return NumbersOfTable(ParseCsv(utf8, kind == TableText::Copied));
+}
+
+bool LooksTableShaped(std::string_view utf8) {
+    std::string_view line = FirstFilledLine(utf8);
+    return line.find_first_of("\t,") != std::string_view::npos || IsNumberColumnTitle(line);
 }
 
 } // namespace app

@@ -9,6 +9,7 @@
 #include "WindowCaption.h"
 
 #include "runtime/Gates.h"
+#include "runtime/Gbk.h"
 #include "runtime/commands/CoreCalls.h"
 #include "runtime/window/WindowGates.h"
 #include "units/ListViewLibrary.h"
@@ -19,12 +20,14 @@ std::optional<int64_t> OnPasteNumbers(std::span<const uint64_t>) {
     if (ExportInProgress())
         return std::nullopt;
     rt::Text clipboard = rt::call::GetClipboardText();
-    std::vector<std::string> numbers = PastedNumbers(clipboard.view());
-    if (numbers.empty()) {
+    NumberLines numbers = PastedNumbers(clipboard.view());
+    if (numbers.lines.empty()) {
         SetCaption(ToolTextGbk(ToolText::CaptionNothingToPaste));
         return std::nullopt;
     }
-    ReplaceNumbers(numbers);
+    ReplaceNumberLines(numbers);
+    if (numbers.inexactCount > 0)
+        SetCaption(rt::Utf8ToGbk(InexactLinesText(numbers.inexactCount)));
     return std::nullopt;
 }
 

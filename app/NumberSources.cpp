@@ -1,6 +1,5 @@
 #include "NumberSources.h"
 
-#include "CsvTable.h"
 #include "NumberColumn.h"
 #include "NumberFile.h"
 
@@ -40,19 +39,16 @@ struct FileNumbers {
     std::string refusal;
 };
 
+FileNumbers FromNumbers(NumberLines numbers) {
+    if (numbers.lines.empty())
+        return {{}, "表格里没有单号"};
+    return {std::move(numbers), {}};
+}
+
 FileNumbers FromTable(const readers::TableResult& table) {
     if (!table)
         return {{}, table.error()};
-    std::vector<std::string> cells = NumberColumnCells(table.value());
-    if (cells.empty())
-        return {{}, "表格里没有单号"};
-    FileNumbers file;
-    file.numbers.lines.reserve(cells.size());
-    for (const std::string& cell : cells) {
-        file.numbers.lines.push_back(NumberLineFromUtf8(cell));
-        file.numbers.inexactCount += file.numbers.lines.back().exact ? 0 : 1;
-    }
-    return file;
+    return FromNumbers(NumbersOfTable(table.value()));
 }
 
 FileNumbers ReadOne(const std::string& path) {
@@ -74,7 +70,11 @@ FileNumbers ReadOne(const std::string& path) {
     if (LooksBinary(std::string_view(*bytes).substr(0, kHeadBytes)))
         return {{}, "不是文本或表格文件"};
     if (EndsWithCsv(systemPath))
-        return FromTable(ParseCsv(NumberFileUtf8(*bytes)));
+        return FromNumbers(NumbersOfTableText(NumberFileUtf8(*bytes), TableText::CsvFile));
+    // Piped text (standard input) may be a table another program wrote: tab- or
+    // comma-separated, or under a number column's title.
+    if (stream && LooksTableShaped(NumberFileUtf8(std::string_view(*bytes).substr(0, kHeadBytes))))
+        return FromNumbers(NumbersOfTableText(NumberFileUtf8(*bytes), TableText::Copied));
     return {DecodeNumberFile(*bytes), {}};
 }
 

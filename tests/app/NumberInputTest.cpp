@@ -48,7 +48,9 @@ protected:
 using Strings = std::vector<std::string>;
 
 TEST_F(NumberInput, PasteFromThePopupItemAndCtrlV) {
-    QApplication::clipboard()->setText(QString::fromUtf8(" SF1402983736412 \n1\t张三\tYT2024120100001\n\n"));
+    // Cells copied with their title row: the titled column, the title not a number.
+    QApplication::clipboard()->setText(QString::fromUtf8(
+        "姓名\t电话\t运单号\n张三\t13812345678\t SF1402983736412 \n李四\t13998765432\tYT2024120100001\n\n"));
     app::OnPasteNumbers({});
     EXPECT_EQ(Numbers(), (Strings{"SF1402983736412", "YT2024120100001"}));
 

@@ -39,11 +39,11 @@ TEST(PastedNumbers, LinesCellsAndBlanks) {
     };
     const Case cases[] = {
         {"SF1402983736412\nYT2024120100001\n", {"SF1402983736412", "YT2024120100001"}},
-        {"  SF1402983736412\t \r\n\r\n\t YT2024120100001  ", {"SF1402983736412", "YT2024120100001"}},
-        // Cells copied from a sheet: the one that looks like a number, else the first that holds anything.
+        {"  SF1402983736412 \r\n\r\n YT2024120100001  ", {"SF1402983736412", "YT2024120100001"}},
+        // Cells copied from a sheet: the column that mostly holds numbers.
         {"1\t张三\tSF1402983736412\t已发\r\n2\t李四\tYT2024120100001\r\n", {"SF1402983736412", "YT2024120100001"}},
-        {"\t单号\t备注\n", {"单号"}},
-        {"short\t12\n", {"short"}},
+        // A title alone gives no number.
+        {"\t单号\t备注\n", {}},
         {"", {}},
         {" \t \n", {}},
     };
@@ -51,7 +51,58 @@ TEST(PastedNumbers, LinesCellsAndBlanks) {
         Strings expected;
         for (const std::string& n : c.numbers)
             expected.push_back(rt::Gbk(n));
-        EXPECT_EQ(PastedNumbers(rt::Gbk(c.pasted)), expected) << c.pasted;
+        Strings pasted;
+        for (const NumberLine& line : PastedNumbers(rt::Gbk(c.pasted)).lines)
+            pasted.push_back(line.gbk);
+        EXPECT_EQ(pasted, expected) << c.pasted;
+    }
+}
+
+// Every table-shaped input takes its numbers by one rule: pasted cells, a .csv file, a
+// workbook's sheet (the same cells) and tab- or comma-separated standard input. A title
+// row naming the number column picks it and is not a number; else the column that mostly
+// holds tracking numbers, where a mobile phone number does not count as one.
+TEST(NumberColumn, EveryTableShapedInputFollowsOneRule) {
+    struct Case {
+        const char* what;
+        std::string text; // UTF-8, tab-separated
+        Strings numbers;
+    };
+    const Case cases[] = {
+        {"a title row names the column",
+         "姓名\t电话\t运单号\n张三\t13812345678\tSF1402983736412\n李四\t13998765432\tYT2024120100001\n",
+         {"SF1402983736412", "YT2024120100001"}},
+        {"the title is found whatever the column's cells hold", "快递单号\t备注\nA1\tSF1402983736412\n", {"A1"}},
+        {"titles with a colon, another case or punctuation",
+         "序号\tTracking No.\n1\tJT0012345678901\n",
+         {"JT0012345678901"}},
+        {"a full-width colon", "物流单号：\t件数\nZT75312345678901\t1\n", {"ZT75312345678901"}},
+        {"an order number is not a tracking number's title",
+         "订单号\t邮件号\n2024120112345678\tEA123456789CN\n",
+         {"EA123456789CN"}},
+        {"no title: phone numbers are not tracking numbers",
+         "张三\t13812345678\tSF1402983736412\n李四\t13998765432\tYT2024120100001\n",
+         {"SF1402983736412", "YT2024120100001"}},
+        {"no title: the column with the most numbers",
+         "SF1402983736412\tYT2024120100001\nx\tYT2024120100002\n\tYT2024120100003\n",
+         {"YT2024120100001", "YT2024120100002", "YT2024120100003"}},
+    };
+    for (const Case& c : cases) {
+        Strings expected;
+        for (const std::string& n : c.numbers)
+            expected.push_back(rt::Gbk(n));
+        // Pasted, as a .csv (commas), and as a sheet's cells.
+        auto gbkOf = [](const NumberLines& lines) {
+            Strings out;
+            for (const NumberLine& line : lines.lines)
+                out.push_back(line.gbk);
+            return out;
+        };
+        EXPECT_EQ(gbkOf(PastedNumbers(rt::Gbk(c.text))), expected) << "pasted: " << c.what;
+        std::string csv = c.text;
+        std::replace(csv.begin(), csv.end(), '\t', ',');
+        EXPECT_EQ(gbkOf(NumbersOfTableText(csv, TableText::CsvFile)), expected) << "csv: " << c.what;
+        EXPECT_EQ(gbkOf(NumbersOfTable(ParseCsv(c.text))), expected) << "sheet: " << c.what;
     }
 }
 
