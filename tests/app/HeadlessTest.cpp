@@ -77,7 +77,7 @@ TEST_F(Headless, EveryRowPrintsItsStatusAndReasonAndAFailedRowFailsTheRun) {
         {"M1", "无记录", parameterError},
         {"N1", "无记录", parameterError},
         {"", "空单号", ""},
-        {"F1", "查询失败", "服务返回 HTTP 500"},
+        {"F1", "查询失败", "服务内部出错 (HTTP 500)"},
         {"C1", "查询失败", "?"},                                 // the words of the dropped connection's error
         {"B\x81", "查询失败", "单号无法原样读取，未查询", "B?"}, // a line not held exactly is not sent
     };

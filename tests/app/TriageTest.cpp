@@ -101,7 +101,7 @@ TEST_F(Triage, RequeryAsksAgainOnlyAboutTheFailedRowsAndFillsThemInPlace) {
     EXPECT_EQ(CaptionUtf8().rfind(" 失败【2】"), CaptionUtf8().size() - std::string(" 失败【2】").size())
         << CaptionUtf8();
     EXPECT_EQ(StatusOf(1), "查询失败");
-    EXPECT_EQ(rt::GbkToUtf8(app::Results().reason(1)), "服务返回 HTTP 500");
+    EXPECT_EQ(rt::GbkToUtf8(app::Results().reason(1)), "服务内部出错 (HTTP 500)");
     EXPECT_EQ(StatusOf(3), "查询失败");
     EXPECT_FALSE(MenuFlag(kMenuRequeryFailed, kMenuPropertyDisabled));
 
@@ -144,7 +144,7 @@ TEST_F(Triage, ATurnedAwayRowFailsOnlyOnceItsRetriesAreSpent) {
          "s"},
         {0,
          {{SimTraceCell("A5"), SimCompany("A5"), "已签收", ""},
-          {"", SimCompany("B5"), "查询失败", "服务返回 HTTP 503"},
+          {"", SimCompany("B5"), "查询失败", "服务暂时不可用 (HTTP 503)"},
           {SimTraceCell("G5"), SimCompany("G5"), "派送中", ""}},
          "s 失败【1】"},
     };
