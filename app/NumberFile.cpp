@@ -1,6 +1,7 @@
 #include "NumberFile.h"
 
 #include "runtime/Gbk.h"
+#include "runtime/UnmarkedText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -259,6 +260,8 @@ FileText TextOf(std::string_view bytes) {
 NumberLines DecodeNumberFile(std::string_view bytes) {
     FileText file = TextOf(bytes);
     std::vector<std::string_view> raw = SplitLines(file.text);
+    // Without a byte-order mark the file is GBK unless it is plainly UTF-8: a line that
+    // reads both ways counts for GBK.
     const bool utf8 = file.utf8 || rt::UnmarkedTextIsUtf8(file.text);
 
     NumberLines result;

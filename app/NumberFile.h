@@ -2,9 +2,7 @@
 
 // Numbers files: the bytes of a file of tracking numbers, read once, and the numbers in
 // them. Files come from Linux as often as from Windows: LF, CRLF or CR line ends, UTF-8
-// (with or without a byte-order mark), UTF-16 with a byte-order mark, or GBK. A mark
-// decides; without one the file is GBK, the designed format, unless it is plainly UTF-8
-// (rt::UnmarkedTextIsUtf8: a line that reads both ways counts for GBK).
+// (with or without a byte-order mark), UTF-16 with a byte-order mark, or GBK.
 //
 // A number is never changed on the way in: lines are split on the raw line breaks before
 // anything is decoded, so a stray byte or a NUL cannot merge or drop lines, and a line

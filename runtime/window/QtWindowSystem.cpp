@@ -4,6 +4,7 @@
 #include "runtime/Gbk.h"
 #include "runtime/MainThreadCalls.h"
 #include "runtime/RuntimeApp.h"
+#include "runtime/UnmarkedText.h"
 #include "runtime/template/TemplateReader.h"
 #include "runtime/window/HiddenOwner.h"
 #include "runtime/window/MessageFilter.h"
