@@ -99,7 +99,7 @@ TEST(NumberFileDecode, LinesAreNeverMergedDroppedOrChanged) {
     }
 }
 
-// GBK is the designed format: bytes that read both as GBK and as two-byte UTF-8 are GBK
+// GBK is the tool's own format: bytes that read both as GBK and as two-byte UTF-8 are GBK
 // (录 is C2 BC in GBK and ¼ in UTF-8); a byte-order mark, a sequence of three or more
 // bytes or a line GBK cannot read makes the file UTF-8.
 TEST(NumberFileDecode, TextThatReadsBothWaysIsGbkUnlessPlainlyUtf8) {
