@@ -85,8 +85,7 @@ TEST_F(Triage, RowsAreTintedByStatusAndTheTooltipSaysWhy) {
             EXPECT_EQ(background, plain) << "an empty line keeps the list's colour";
     }
     EXPECT_EQ(Shown(0, Qt::ToolTipRole).toString().toStdString(), "状态：已签收");
-    EXPECT_EQ(Shown(5, Qt::ToolTipRole).toString().toStdString(),
-              "状态：无记录\n原因：快递公司参数异常：单号不存在或者已经过期");
+    EXPECT_EQ(Shown(5, Qt::ToolTipRole).toString().toStdString(), "状态：无记录\n原因：查不到这个单号所属的快递公司");
     std::string failed = Shown(6, Qt::ToolTipRole).toString().toStdString();
     EXPECT_EQ(failed.rfind("状态：查询失败\n原因：", 0), 0u) << failed;
     EXPECT_GT(failed.size(), std::string("状态：查询失败\n原因：").size()) << failed;
