@@ -9,6 +9,8 @@ PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev lib
     python3 python3-openpyxl python3-xlrd python3-xlwt libzip-dev libfreexl-dev qt6-translations-l10n
     librsvg2-bin desktop-file-utils appstream dpkg-dev clang-format)
 FONT_PACKAGES=(fonts-wqy-microhei fonts-arphic-uming)
+# The keyboard and focus tests run on a private X display with a window manager.
+DESKTOP_TEST_PACKAGES=(xvfb xauth openbox xdotool x11-utils)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -54,7 +56,7 @@ check_format() {
 }
 
 build_tests() {
-    ensure_packages "${PACKAGES[@]}" "${FONT_PACKAGES[@]}"
+    ensure_packages "${PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}"
     check_format
     cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPARCEL_SANITIZE=ON -DPARCEL_TESTS=ON \
         -DPARCEL_BENCH=OFF -DPARCEL_WERROR=ON

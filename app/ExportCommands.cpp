@@ -1,7 +1,10 @@
 #include "ExportCommands.h"
 
+#include "BatchQuery.h"
 #include "MainWindowIds.h"
 #include "RecordFolder.h"
+#include "RowResults.h"
+#include "RowStatus.h"
 #include "ToolTexts.h"
 #include "Triage.h"
 #include "WindowCaption.h"
@@ -11,10 +14,12 @@
 #include "runtime/Gbk.h"
 #include "runtime/UserFolders.h"
 #include "runtime/commands/CoreCalls.h"
+#include "runtime/window/VirtualKeys.h"
 #include "runtime/window/WindowGates.h"
 #include "units/ListViewLibrary.h"
 #include "units/PopupMenu.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -53,8 +58,13 @@ int32_t SelectedRow() {
 std::string Cell(int32_t row, int32_t column) { return units::call::GetCellText(ids::ListRef(), row, column).str(); }
 
 // Copies the given columns of the selected row, joined by two spaces, and reports it.
+// Without a selected row there is nothing to copy: the clipboard keeps what it holds.
 std::optional<int64_t> Copy(std::initializer_list<int32_t> columns, ToolText caption) {
     int32_t row = SelectedRow();
+    if (row < 0 || row >= units::call::GetRowCount(ids::ListRef())) {
+        SetCaption(NothingToCopyCaption());
+        return std::nullopt;
+    }
     std::string text;
     bool first = true;
     for (int32_t column : columns) {
@@ -69,6 +79,8 @@ std::optional<int64_t> Copy(std::initializer_list<int32_t> columns, ToolText cap
 }
 
 } // namespace
+
+std::string NothingToCopyCaption() { return rt::Gbk("没有选中的行，没有复制，剪贴板保持原样"); }
 
 RecordLocation RecordFileLocation() {
     return ChooseRecordLocation(rt::PathToSystem(rt::call::GetRunDirectory().str()),
@@ -124,11 +136,59 @@ std::optional<int64_t> OnExportText(std::span<const uint64_t>) {
     return std::nullopt;
 }
 
-std::optional<int64_t> OnShowMenu(std::span<const uint64_t>) {
+namespace {
+
+// The popup "快递": at the mouse, or at a screen point when the keyboard opened it.
+void ShowMenu(std::optional<std::pair<int32_t, int32_t>> at) {
     PrepareTriageMenu();
     rt::Triplet args[] = {rt::Triplet::Unit(ids::kWindow, ids::kWindowRecord, rt::kTypeWindow),
-                          rt::Triplet::Unit(ids::kWindow, ids::kMenuParcel, rt::kTypeMenu)};
-    rt::CallCoreCommand(units::PopupMenu, 2, args);
+                          rt::Triplet::Unit(ids::kWindow, ids::kMenuParcel, rt::kTypeMenu),
+                          at ? rt::Triplet::Int(at->first) : rt::Triplet::Omitted(),
+                          at ? rt::Triplet::Int(at->second) : rt::Triplet::Omitted()};
+    rt::CallCoreCommand(units::PopupMenu, 4, args);
+}
+
+} // namespace
+
+std::optional<int64_t> OnShowMenu(std::span<const uint64_t>) {
+    ShowMenu(std::nullopt);
+    return std::nullopt;
+}
+
+std::string SelectedRowLine() {
+    const int32_t row = SelectedRow();
+    if (row < 0 || row >= units::call::GetRowCount(ids::ListRef()))
+        return {};
+    // A tab or line break inside a cell would split it: it becomes a space.
+    auto field = [](std::string text) {
+        std::replace_if(
+            text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+        return text;
+    };
+    std::string line;
+    for (int32_t column : {Column::Sequence, Column::Number, Column::Trace, Column::Company})
+        line += field(Cell(row, column)) + '\t';
+    return line + rt::Utf8ToGbk(StatusName(Results().status(row))) + '\n';
+}
+
+std::optional<int64_t> OnListKeyDown(std::span<const uint64_t> args) {
+    constexpr int32_t kMenuKey = 0x5D, kF10 = 0x79, kC = 0x43;
+    const auto key = args.size() > 0 ? static_cast<int32_t>(args[0]) : 0;
+    const auto state = args.size() > 1 ? static_cast<int32_t>(args[1]) : 0;
+    if ((key == kMenuKey && state == 0) || (key == kF10 && state == rt::kKeyStateShift)) {
+        ShowMenu(units::call::GetRowPopupPoint(ids::ListRef(), SelectedRow()));
+        return 0;
+    }
+    if (key == kC && state == rt::kKeyStateCtrl) {
+        const std::string line = SelectedRowLine();
+        if (line.empty()) {
+            SetCaption(NothingToCopyCaption());
+        } else {
+            rt::call::SetClipboardText(line);
+            SetCaption(rt::Gbk("已复制选中的行"));
+        }
+        return 0;
+    }
     return std::nullopt;
 }
 

@@ -21,6 +21,15 @@ std::optional<int64_t> OnCopyTrace(std::span<const uint64_t> args);
 std::optional<int64_t> OnCopyCompany(std::span<const uint64_t> args);
 std::optional<int64_t> OnCopyNumberAndTrace(std::span<const uint64_t> args);
 std::optional<int64_t> OnCopyAll(std::span<const uint64_t> args);
+// Keys on the list (key code, key state): the Menu key and Shift+F10 open the popup for
+// the selected row, Ctrl+C copies the selected row as a tab-separated line.
+std::optional<int64_t> OnListKeyDown(std::span<const uint64_t> args);
+
+// The caption for a copy command with no row to copy (GBK).
+std::string NothingToCopyCaption();
+// The selected row as spreadsheets copy it: sequence, number, trace, company and status,
+// separated by tabs, with a line end (GBK).
+std::string SelectedRowLine();
 
 // Writes the record file to a path (UTF-8); the empty text on success, else the reason (GBK).
 std::string ExportTextRecords(const std::string& pathUtf8);
@@ -36,5 +45,8 @@ std::string ExportSpreadsheet(const std::string& pathUtf8);
 // True while the spreadsheet export runs: it lets other handlers run between cells, and
 // a second export, a start or a drop must wait for it.
 bool ExportInProgress();
+// Says that numbers dropped, pasted or opened during the export were not loaded, now in
+// the caption and again in the export's closing caption.
+void RefuseNumbersDuringExport();
 
 } // namespace app

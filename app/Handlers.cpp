@@ -2,6 +2,7 @@
 
 #include "BatchQuery.h"
 #include "ExportCommands.h"
+#include "HelpLink.h"
 #include "NumberInput.h"
 #include "SettingsCommand.h"
 #include "Triage.h"
@@ -32,6 +33,8 @@ constexpr std::array<rt::EventHandler, static_cast<size_t>(Handler::Count)> kHan
     OnAttentionOnly,      // AttentionOnly
     OnSettingsChosen,     // Settings
     OnWindowSized,        // WindowSized
+    OnListKeyDown,        // ListKeys
+    OnHelpNotOpened,      // HelpNotOpened
 };
 
 } // namespace

@@ -30,6 +30,8 @@ enum class Handler : int32_t {
     AttentionOnly,
     Settings,
     WindowSized,
+    ListKeys,
+    HelpNotOpened,
     Count
 };
 

@@ -15,6 +15,7 @@
 #include "units/CoreLibrary.h"
 #include "units/DragDropLibrary.h"
 #include "units/DragDropObject.h"
+#include "units/HyperLinker.h"
 #include "units/HyperLinkerData.h"
 #include "units/ListViewLibrary.h"
 #include "units/ListViewProperties.h"
@@ -182,9 +183,6 @@ std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirecto
         Record(ids::kCommonDialog, Unit(units::kTypeCommonDialog, "通用对话框1", {688, 304, 26, 26}, kVisible)),
         Record(ids::kExcelApp, Unit(office::kTypeExcelApp, "Excel程序1", {728, 264, 26, 26}, kVisible)),
         Record(ids::kExcelWorkbooks, Unit(office::kTypeExcelWorkbooks, "Excel工作簿1", {640, 264, 26, 26}, kVisible)),
-        Record(ids::kExportTextButton,
-               Unit(units::kTypeButton, "按钮1_导出txt", {464, 3, 142, 32}, kVisibleTab,
-                    ButtonBlock("导出查询记录（txt）"), {Bind(units::kButtonClickedEvent, Handler::ExportText)})),
         MenuItem(ids::kMenuParcel, "快递", 0, rt::kMenuItemHidden, "快递", kNone),
         MenuItem(ids::kMenuCopyNumber, "复制快递单号", 1, 0, "复制快递单号", HandlerOffset(Handler::CopyNumber)),
         MenuItem(ids::kMenuCopyTrace, "复制快递信息", 1, 0, "复制快递信息", HandlerOffset(Handler::CopyTrace)),
@@ -205,20 +203,27 @@ std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirecto
                  HandlerOffset(Handler::AttentionOnly)),
         MenuItem(ids::kMenuSettingsSeparator, "设置分隔条", 1, 0, "-", kNone),
         MenuItem(ids::kMenuSettings, "设置", 1, 0, "设置…", HandlerOffset(Handler::Settings)),
-        Record(ids::kHyperLink, Unit(units::kTypeHyperLinker, "超级链接框1", {621, 11, 135, 15}, kVisible,
-                                     HyperLinkBlock(programDirectoryUtf8))),
+        Record(ids::kHyperLink,
+               Unit(units::kTypeHyperLinker, "超级链接框1", {621, 11, 135, 15}, kVisible,
+                    HyperLinkBlock(programDirectoryUtf8), {Bind(units::kLinkNotOpenedEvent, Handler::HelpNotOpened)})),
         Record(ids::kDragDropObject, Unit(units::kTypeDragDropObject, "拖放对象1", {688, 256, 26, 26}, kVisible,
                                           DropBlock(), {Bind(kFilesDropped, Handler::FilesDropped)})),
+        // The buttons in reading order, left to right, then the list: Tab visits units in
+        // record order.
+        Record(ids::kStartButton, Unit(units::kTypeButton, "按钮1_开始", {6, 3, 142, 32}, kVisibleTab,
+                                       ButtonBlock("开始查询"), {Bind(units::kButtonClickedEvent, Handler::Start)})),
+        Record(ids::kStopButton, Unit(units::kTypeButton, "按钮1_停止", {158, 3, 142, 32}, kVisibleTab,
+                                      ButtonBlock("停止查询"), {Bind(units::kButtonClickedEvent, Handler::Stop)})),
         Record(ids::kExportExcelButton,
                Unit(units::kTypeButton, "按钮1_导出EX", {311, 3, 142, 32}, kVisibleTab,
                     ButtonBlock("导出查询记录（excel）"), {Bind(units::kButtonClickedEvent, Handler::ExportExcel)})),
-        Record(ids::kStopButton, Unit(units::kTypeButton, "按钮1_停止", {158, 3, 142, 32}, kVisibleTab,
-                                      ButtonBlock("停止查询"), {Bind(units::kButtonClickedEvent, Handler::Stop)})),
-        Record(ids::kStartButton, Unit(units::kTypeButton, "按钮1_开始", {6, 3, 142, 32}, kVisibleTab,
-                                       ButtonBlock("开始查询"), {Bind(units::kButtonClickedEvent, Handler::Start)})),
+        Record(ids::kExportTextButton,
+               Unit(units::kTypeButton, "按钮1_导出txt", {464, 3, 142, 32}, kVisibleTab,
+                    ButtonBlock("导出查询记录（txt）"), {Bind(units::kButtonClickedEvent, Handler::ExportText)})),
         Record(ids::kList, Unit(units::kTypeListView, "超级列表框1", {0, kListTop, 768, 384}, kVisibleTab, ListBlock(),
                                 {Bind(rt::common_event::kLeftDoubleClick, Handler::ShowMenu),
-                                 Bind(rt::common_event::kRightDown, Handler::ShowMenu)})),
+                                 Bind(rt::common_event::kRightDown, Handler::ShowMenu),
+                                 Bind(rt::common_event::kKeyDown, Handler::ListKeys)})),
     };
 
     rt::WindowTemplate model;
