@@ -227,8 +227,10 @@ void InitialiseNumbers() {
 }
 
 bool LoadNumbers(const char* fileListGbk) {
-    if (ExportInProgress())
+    if (ExportInProgress()) {
+        RefuseNumbersDuringExport();
         return false;
+    }
     FilesRead load = ReadNumberFiles(SplitFileList(fileListGbk ? fileListGbk : ""));
     if (!load.refusal.empty()) {
         SetCaption(load.refusal);
@@ -254,7 +256,8 @@ void ReplaceNumberLines(const NumberLines& lines) {
     if (ExportInProgress())
         return;
     ToolState& tool = Tool();
-    if (tool.running) {
+    const bool stopped = tool.running != nullptr;
+    if (stopped) {
         EndBatch(tool);
         SetCaption(ToolTextGbk(ToolText::CaptionStopped));
         SetStartDisabled(false);
@@ -282,7 +285,16 @@ void ReplaceNumberLines(const NumberLines& lines) {
         units::call::SetCellText(list, row, Column::Sequence, sequence.c_str());
         units::call::SetCellText(list, row, Column::Number, NumberAt(i));
     }
+    // What the caption said about an earlier list or batch is over; a service address the
+    // tool cannot use is said again, since it is why Start stays refused.
+    std::string error;
+    if (!ConfiguredServiceAddress(&error))
+        SetCaption(rt::Utf8ToGbk(error));
+    else if (!stopped)
+        SetCaption(rt::Utf8ToGbk(LoadedNumbersText(tool.numberCount)));
 }
+
+std::string LoadedNumbersText(int32_t count) { return "已载入 " + std::to_string(count) + " 个单号"; }
 
 bool BatchRunning() { return Tool().running != nullptr; }
 
@@ -314,6 +326,8 @@ std::optional<int64_t> OnFilesDropped(std::span<const uint64_t> args) {
 std::optional<int64_t> OnWindowLoaded(std::span<const uint64_t>) {
     ResetAttentionFilter();
     units::call::RegisterWindow(ids::DragDropObjectRef(), rt::GetUnitWindowHandle(ids::ListRef()));
+    // The trace column gives up the width a scroll bar takes, so 快递公司 stays in sight.
+    units::call::SetFillColumn(ids::ListRef(), Column::Trace);
     // A bad service address is said at once, not after the first Start.
     std::string error;
     if (!ConfiguredServiceAddress(&error)) {

@@ -54,6 +54,8 @@ void ReplaceNumbers(const std::vector<std::string>& numbersGbk);
 void ReplaceNumberLines(const NumberLines& lines);
 // The caption's and standard error's text for `count` inexact lines (UTF-8).
 std::string InexactLinesText(int32_t count);
+// The caption after a new list is loaded (UTF-8).
+std::string LoadedNumbersText(int32_t count);
 // True while a started batch has not ended or been stopped.
 bool BatchRunning();
 // Starts a batch over the given rows of the list (0-based, in that order); the others stay

@@ -33,12 +33,17 @@ constexpr std::string_view kExportFolderKey = "export/folder";
 
 using Property = office::ExcelWorkbooksProperty;
 
-bool g_exporting = false;
+// The spreadsheet export in progress, and whether numbers were refused meanwhile.
+struct ExportState {
+    bool exporting = false;
+    bool refusedNumbers = false;
+};
+ExportState g_export;
 
 class ExportScope {
 public:
-    ExportScope() { g_exporting = true; }
-    ~ExportScope() { g_exporting = false; }
+    ExportScope() { g_export = {true, false}; }
+    ~ExportScope() { g_export = {}; }
     ExportScope(const ExportScope&) = delete;
     ExportScope& operator=(const ExportScope&) = delete;
 };
@@ -154,17 +159,22 @@ void RememberFolder(const std::string& fileNameGbk) {
 
 } // namespace
 
-bool ExportInProgress() { return g_exporting; }
+bool ExportInProgress() { return g_export.exporting; }
+
+void RefuseNumbersDuringExport() {
+    g_export.refusedNumbers = true;
+    SetCaption(rt::Gbk("正在导出表格，这次的单号没有载入：请在导出完成后再拖入、粘贴或打开"));
+}
 
 std::string ExportSpreadsheet(const std::string& pathUtf8) {
-    if (g_exporting)
+    if (g_export.exporting)
         return rt::Gbk("另一个导出正在进行");
     ExportScope scope;
     return WriteWorkbook(rt::PathFromSystem(pathUtf8));
 }
 
 std::optional<int64_t> OnExportExcel(std::span<const uint64_t>) {
-    if (g_exporting)
+    if (g_export.exporting)
         return std::nullopt;
     ExportScope scope;
 
@@ -182,8 +192,12 @@ std::optional<int64_t> OnExportExcel(std::span<const uint64_t>) {
     std::string failure = WriteWorkbook(*fileName);
     if (!rt::IsWindowLoaded(ids::kWindow))
         return std::nullopt;
-    SetCaption(failure.empty() ? std::string(ToolTextGbk(ToolText::CaptionExcelExported))
-                               : ToolTextGbk(ToolText::CaptionExcelExportFailed) + failure);
+    std::string caption = failure.empty() ? std::string(ToolTextGbk(ToolText::CaptionExcelExported))
+                                          : ToolTextGbk(ToolText::CaptionExcelExportFailed) + failure;
+    // The export's own caption would hide that numbers were refused while it ran.
+    if (g_export.refusedNumbers)
+        caption += rt::Gbk("  导出期间拖入或粘贴的单号没有载入，请重新操作");
+    SetCaption(caption);
     return std::nullopt;
 }
 

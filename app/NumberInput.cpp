@@ -16,8 +16,10 @@
 namespace app {
 
 std::optional<int64_t> OnPasteNumbers(std::span<const uint64_t>) {
-    if (ExportInProgress())
+    if (ExportInProgress()) {
+        RefuseNumbersDuringExport();
         return std::nullopt;
+    }
     rt::Text clipboard = rt::call::GetClipboardText();
     std::vector<std::string> numbers = PastedNumbers(clipboard.view());
     if (numbers.empty()) {
@@ -29,8 +31,10 @@ std::optional<int64_t> OnPasteNumbers(std::span<const uint64_t>) {
 }
 
 std::optional<int64_t> OnOpenNumberFiles(std::span<const uint64_t>) {
-    if (ExportInProgress())
+    if (ExportInProgress()) {
+        RefuseNumbersDuringExport();
         return std::nullopt;
+    }
     FileDialogAsk ask;
     ask.filterGbk = ToolTextGbk(ToolText::NumberFileFilter);
     std::optional<std::string> fileName = AskForFile(ask);
