@@ -101,10 +101,15 @@ TEST_F(OnDesktop, TheMenuKeyAndShiftF10OpenThePopupAtTheSelectedRowAndItActsOnTh
         QRect rowArea;
         QPoint menuAt;
         bool chosen = false;
-        QTimer::singleShot(0, [&] {
-            QMenu* menu = nullptr;
-            Pump([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; });
-            ASSERT_NE(menu, nullptr) << keys;
+        // The popup runs its own event loop: a timer looks for it from there.
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || chosen)
+                return;
+            chosen = true;
+            watch.stop();
             QAbstractItemView* view = ListView();
             const QRect cell = view->visualRect(view->model()->index(row, 0));
             rowArea = QRect(view->viewport()->mapToGlobal(cell.topLeft()), cell.size());
@@ -112,8 +117,8 @@ TEST_F(OnDesktop, TheMenuKeyAndShiftF10OpenThePopupAtTheSelectedRowAndItActsOnTh
             for (QAction* action : menu->actions())
                 if (action->text() == QStringLiteral("复制快递单号"))
                     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            chosen = true;
         });
+        watch.start();
         Type(keys);
         ASSERT_TRUE(Pump([&] { return chosen && QApplication::activePopupWidget() == nullptr; })) << keys;
         // The popup opens at the row, not wherever the mouse pointer happens to be.
