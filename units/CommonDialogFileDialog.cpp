@@ -10,13 +10,16 @@
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QTreeView>
 
 namespace units {
 namespace {
 
-// The dialog's file list with sizes and dates in the default locale, the one the dialog's
-// texts are in; Qt's own model writes them in the system locale, English under "C".
+// The dialog's file list with sizes, dates and the folders' type in the default locale, the
+// one the dialog's texts are in; Qt's own model writes them in the system locale (English
+// under "C") and has no translation for "Folder". Files' types are the shared MIME
+// database's comments, which follow the default locale already.
 class LocalFileDetails final : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
@@ -27,6 +30,8 @@ public:
             const QModelIndex source = mapToSource(index);
             if (index.column() == kSizeColumn && !files->isDir(source))
                 return QLocale().formattedDataSize(files->size(source));
+            if (index.column() == kTypeColumn && files->isDir(source))
+                return QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")).comment();
             if (index.column() == kDateColumn)
                 return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
         }
@@ -35,6 +40,7 @@ public:
 
 private:
     static constexpr int kSizeColumn = 1;
+    static constexpr int kTypeColumn = 2;
     static constexpr int kDateColumn = 3;
 };
 

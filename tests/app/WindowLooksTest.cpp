@@ -6,6 +6,7 @@
 
 #include "app/MainWindowIds.h"
 
+#include "runtime/Gbk.h"
 #include "runtime/window/UnitType.h"
 #include "runtime/window/WindowGates.h"
 #include "support/SpinUntil.h"
@@ -85,7 +86,8 @@ TEST_F(WindowLooks, FileDialogsShowTypesAndDatesInTheirLanguageWithNothingCut) {
     QAbstractItemModel* files = details->model();
     ASSERT_TRUE(Pump([&] { return files->rowCount(details->rootIndex()) == 2; }));
 
-    const char* titles[] = {"名称", "大小", "类型", "修改日期"};
+    // Qt's own catalogue names the columns.
+    const char* titles[] = {"名称", "体积", "类型", "修改日期"};
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ(files->headerData(c, Qt::Horizontal).toString().toStdString(), titles[c]);
     for (int r = 0; r < 2; ++r) {
@@ -101,13 +103,14 @@ TEST_F(WindowLooks, FileDialogsShowTypesAndDatesInTheirLanguageWithNothingCut) {
     }
     // The detail columns are fitted to their texts once the folder is read.
     QHeaderView* header = details->header();
+    QAbstractItemView* view = details;
     auto fitted = [&] {
         for (int c = 1; c < 4; ++c)
-            if (header->sectionSize(c) < details->sizeHintForColumn(c))
+            if (header->sectionSize(c) < view->sizeHintForColumn(c))
                 return false;
         return true;
     };
-    EXPECT_TRUE(Pump(fitted)) << header->sectionSize(3) << " < " << details->sizeHintForColumn(3);
+    EXPECT_TRUE(Pump(fitted)) << header->sectionSize(3) << " < " << view->sizeHintForColumn(3);
 }
 
 } // namespace

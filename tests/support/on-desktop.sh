@@ -2,6 +2,9 @@
 # Runs a test program on a private X display with a window manager, for the tests of
 # what depends on window frames and keyboard focus. Usage: on-desktop.sh PROGRAM [ARGS...]
 set -eu
+# What the desktop's own libraries keep until the process ends is not the tests' leak.
+LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/desktop-lsan.supp"
+export LSAN_OPTIONS
 exec xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24 -nolisten tcp" sh -c '
     openbox >/dev/null 2>&1 &
     wm=$!
