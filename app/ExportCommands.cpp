@@ -3,8 +3,9 @@
 #include "BatchQuery.h"
 #include "MainWindowIds.h"
 #include "RecordFolder.h"
-#include "RowResults.h"
+#include "RowList.h"
 #include "RowStatus.h"
+#include "RowTable.h"
 #include "ToolTexts.h"
 #include "Triage.h"
 #include "WindowCaption.h"
@@ -55,13 +56,13 @@ int32_t SelectedRow() {
     return static_cast<int32_t>(rt::GetUnitProperty(ids::kWindow, ids::kList, ids::kPropertyCurrentSelection, -1));
 }
 
-std::string Cell(int32_t row, int32_t column) { return units::call::GetCellText(ids::ListRef(), row, column).str(); }
+std::string Cell(int32_t row, int32_t column) { return RowCell(Rows(), row, column); }
 
 // Copies the given columns of the selected row, joined by two spaces, and reports it.
 // Without a selected row there is nothing to copy: the clipboard keeps what it holds.
 std::optional<int64_t> Copy(std::initializer_list<int32_t> columns, ToolText caption) {
     int32_t row = SelectedRow();
-    if (row < 0 || row >= units::call::GetRowCount(ids::ListRef())) {
+    if (row < 0 || row >= Rows().size()) {
         SetCaption(NothingToCopyCaption());
         return std::nullopt;
     }
@@ -99,8 +100,7 @@ std::string ExportTextRecords(const std::string& pathUtf8) {
         return FailureReason(createError, created.message());
     office::engine::AtomicFile file = std::move(*created);
 
-    const auto list = ids::ListRef();
-    const int32_t rows = units::call::GetRowCount(list);
+    const int32_t rows = Rows().size();
     // Each record is one line; many are written at once, so that a long list costs few
     // system calls.
     constexpr int32_t kRecordsPerWrite = 256;
@@ -125,7 +125,7 @@ std::string ExportTextRecords(const std::string& pathUtf8) {
 }
 
 std::optional<int64_t> OnExportText(std::span<const uint64_t>) {
-    if (ExportInProgress() || Cell(0, Column::Sequence).empty())
+    if (ExportInProgress() || Rows().empty())
         return std::nullopt;
     const RecordLocation location = RecordFileLocation();
     std::string failure = ExportTextRecords(location.pathUtf8);
@@ -157,7 +157,7 @@ std::optional<int64_t> OnShowMenu(std::span<const uint64_t>) {
 
 std::string SelectedRowLine() {
     const int32_t row = SelectedRow();
-    if (row < 0 || row >= units::call::GetRowCount(ids::ListRef()))
+    if (row < 0 || row >= Rows().size())
         return {};
     // A tab or line break inside a cell would split it: it becomes a space.
     auto field = [](std::string text) {
@@ -168,7 +168,7 @@ std::string SelectedRowLine() {
     std::string line;
     for (int32_t column : {Column::Sequence, Column::Number, Column::Trace, Column::Company})
         line += field(Cell(row, column)) + '\t';
-    return line + rt::Utf8ToGbk(StatusName(Results().status(row))) + '\n';
+    return line + rt::Utf8ToGbk(StatusName(Rows().status(row))) + '\n';
 }
 
 std::optional<int64_t> OnListKeyDown(std::span<const uint64_t> args) {

@@ -22,8 +22,6 @@ constexpr long kRequestDeadlineMs = 30'000;
 // Names a shorter (or longer) deadline in milliseconds, for tests of slow servers.
 constexpr const char kRequestDeadlineVariable[] = "PARCELQ_REQUEST_DEADLINE_MS";
 constexpr long kMaxRedirects = 30;
-// Larger than libcurl's default, so a big body passes in fewer drives.
-constexpr long kReceiveBufferSize = 64 * 1024;
 // A drive wakes at least this often; sockets, libcurl's timers and a close wake it sooner.
 constexpr int kPollSliceMs = 1000;
 
@@ -33,13 +31,15 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
                       [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
 }
 
+// The tool refuses a bad value before any request; here, anything but digits within
+// 1 ms to an hour keeps the default, so no value can switch the deadline off.
 long RequestDeadlineMs() {
+    constexpr long kLongestDeadlineMs = 3'600'000;
     const char* text = std::getenv(kRequestDeadlineVariable);
-    if (!text || !*text)
+    if (!text || !*text || std::strlen(text) > 7 || std::strspn(text, "0123456789") != std::strlen(text))
         return kRequestDeadlineMs;
-    char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    return *end == '\0' && value > 0 ? value : kRequestDeadlineMs;
+    long value = std::strtol(text, nullptr, 10);
+    return value >= 1 && value <= kLongestDeadlineMs ? value : kRequestDeadlineMs;
 }
 
 BOOL CopyText(const std::string& text, void* buffer, DWORD& length) {
@@ -112,7 +112,6 @@ DWORD HttpRequest::Configure(const std::vector<std::string>& headerLines) {
     set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     set(CURLOPT_HTTP_VERSION, static_cast<long>(settings_.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1));
     set(CURLOPT_PATH_AS_IS, 1L);
-    set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
     set(CURLOPT_HTTPHEADER, headerList_.get());
     // The handle may have served another request: every option is set, empty ones to null.
     auto textOrNull = [](const std::string& text) { return text.empty() ? nullptr : text.c_str(); };

@@ -2,11 +2,22 @@
 
 namespace wininet {
 
+namespace {
+
+// Larger than libcurl's default, so a big body passes in fewer drives.
+constexpr long kReceiveBufferSize = 64 * 1024;
+
+} // namespace
+
 Transfer::Transfer(CURLSH* share, bool cookies)
     : easy_(curl_easy_init()), multi_(curl_multi_init()), cookies_(cookies) {
     if (!valid())
         return;
     curl_easy_setopt(easy_, CURLOPT_SHARE, share);
+    // Set once for the handle's life: libcurl refuses a new size while the handle still
+    // holds the buffer of an earlier transfer (one that failed keeps it), which would fail
+    // every later request on the handle as an internal error.
+    curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
     // An empty cookie file switches the cookie engine on with the shared store and nothing to load.
     if (cookies_)
         curl_easy_setopt(easy_, CURLOPT_COOKIEFILE, "");
