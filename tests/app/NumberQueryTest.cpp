@@ -113,7 +113,7 @@ TEST_F(NumberQuery, TheAnswerKeepsEveryTraceEntryNewestFirst) {
     // The cell shows the newest of them.
     EXPECT_EQ(rt::GbkToUtf8(answer.trace), "2026-12-01 08:05:00  快件已到达【西湖营业部】，派件员正在派件");
 
-    NumberAnswer message = AnswerOfReplies("sim1", Status(200), rt::ByteSet::Copy(kParameterError), Status(200));
+    NumberAnswer message = AnswerOfReplies("sim1", Status(200), rt::ByteSet::Copy(kUnknownCompany), Status(200));
     EXPECT_TRUE(message.entries.empty());
     EXPECT_EQ(rt::GbkToUtf8(message.message), "快递公司参数异常：单号不存在或者已经过期");
 }
