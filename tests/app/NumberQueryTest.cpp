@@ -115,7 +115,7 @@ TEST_F(NumberQuery, TheAnswerKeepsEveryTraceEntryNewestFirst) {
 
     NumberAnswer message = AnswerOfReplies("sim1", Status(200), rt::ByteSet::Copy(kUnknownCompany), Status(200));
     EXPECT_TRUE(message.entries.empty());
-    EXPECT_EQ(rt::GbkToUtf8(message.message), "快递公司参数异常：单号不存在或者已经过期");
+    EXPECT_EQ(rt::GbkToUtf8(message.message), "查不到这个单号所属的快递公司");
 }
 
 TEST_F(NumberQuery, TheCompanyComesFromTheRecognitionReply) {
