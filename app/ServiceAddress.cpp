@@ -23,10 +23,10 @@ bool IsValidPort(std::string_view port) {
 
 } // namespace
 
-std::optional<std::string> ParseServiceAddress(std::string_view text, std::string* error) {
+std::optional<std::string> ParseServiceAddress(std::string_view text, std::string* error, std::string_view lead) {
     auto fail = [&](std::string reason) -> std::optional<std::string> {
         if (error)
-            *error = std::string(kServiceVariable) + " 设置无效（“" + std::string(text) + "”）：" + reason;
+            *error = std::string(lead) + "（“" + std::string(text) + "”）：" + reason;
         return std::nullopt;
     };
     if (text.empty())
