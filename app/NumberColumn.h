@@ -19,6 +19,8 @@ bool LooksLikeTrackingNumber(std::string_view text);
 std::string_view TrimBlanks(std::string_view text);
 
 // The numbers of the table, top to bottom, trimmed; empty cells and the title are left out.
-std::vector<std::string> NumberColumnCells(const readers::CellTable& table);
+// A cell of the column too long to be kept refuses them all: nothing, and `refusal` (UTF-8)
+// names its row.
+std::vector<std::string> NumberColumnCells(const readers::CellTable& table, std::string* refusal = nullptr);
 
 } // namespace app

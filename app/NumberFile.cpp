@@ -67,6 +67,20 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
     return lines;
 }
 
+// How many lines SplitLines finds, without splitting them.
+size_t LineCount(std::string_view bytes) {
+    size_t lines = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\n' && bytes[i] != '\r')
+            continue;
+        ++lines;
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+    }
+    const char last = bytes.empty() ? '\n' : bytes.back();
+    return lines + (last != '\n' && last != '\r' ? 1 : 0);
+}
+
 bool IsPlainAscii(std::string_view line) {
     return std::all_of(line.begin(), line.end(),
                        [](char c) { return c != '\0' && static_cast<unsigned char>(c) < 0x80; });
@@ -174,7 +188,8 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
 
 } // namespace
 
-std::optional<std::string> ReadNumberFile(const std::string& path, std::string* reason, bool* stream) {
+std::optional<std::string> ReadNumberFile(const std::string& path, std::string* reason, bool* stream,
+                                          FileIdentity* identity) {
     auto refuse = [&](std::string why) -> std::optional<std::string> {
         if (reason)
             *reason = std::move(why);
@@ -197,6 +212,8 @@ std::optional<std::string> ReadNumberFile(const std::string& path, std::string* 
         return refuse("超过 " + CapText() + "，不是单号文件");
     if (stream)
         *stream = !regular;
+    if (identity)
+        *identity = {info.st_dev, info.st_ino};
 
     std::string content;
     if (regular)
@@ -270,8 +287,17 @@ FileText TextOf(std::string_view bytes) {
 
 } // namespace
 
-NumberLines DecodeNumberFile(std::string_view bytes) {
+std::string TooManyLinesText() { return "超过 " + std::to_string(kMaxNumberLines) + " 行"; }
+
+NumberLines DecodeNumberFile(std::string_view bytes, std::string* refusal) {
     FileText file = TextOf(bytes);
+    // Counted before they are split: a file of line breaks alone would cost far more
+    // split than read.
+    if (LineCount(file.text) > kMaxNumberLines) {
+        if (refusal)
+            *refusal = TooManyLinesText();
+        return {};
+    }
     std::vector<std::string_view> raw = SplitLines(file.text);
     const bool utf8 = file.utf8 || LinesAreUtf8(raw);
 

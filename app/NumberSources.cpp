@@ -43,7 +43,12 @@ struct FileNumbers {
 FileNumbers FromTable(const readers::TableResult& table) {
     if (!table)
         return {{}, table.error()};
-    std::vector<std::string> cells = NumberColumnCells(table.value());
+    if (!table.value().problem().empty())
+        return {{}, "表格太大：" + table.value().problem()};
+    std::string refusal;
+    std::vector<std::string> cells = NumberColumnCells(table.value(), &refusal);
+    if (!refusal.empty())
+        return {{}, refusal};
     if (cells.empty())
         return {{}, "表格里没有单号"};
     FileNumbers file;
@@ -55,27 +60,34 @@ FileNumbers FromTable(const readers::TableResult& table) {
     return file;
 }
 
-FileNumbers ReadOne(const std::string& path) {
+FileNumbers NumbersOf(const std::string& systemPath, const std::string& bytes, bool stream) {
+    if (bytes.empty())
+        return {{}, "文件是空的"};
+    // The workbook readers open the file by its name, which a stream does not have.
+    if (!stream && bytes.starts_with(kZipMagic))
+        return FromTable(readers::ReadXlsxFile(systemPath));
+    if (!stream && bytes.starts_with(kCompoundFileMagic))
+        return FromTable(readers::ReadXlsFile(systemPath));
+    if (LooksBinary(std::string_view(bytes).substr(0, kHeadBytes)))
+        return {{}, "不是文本或表格文件"};
+    if (EndsWithCsv(systemPath))
+        return FromTable(ParseCsv(NumberFileUtf8(bytes)));
+    std::string refusal;
+    NumberLines lines = DecodeNumberFile(bytes, &refusal);
+    return {std::move(lines), std::move(refusal)};
+}
+
+// `identity` receives which file was read.
+FileNumbers ReadOne(const std::string& path, FileIdentity& identity) {
     const std::string systemPath = SystemPath(path);
     // Read once, whole: a stream cannot be read again, and a regular file is small enough
     // under the cap to sniff from memory.
     std::string refusal;
     bool stream = false;
-    std::optional<std::string> bytes = ReadNumberFile(systemPath, &refusal, &stream);
+    std::optional<std::string> bytes = ReadNumberFile(systemPath, &refusal, &stream, &identity);
     if (!bytes)
         return {{}, refusal};
-    if (bytes->empty())
-        return {{}, "文件是空的"};
-    // The workbook readers open the file by its name, which a stream does not have.
-    if (!stream && bytes->starts_with(kZipMagic))
-        return FromTable(readers::ReadXlsxFile(systemPath));
-    if (!stream && bytes->starts_with(kCompoundFileMagic))
-        return FromTable(readers::ReadXlsFile(systemPath));
-    if (LooksBinary(std::string_view(*bytes).substr(0, kHeadBytes)))
-        return {{}, "不是文本或表格文件"};
-    if (EndsWithCsv(systemPath))
-        return FromTable(ParseCsv(NumberFileUtf8(*bytes)));
-    return {DecodeNumberFile(*bytes), {}};
+    return NumbersOf(systemPath, *bytes, stream);
 }
 
 } // namespace
@@ -122,13 +134,20 @@ FilesRead ReadNumberFiles(const std::vector<std::string>& paths) {
         return load;
     }
     for (const std::string& path : paths) {
-        FileNumbers file = ReadOne(path);
+        FileIdentity identity;
+        FileNumbers file = ReadOne(path, identity);
         if (!file.refusal.empty()) {
             load.numbers = {};
             load.refusal = rt::Utf8ToGbk("无法载入【" + NameOf(SystemPath(path)) + "】：" + file.refusal);
             return load;
         }
         load.numbers.Append(std::move(file.numbers));
+        load.sources.push_back(identity);
+        if (load.numbers.lines.size() > kMaxNumberLines) {
+            load.numbers = {};
+            load.refusal = rt::Utf8ToGbk("无法载入：单号" + TooManyLinesText());
+            return load;
+        }
     }
     return load;
 }
