@@ -26,6 +26,7 @@
 #include "units/DragDropLibrary.h"
 #include "units/ListViewLibrary.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -72,6 +73,7 @@ struct ToolState {
     std::function<void()> batchEnded;
     std::optional<QueryLimits> limitsOverride; // the headless command line's
     RowResults results;                        // by row, as the list shows them
+    std::vector<FileIdentity> loadedFiles;     // every file numbers were loaded from
 };
 
 ToolState& Tool() {
@@ -235,10 +237,16 @@ bool LoadNumbers(const char* fileListGbk) {
         return false;
     }
     ReplaceNumberLines(load.numbers);
+    std::vector<FileIdentity>& loaded = Tool().loadedFiles;
+    for (const FileIdentity& file : load.sources)
+        if (std::find(loaded.begin(), loaded.end(), file) == loaded.end())
+            loaded.push_back(file);
     if (load.numbers.inexactCount > 0)
         SetCaption(rt::Utf8ToGbk(InexactLinesText(load.numbers.inexactCount)));
     return true;
 }
+
+std::span<const FileIdentity> LoadedFiles() { return Tool().loadedFiles; }
 
 std::string InexactLinesText(int32_t count) { return std::to_string(count) + " 行单号无法原样读取，已列出但不查询"; }
 

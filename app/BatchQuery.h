@@ -47,6 +47,8 @@ void InitialiseNumbers();
 // lines that cannot be held exactly are listed, not sent, and counted in the caption.
 // Answers whether the numbers were loaded.
 bool LoadNumbers(const char* fileListGbk);
+// Every file numbers were loaded from since the start: no export may replace one of them.
+std::span<const FileIdentity> LoadedFiles();
 // Replaces the numbers and the list's rows (GBK texts, each held exactly).
 void ReplaceNumbers(const std::vector<std::string>& numbersGbk);
 // The one way the list is replaced: a running batch is stopped first; each line becomes

@@ -20,6 +20,7 @@
 #include "units/ListViewLibrary.h"
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -88,6 +89,13 @@ void WriteCell(const std::string& address, const std::string& textGbk, const rt:
 // and cells written while the window stays, the save, and the release of workbook and
 // application. Answers the save's failure reason (GBK), or the empty text.
 std::string WriteWorkbook(const std::string& fileNameGbk) {
+    if (NamesOneOf(rt::PathToSystem(fileNameGbk), LoadedFiles()))
+        return rt::Gbk(kLoadedFileRefusal);
+    // A sheet takes no row past its last: the export is refused whole rather than cut short.
+    if (std::string refusal =
+            SheetLimitRefusal(rt::PathToSystem(fileNameGbk), units::call::GetRowCount(ids::ListRef()));
+        !refusal.empty())
+        return rt::Utf8ToGbk(refusal);
     const auto app = office::call::ExcelAppRef(ids::kWindow, ids::kExcelApp);
     const auto workbooks = office::call::ExcelWorkbooksRef(ids::kWindow, ids::kExcelWorkbooks);
     const auto list = ids::ListRef();
@@ -156,6 +164,18 @@ void RememberFolder(const std::string& fileNameGbk) {
 
 bool ExportInProgress() { return g_exporting; }
 
+std::string SheetLimitRefusal(const std::string& fileNameUtf8, int64_t rows) {
+    std::string extension = std::filesystem::path(fileNameUtf8).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool xls = extension == ".xls";
+    const int64_t sheetRows = xls ? 65'536 : 1'048'576;
+    if (rows + 1 <= sheetRows)
+        return {};
+    return "共 " + std::to_string(rows) + " 行，加上标题行超过 " + (xls ? ".xls" : ".xlsx") + " 工作表的上限（" +
+           std::to_string(sheetRows) + " 行），未导出";
+}
+
 std::string ExportSpreadsheet(const std::string& pathUtf8) {
     if (g_exporting)
         return rt::Gbk("另一个导出正在进行");
@@ -179,10 +199,12 @@ std::optional<int64_t> OnExportExcel(std::span<const uint64_t>) {
         return std::nullopt;
     RememberFolder(*fileName);
 
+    const std::string note = HardLinkNote(rt::PathToSystem(*fileName));
     std::string failure = WriteWorkbook(*fileName);
     if (!rt::IsWindowLoaded(ids::kWindow))
         return std::nullopt;
-    SetCaption(failure.empty() ? std::string(ToolTextGbk(ToolText::CaptionExcelExported))
+    SetCaption(failure.empty() ? ToolTextGbk(ToolText::CaptionExcelExported) +
+                                     (note.empty() ? "" : rt::Utf8ToGbk("（" + note + "）"))
                                : ToolTextGbk(ToolText::CaptionExcelExportFailed) + failure);
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "ExportCommands.h"
 
+#include "BatchQuery.h"
 #include "MainWindowIds.h"
 #include "RecordFolder.h"
 #include "ToolTexts.h"
@@ -14,6 +15,8 @@
 #include "runtime/window/WindowGates.h"
 #include "units/ListViewLibrary.h"
 #include "units/PopupMenu.h"
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -77,7 +80,16 @@ RecordLocation RecordFileLocation() {
 
 std::string RecordFilePath() { return RecordFileLocation().pathUtf8; }
 
+std::string HardLinkNote(const std::string& pathUtf8) {
+    struct stat info {};
+    if (::stat(pathUtf8.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink < 2)
+        return {};
+    return "原文件另有 " + std::to_string(info.st_nlink - 1) + " 个硬链接，它们仍是旧内容";
+}
+
 std::string ExportTextRecords(const std::string& pathUtf8) {
+    if (NamesOneOf(pathUtf8, LoadedFiles()))
+        return rt::Gbk(kLoadedFileRefusal);
     // The records go to a temporary file of a fresh name beside the old one, which is
     // replaced only when every line is written and flushed: a failed export leaves the
     // older file whole, and of two exports at once the last wins whole.
@@ -116,10 +128,11 @@ std::optional<int64_t> OnExportText(std::span<const uint64_t>) {
     if (ExportInProgress() || Cell(0, Column::Sequence).empty())
         return std::nullopt;
     const RecordLocation location = RecordFileLocation();
+    const std::string note = HardLinkNote(location.pathUtf8);
     std::string failure = ExportTextRecords(location.pathUtf8);
     const ToolText exported =
         location.inDocuments ? ToolText::CaptionTextExportedToDocuments : ToolText::CaptionTextExported;
-    SetCaption(failure.empty() ? std::string(ToolTextGbk(exported))
+    SetCaption(failure.empty() ? ToolTextGbk(exported) + (note.empty() ? "" : rt::Utf8ToGbk("（" + note + "）"))
                                : ToolTextGbk(ToolText::CaptionTextExportFailed) + failure);
     return std::nullopt;
 }

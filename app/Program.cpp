@@ -1,6 +1,7 @@
 #include "Program.h"
 
 #include "BatchQuery.h"
+#include "CommandLinePath.h"
 #include "DllCommands.h"
 #include "Handlers.h"
 #include "Headless.h"
@@ -231,6 +232,9 @@ int ProgramEntry(int argc, char** argv) {
         std::fputs(VersionText().c_str(), stdout);
         return 0;
     }
+    // Said once; the settings then keep their defaults.
+    if (std::string problem = rt::SettingsFileProblem(); !problem.empty())
+        std::fprintf(stderr, "parcelq: %s\n", problem.c_str());
     const bool headless = !options.batchFiles.empty();
     std::shared_ptr<const NumberLines> numbers;
     if (headless) {
@@ -252,8 +256,15 @@ int ProgramEntry(int argc, char** argv) {
                    stderr);
         return 1;
     }
-    for (std::string& file : options.files)
-        file = std::filesystem::absolute(file).string();
+    for (std::string& file : options.files) {
+        std::string refusal;
+        auto absolute = AbsoluteCommandLinePath(file, &refusal);
+        if (!absolute) {
+            std::fprintf(stderr, "parcelq: %s\n", refusal.c_str());
+            return 2;
+        }
+        file = *absolute;
+    }
 
     InstallTerminationHandlers();
     using Display = rt::WindowLayer::Display;

@@ -43,8 +43,12 @@ void HeadlessFixture::StoreSettings(const std::string& lines) {
 testing_support::ProgramOutcome HeadlessFixture::Run(const std::vector<std::string>& arguments,
                                                      const std::string& service, testing_support::ProgramRun run,
                                                      const std::vector<std::pair<std::string, std::string>>& extra) {
-    std::vector<std::pair<std::string, std::string>> environment = {
-        {"PARCEL_SERVICE", service}, {"QT_QPA_PLATFORM", "offscreen"}, {"XDG_CONFIG_HOME", config_.string()}};
+    std::vector<std::pair<std::string, std::string>> environment = {{"QT_QPA_PLATFORM", "offscreen"},
+                                                                    {"XDG_CONFIG_HOME", config_.string()}};
+    if (service.empty())
+        run.unset.push_back("PARCEL_SERVICE");
+    else
+        environment.emplace_back("PARCEL_SERVICE", service);
     environment.insert(environment.end(), extra.begin(), extra.end());
     return testing_support::RunProgram(testing_support::ProgramDirectory() + "/parcelq", arguments, environment, run);
 }

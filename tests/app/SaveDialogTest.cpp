@@ -137,6 +137,21 @@ TEST_F(SaveDialog, TheFolderUsedLastIsRememberedAcrossStarts) {
     EXPECT_EQ(seen.folder.toStdString(), chosen);
 }
 
+TEST_F(SaveDialog, AFileTheNumbersCameFromIsNotReplacedByTheExport) {
+    // Sniffed by its content: a text of numbers under a workbook's name.
+    const std::string orders = WriteFile("orders.xls", "SF1402983736412\r\n");
+    std::filesystem::create_symlink(orders, folder_ + "/link.xls");
+    ASSERT_TRUE(app::LoadNumbers(rt::PathFromSystem(orders).c_str()));
+    for (const std::string& chosen : {orders, folder_ + "/link.xls"}) {
+        Export([&](QFileDialog& dialog) {
+            dialog.selectFile(QString::fromStdString(chosen));
+            static_cast<QDialog&>(dialog).accept(); // as the Save button does, the replace confirmed
+        });
+        EXPECT_NE(CaptionUtf8().find("这是载入单号的文件，不会用导出覆盖它"), std::string::npos) << CaptionUtf8();
+        EXPECT_EQ(ReadFileBytes(orders), "SF1402983736412\r\n") << chosen;
+    }
+}
+
 // The open and the save commands share the window's one dialog: what the export set up
 // must not carry over into the open dialog.
 TEST_F(SaveDialog, TheOpenDialogAfterAnExportAsksForNumberFilesAndLoadsTheChosenOne) {

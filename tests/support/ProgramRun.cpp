@@ -1,6 +1,7 @@
 #include "ProgramRun.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -50,6 +51,55 @@ bool ReadBoth(int out, int err, std::string& outText, std::string& errText, Cloc
     }
     return true;
 }
+
+// The resident memory of a process in KB, -1 once it is gone (or a zombie, which has none).
+long ResidentKb(pid_t pid) {
+    FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!status)
+        return -1;
+    long kb = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmRSS: %ld", &kb) == 1)
+            break;
+    std::fclose(status);
+    return kb;
+}
+
+// Watches a process's resident memory from a thread of its own and kills its group past
+// the cap; stops once the process is gone or when destroyed.
+class MemoryWatch {
+public:
+    MemoryWatch(pid_t pid, long capKb) {
+        if (capKb <= 0)
+            return;
+        watcher_ = std::thread([this, pid, capKb] {
+            while (!stop_.load()) {
+                long kb = ResidentKb(pid);
+                if (kb < 0)
+                    return;
+                if (kb > capKb) {
+                    capped_.store(true);
+                    ::kill(-pid, SIGKILL);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+    ~MemoryWatch() { finish(); }
+    void finish() {
+        stop_.store(true);
+        if (watcher_.joinable())
+            watcher_.join();
+    }
+    bool capped() const { return capped_.load(); }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> capped_{false};
+    std::thread watcher_;
+};
 
 } // namespace
 
@@ -114,6 +164,7 @@ ProgramOutcome RunProgram(const std::string& path, const std::vector<std::string
         }
         ::close(fd);
     });
+    MemoryWatch memory(pid, run.memoryCapKb);
     if (run.started)
         run.started(pid);
     if (!ReadBoth(out[0], err[0], result.stdoutText, result.stderrText, Clock::now() + run.timeout)) {
@@ -128,6 +179,8 @@ ProgramOutcome RunProgram(const std::string& path, const std::vector<std::string
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
     feeder.join();
+    memory.finish();
+    result.memoryCapped = memory.capped();
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     result.peakMemoryKb = usage.ru_maxrss;

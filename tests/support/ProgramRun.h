@@ -20,12 +20,17 @@ struct ProgramRun {
     std::vector<std::string> unset;                      // environment variables removed
     std::function<void(int pid)> started;                // called once it runs, before its output is read
     std::chrono::milliseconds timeout{kProgramDeadline}; // killed past this, with what it started
+    // Killed, with what it started, once its resident memory passes this (0: no cap). Its
+    // resident memory rather than an address-space limit: a sanitizer build reserves
+    // terabytes of addresses that it never touches.
+    long memoryCapKb = 0;
 };
 
 struct ProgramOutcome : ProgramResult {
-    int signal = 0;        // the signal that ended it, 0 when it exited
-    bool timedOut = false; // killed at the run's timeout
-    long peakMemoryKb = 0; // its peak resident memory: the kernel's high-water mark (VmHWM)
+    int signal = 0;            // the signal that ended it, 0 when it exited
+    bool timedOut = false;     // killed at the run's timeout
+    long peakMemoryKb = 0;     // its peak resident memory: the kernel's high-water mark (VmHWM)
+    bool memoryCapped = false; // killed at the run's memory cap
 };
 
 ProgramOutcome RunProgram(const std::string& path, const std::vector<std::string>& arguments,
