@@ -4,11 +4,13 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 
-PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libcurl4-openssl-dev libicu-dev libxlsxwriter-dev zlib1g-dev
+PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libcurl4-openssl-dev libicu-dev libxlsxwriter-dev zlib1g-dev
     libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     python3 python3-openpyxl python3-xlrd python3-xlwt libzip-dev libfreexl-dev qt6-translations-l10n
     librsvg2-bin desktop-file-utils appstream dpkg-dev clang-format)
 FONT_PACKAGES=(fonts-wqy-microhei fonts-arphic-uming)
+# The history tests run against a PostgreSQL server of their own too.
+DATABASE_TEST_PACKAGES=(postgresql libqt6sql6-psql)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -61,6 +63,46 @@ build_tests() {
     cmake --build build-test
 }
 
+# A throwaway PostgreSQL cluster for the history tests, on a free loopback port, stopped
+# when the script ends. The server will not run as root, so as root it runs as nobody. The
+# tests log in with a password from a password file, as a team's desktops do.
+start_test_database() {
+    local bin
+    bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
+    if [ -z "$bin" ]; then
+        echo "no PostgreSQL server found: the history tests run on SQLite only" >&2
+        return
+    fi
+    # Global, not local: the exit trap runs after this function has returned.
+    DATABASE_DIR=$(mktemp -d)
+    DATABASE_AS=()
+    if [ "$(id -u)" -eq 0 ]; then
+        chown nobody "$DATABASE_DIR"
+        DATABASE_AS=(runuser -u nobody --)
+    fi
+    DATABASE_CTL="$bin/pg_ctl"
+    trap 'stop_test_database' EXIT
+    local password port
+    password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+    printf '%s\n' "$password" >"$DATABASE_DIR/password"
+    chmod 644 "$DATABASE_DIR/password"
+    "${DATABASE_AS[@]}" "$bin/initdb" -D "$DATABASE_DIR/data" -U parcel --pwfile="$DATABASE_DIR/password" \
+        --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C >"$DATABASE_DIR/initdb.log"
+    rm -f "$DATABASE_DIR/password"
+    port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    "${DATABASE_AS[@]}" "$DATABASE_CTL" -D "$DATABASE_DIR/data" -l "$DATABASE_DIR/server.log" -w \
+        -o "-p $port -k $DATABASE_DIR -c listen_addresses=127.0.0.1" start >/dev/null
+    printf '127.0.0.1:%s:*:parcel:%s\n' "$port" "$password" >"$DATABASE_DIR/pgpass"
+    chmod 600 "$DATABASE_DIR/pgpass"
+    export PARCEL_TEST_POSTGRES="postgresql://parcel@127.0.0.1:$port/postgres" PGPASSFILE="$DATABASE_DIR/pgpass"
+    echo "test database server at 127.0.0.1:$port"
+}
+
+stop_test_database() {
+    "${DATABASE_AS[@]}" "$DATABASE_CTL" -D "$DATABASE_DIR/data" -m fast stop >/dev/null 2>&1 || true
+    rm -rf "$DATABASE_DIR"
+}
+
 # Starts the bundled tracking service on a free loopback port unless PARCEL_SERVICE is set.
 start_service() {
     if [ -n "${PARCEL_SERVICE:-}" ]; then
@@ -97,7 +139,9 @@ build)
     build_release
     ;;
 test)
+    ensure_packages "${DATABASE_TEST_PACKAGES[@]}"
     build_tests
+    start_test_database
     ctest --test-dir build-test --output-on-failure -j2 --timeout 600
     ;;
 format)

@@ -11,7 +11,8 @@
 #include "QuerySettings.h"
 #include "RequestPacer.h"
 #include "RequestWatch.h"
-#include "RowResults.h"
+#include "RowList.h"
+#include "RowTable.h"
 #include "ServicePushback.h"
 #include "ToolTexts.h"
 #include "Triage.h"
@@ -24,7 +25,6 @@
 #include "runtime/commands/CoreCalls.h"
 #include "runtime/window/WindowGates.h"
 #include "units/DragDropLibrary.h"
-#include "units/ListViewLibrary.h"
 
 #include <algorithm>
 #include <atomic>
@@ -37,8 +37,6 @@
 namespace app {
 namespace {
 
-using ids::Column;
-
 using rt::call::TextArg;
 
 // One started batch, shared by the main thread and its workers. The batch's thread is
@@ -49,9 +47,10 @@ struct BatchRun {
     explicit BatchRun(const QueryLimits& limits) : pacer(limits.ratePerSecond), scheduler(limits, pacer) {
         requests.SetPacer(&pacer);
     }
-    std::vector<std::string> numbers; // the batch's own copy, GBK
-    std::vector<int32_t> rows;        // the list row of each number
-    std::vector<bool> sendable;       // per number: held exactly and not empty
+    // The list's numbers as the batch started: they stay readable on the workers while a
+    // drop replaces the rows.
+    std::shared_ptr<const ListNumbers> numbers;
+    std::vector<int32_t> rows; // the list rows the batch asks about, in order
     std::string serviceAddress;
     std::atomic<bool> stopped{false}; // written on the main thread; read by the workers
     RequestPacer pacer;
@@ -60,11 +59,9 @@ struct BatchRun {
     HANDLE thread = nullptr;
 };
 
-// What the tool owns: the number array, its count, the worker handle and the running batch.
+// What the tool owns: the rows, the worker handle and the running batch.
 struct ToolState {
-    void* numberArray = nullptr; // one-dimensional array of texts
-    int32_t numberCount = 0;
-    std::vector<bool> sendable; // per number of the array
+    RowTable rows;
     int32_t lastUnanswered = 0; // of the last batch that ended without a stop
     HANDLE worker = nullptr;
     std::shared_ptr<BatchRun> running;
@@ -72,7 +69,6 @@ struct ToolState {
     std::atomic<int32_t> liveWorkers{0};
     std::function<void()> batchEnded;
     std::optional<QueryLimits> limitsOverride; // the headless command line's
-    RowResults results;                        // by row, as the list shows them
     std::vector<FileIdentity> loadedFiles;     // every file numbers were loaded from
 };
 
@@ -81,22 +77,7 @@ ToolState& Tool() {
     return state;
 }
 
-void ReleaseNumberArray(int32_t) {
-    rt::FreeArrayBlock(Tool().numberArray, rt::kTypeText);
-    Tool().numberArray = nullptr;
-    Tool().numberCount = 0;
-}
-
-// Element i (1-based) of the number array, with the index checks of compiled array access.
-const char* NumberAt(int32_t i) {
-    void* array = Tool().numberArray;
-    if (i < 1)
-        rt::RaiseRuntimeError(4);
-    if (!array || i > rt::ArrayElementCount(array))
-        rt::RaiseRuntimeError(1);
-    auto* text = static_cast<const char*>(rt::ArrayPointerAt(array, i - 1));
-    return text ? text : "";
-}
+void ReleaseRows(int32_t) { Tool().rows.replace({}); }
 
 // Start stays refused while the service address is one the tool cannot use.
 void SetStartDisabled(bool disabled) {
@@ -130,27 +111,31 @@ template <class F> void ChangeUnits(BatchRun& run, F&& change) {
     });
 }
 
-// Writes a cell of the batch's list on the main thread without waiting for it, unless the
-// batch was stopped by then. The worker goes on to its next request meanwhile; the batch's
-// last carried call comes after every such write.
-void PostCellText(const std::shared_ptr<BatchRun>& run, int32_t row, int32_t column, std::string text) {
-    rt::PostToMainThread([run, row, column, text = std::move(text)] {
+// Writes a row's company on the main thread without waiting for it, unless the batch was
+// stopped by then. The worker goes on to its next request meanwhile; the batch's last
+// carried call comes after every such write.
+void PostCompany(const std::shared_ptr<BatchRun>& run, int32_t row, std::string company) {
+    rt::PostToMainThread([run, row, company = std::move(company)] {
         if (!run->stopped)
-            units::call::SetCellText(ids::ListRef(), row, column, text.c_str());
+            WriteRowCompany(row, company);
     });
 }
 
 // Writes a number's answer into its row on the main thread without waiting, unless the
 // batch was stopped by then.
 void PostAnswer(const std::shared_ptr<BatchRun>& run, int32_t row, NumberAnswer answer) {
-    rt::PostToMainThread([run, row, answer = std::move(answer)] {
-        if (run->stopped)
-            return;
-        if (answer.writesTrace && answer.status != RowStatus::EmptyNumber)
-            units::call::SetCellText(ids::ListRef(), row, Column::Trace, answer.trace.c_str());
-        Tool().results.set(row, answer.status, answer.reason);
-        ShowRowStatus(row, answer.status, answer.reason);
+    // An empty line keeps its cells: it was never asked about.
+    if (answer.status == RowStatus::EmptyNumber)
+        answer.writesTrace = false;
+    rt::PostToMainThread([run, row, answer = RowAnswer(std::move(answer))] {
+        if (!run->stopped)
+            WriteRowAnswer(row, answer);
     });
+}
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 // One attempt at the batch's number `index`. Unless it is the number's final attempt, a
@@ -161,17 +146,21 @@ void PostAnswer(const std::shared_ptr<BatchRun>& run, int32_t row, NumberAnswer 
 AttemptResult QueryRow(const std::shared_ptr<BatchRun>& shared, size_t index, bool final) {
     BatchRun& run = *shared;
     const int32_t row = run.rows[index];
-    const std::string& number = run.numbers[index];
-    if (!run.sendable[index] && !number.empty()) {
-        PostAnswer(shared, row, UnsentAnswer());
+    const std::string_view number = run.numbers->at(row);
+    const int64_t askedAtMs = NowMs();
+    if (!run.numbers->sendable(row) && !number.empty()) {
+        NumberAnswer unsent = UnsentAnswer();
+        unsent.askedAtMs = askedAtMs;
+        PostAnswer(shared, row, std::move(unsent));
         return {};
     }
     std::optional<NumberAnswer> answer = QueryNumber(
         run.serviceAddress, number, [&run] { return StopRequested(run); },
-        [&](const std::string& company) { PostCellText(shared, row, Column::Company, company); },
+        [&](const std::string& company) { PostCompany(shared, row, company); },
         [final](const WebPageOutcome& outcome) { return !final && PushbackOf(outcome).has_value(); });
     if (!answer)
         return {};
+    answer->askedAtMs = askedAtMs;
     AttemptResult result = PushbackOf(answer->outcome).value_or(AttemptResult{});
     if (!answer->endedForRetry)
         PostAnswer(shared, row, std::move(*answer));
@@ -188,8 +177,8 @@ DWORD BatchRoutine(void* parameter) {
     int32_t startTick = rt::call::TickCount();
     ChangeUnits(run, [] { SetStartDisabled(true); });
 
-    const auto count = static_cast<int32_t>(run.numbers.size());
-    run.scheduler.Run(run.numbers.size(), [&](size_t index, int32_t, bool final) {
+    const auto count = static_cast<int32_t>(run.rows.size());
+    run.scheduler.Run(run.rows.size(), [&](size_t index, int32_t, bool final) {
         // The scheduler's other workers watch their requests with the batch's watch too.
         ScopedRequestWatch workerWatch(&run.requests);
         if (StopRequested(run))
@@ -201,7 +190,7 @@ DWORD BatchRoutine(void* parameter) {
     rt::RunOnMainThread([&] {
         ToolState& tool = Tool();
         if (!run.stopped) {
-            tool.lastUnanswered = tool.results.count(RowStatus::Failed);
+            tool.lastUnanswered = tool.rows.count(RowStatus::Failed);
             SetCaption(CompletionCaption(count, startTick, endTick, tool.lastUnanswered));
             SetStartDisabled(false);
             if (tool.batchEnded)
@@ -222,16 +211,14 @@ DWORD BatchRoutine(void* parameter) {
 } // namespace
 
 void InitialiseNumbers() {
-    Tool().numberArray = rt::NewEmptyArrayBlock();
-    Tool().numberCount = 0;
-    Tool().results.reset(0);
-    rt::RegisterExitRoutine(ReleaseNumberArray);
+    Tool().rows.replace({});
+    rt::RegisterExitRoutine(ReleaseRows);
 }
 
-bool LoadNumbers(const char* fileListGbk) {
+bool LoadNumbers(const std::vector<std::string>& pathsGbk) {
     if (ExportInProgress())
         return false;
-    FilesRead load = ReadNumberFiles(SplitFileList(fileListGbk ? fileListGbk : ""));
+    FilesRead load = ReadNumberFiles(pathsGbk);
     if (!load.refusal.empty()) {
         SetCaption(load.refusal);
         return false;
@@ -267,29 +254,8 @@ void ReplaceNumberLines(const NumberLines& lines) {
         SetCaption(ToolTextGbk(ToolText::CaptionStopped));
         SetStartDisabled(false);
     }
-    const auto list = ids::ListRef();
-    units::call::DeleteAllRows(list);
-
-    std::vector<std::string_view> texts;
-    texts.reserve(lines.lines.size());
-    tool.sendable.assign(lines.lines.size(), false);
-    for (size_t i = 0; i < lines.lines.size(); ++i) {
-        texts.push_back(lines.lines[i].gbk);
-        tool.sendable[i] = NumberLines::Sendable(lines.lines[i]);
-    }
-    rt::FreeArrayBlock(tool.numberArray, rt::kTypeText);
-    tool.numberArray = rt::NewTextArrayBlock(texts);
-    if (!tool.numberArray)
-        tool.numberArray = rt::NewEmptyArrayBlock();
-    tool.numberCount = static_cast<int32_t>(rt::ArrayElementCount(tool.numberArray));
-    tool.results.reset(tool.numberCount);
-
-    for (int32_t i = 1; i <= tool.numberCount; ++i) {
-        int32_t row = units::call::InsertRow(list);
-        std::string sequence = std::to_string(i);
-        units::call::SetCellText(list, row, Column::Sequence, sequence.c_str());
-        units::call::SetCellText(list, row, Column::Number, NumberAt(i));
-    }
+    tool.rows.replace(lines);
+    FillList(tool.rows);
 }
 
 bool BatchRunning() { return Tool().running != nullptr; }
@@ -302,9 +268,19 @@ bool WaitForWorkers(std::chrono::milliseconds timeout) {
     return rt::WaitServingCalls([] { return Tool().liveWorkers.load() == 0; }, timeout);
 }
 
-int32_t NumberCount() { return Tool().numberCount; }
+int32_t NumberCount() { return Tool().rows.size(); }
 
-const RowResults& Results() { return Tool().results; }
+const RowTable& Rows() { return Tool().rows; }
+
+void WriteRowCompany(int32_t row, std::string_view companyGbk) {
+    Tool().rows.setCompany(row, companyGbk);
+    ShowCompany(Tool().rows, row);
+}
+
+void WriteRowAnswer(int32_t row, const RowAnswer& answer) {
+    Tool().rows.setAnswer(row, answer);
+    ShowAnswer(Tool().rows, row, answer.writesTrace);
+}
 
 int32_t UnansweredCount() { return Tool().lastUnanswered; }
 
@@ -312,10 +288,10 @@ const void* WorkerHandle() { return Tool().worker; }
 
 std::optional<int64_t> OnFilesDropped(std::span<const uint64_t> args) {
     // The text arrives by address: the argument is the address of the variable holding it.
-    const char* fileName = nullptr;
+    const char* fileList = nullptr;
     if (!args.empty() && args[0] != 0)
-        fileName = *reinterpret_cast<const char* const*>(static_cast<uintptr_t>(args[0]));
-    LoadNumbers(fileName ? fileName : "");
+        fileList = *reinterpret_cast<const char* const*>(static_cast<uintptr_t>(args[0]));
+    LoadNumbers(SplitFileList(fileList ? fileList : ""));
     return std::nullopt;
 }
 
@@ -349,17 +325,11 @@ bool StartBatch(const std::vector<int32_t>& rows) {
 
     auto run = std::make_shared<BatchRun>(*limits);
     run->serviceAddress = *address;
-    run->numbers.reserve(rows.size());
+    run->numbers = tool.rows.numbers();
     run->rows.reserve(rows.size());
-    run->sendable.reserve(rows.size());
-    for (int32_t row : rows) {
-        if (row < 0 || row >= tool.numberCount)
-            continue;
-        const auto at = static_cast<size_t>(row);
-        run->numbers.emplace_back(NumberAt(row + 1));
-        run->rows.push_back(row);
-        run->sendable.push_back(at < tool.sendable.size() ? tool.sendable[at] : true);
-    }
+    for (int32_t row : rows)
+        if (row >= 0 && row < tool.rows.size())
+            run->rows.push_back(row);
 
     DWORD threadId = 0;
     tool.running = run;
@@ -378,7 +348,7 @@ bool StartBatch(const std::vector<int32_t>& rows) {
 }
 
 std::optional<int64_t> OnStartClicked(std::span<const uint64_t>) {
-    std::vector<int32_t> rows(static_cast<size_t>(Tool().numberCount));
+    std::vector<int32_t> rows(static_cast<size_t>(Tool().rows.size()));
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i] = static_cast<int32_t>(i);
     StartBatch(rows);

@@ -1,9 +1,9 @@
 #pragma once
 
-// The batch query: the numbers of the last dropped file, the worker that asks the
-// tracking service about each of them, and the handlers that load, start and stop.
+// The batch query: the rows of the list (RowTable), the worker that asks the tracking
+// service about their numbers, and the handlers that load, start and stop.
 //
-// A batch works on its own copy of the numbers, up to K of them at once (see
+// A batch reads the numbers the rows had when it started, up to K of them at once (see
 // QueryScheduler), and ends cooperatively: Stop (and a drop, and the window's
 // destruction) raises the batch's stop flag, marks its thread through TerminateThread,
 // closes every request in flight and wakes every worker that waits. Every unit change
@@ -18,13 +18,15 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "NumberFile.h"
 
 namespace app {
 
-class RowResults;
+class RowTable;
+struct RowAnswer;
 
 // --- Event handlers (bound by the window template) -------------------------------------
 
@@ -39,14 +41,13 @@ std::optional<int64_t> OnWindowDestroyed(std::span<const uint64_t> args);
 
 // --- The tool's state ------------------------------------------------------------------
 
-// Start-up: the number array becomes empty and its release is registered as an exit routine.
+// Start-up: the rows become empty and their release is registered as an exit routine.
 void InitialiseNumbers();
-// Replaces the numbers and the list's rows by the numbers of the files in a file list
-// (the FilesDropped text: one path, or several each followed by CR LF). A refused load
+// Replaces the rows by the numbers of the files (runtime paths, GBK). A refused load
 // shows its reason in the caption and leaves the list and a running batch as they were;
 // lines that cannot be held exactly are listed, not sent, and counted in the caption.
 // Answers whether the numbers were loaded.
-bool LoadNumbers(const char* fileListGbk);
+bool LoadNumbers(const std::vector<std::string>& pathsGbk);
 // Every file numbers were loaded from since the start: no export may replace one of them.
 std::span<const FileIdentity> LoadedFiles();
 // Replaces the numbers and the list's rows (GBK texts, each held exactly).
@@ -74,10 +75,14 @@ const void* WorkerHandle();
 // ones included, has returned; false when the timeout passed first. The runtime's
 // shutdown must not release what a worker still uses.
 bool WaitForWorkers(std::chrono::milliseconds timeout);
-// The number count of the last load.
+// The row count of the last load.
 int32_t NumberCount();
-// Main thread: the status and reason of each row of the list.
-const RowResults& Results();
+// Main thread: the rows of the list, which every output reads.
+const RowTable& Rows();
+// Main thread: a row's company, and then its answer, written into the rows and shown in the
+// list, as a batch writes them. A row that does not exist is left alone.
+void WriteRowCompany(int32_t row, std::string_view companyGbk);
+void WriteRowAnswer(int32_t row, const RowAnswer& answer);
 // Of the last batch that ended without a stop: the rows that were 查询失败 when it ended
 // (not sent because not held exactly, a request failed, or the reply had no trace).
 int32_t UnansweredCount();

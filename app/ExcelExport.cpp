@@ -1,12 +1,13 @@
-// The spreadsheet export: the save dialog, then the list written cell by cell through
-// the spreadsheet application and workbook units, as text cells, and after the list's
-// columns one more, 状态, with each row's status.
+// The spreadsheet export: the save dialog, then the rows written cell by cell through
+// the spreadsheet application and workbook units, as text cells under the list's column
+// titles, and after the list's columns one more, 状态, with each row's status.
 
 #include "BatchQuery.h"
 #include "ExportCommands.h"
 #include "FileDialog.h"
 #include "MainWindowIds.h"
-#include "RowResults.h"
+#include "RowList.h"
+#include "RowTable.h"
 #include "ToolTexts.h"
 #include "WindowCaption.h"
 
@@ -92,9 +93,7 @@ std::string WriteWorkbook(const std::string& fileNameGbk) {
     if (NamesOneOf(rt::PathToSystem(fileNameGbk), LoadedFiles()))
         return rt::Gbk(kLoadedFileRefusal);
     // A sheet takes no row past its last: the export is refused whole rather than cut short.
-    if (std::string refusal =
-            SheetLimitRefusal(rt::PathToSystem(fileNameGbk), units::call::GetRowCount(ids::ListRef()));
-        !refusal.empty())
+    if (std::string refusal = SheetLimitRefusal(rt::PathToSystem(fileNameGbk), Rows().size()); !refusal.empty())
         return rt::Utf8ToGbk(refusal);
     const auto app = office::call::ExcelAppRef(ids::kWindow, ids::kExcelApp);
     const auto workbooks = office::call::ExcelWorkbooksRef(ids::kWindow, ids::kExcelWorkbooks);
@@ -105,7 +104,8 @@ std::string WriteWorkbook(const std::string& fileNameGbk) {
     rt::SetUnitProperty(ids::kWindow, ids::kExcelWorkbooks, static_cast<int32_t>(Property::SheetIndex), -1, 1);
     rt::ActivateUnitWindow(workbooks);
 
-    const int32_t rows = units::call::GetRowCount(list);
+    const RowTable& table = Rows();
+    const int32_t rows = table.size();
     for (int32_t i = 1; i <= rows; ++i) {
         if (!ProcessEventsAndCheck())
             return rt::Gbk("窗口已关闭");
@@ -116,7 +116,7 @@ std::string WriteWorkbook(const std::string& fileNameGbk) {
                 return rt::Gbk("窗口已关闭");
             const std::string letter(1, static_cast<char>(96 + j));
             WriteCell(letter + "1", units::call::GetColumnTitle(list, j - 1).str(), workbooks);
-            WriteCell(letter + std::to_string(i + 1), units::call::GetCellText(list, i - 1, j - 1).str(), workbooks);
+            WriteCell(letter + std::to_string(i + 1), RowCell(table, i - 1, j - 1), workbooks);
         }
         const int32_t statusColumn = std::min(columns, 26) + 1;
         if (statusColumn <= 26) {
@@ -124,7 +124,7 @@ std::string WriteWorkbook(const std::string& fileNameGbk) {
                 return rt::Gbk("窗口已关闭");
             const std::string letter(1, static_cast<char>(96 + statusColumn));
             WriteCell(letter + "1", rt::Gbk("状态"), workbooks);
-            WriteCell(letter + std::to_string(i + 1), rt::Utf8ToGbk(StatusName(Results().status(i - 1))), workbooks);
+            WriteCell(letter + std::to_string(i + 1), rt::Utf8ToGbk(StatusName(table.status(i - 1))), workbooks);
         }
     }
 

@@ -3,6 +3,8 @@
 #include "BatchQuery.h"
 #include "MainWindowIds.h"
 #include "RecordFolder.h"
+#include "RowList.h"
+#include "RowTable.h"
 #include "ToolTexts.h"
 #include "Triage.h"
 #include "WindowCaption.h"
@@ -13,7 +15,6 @@
 #include "runtime/UserFolders.h"
 #include "runtime/commands/CoreCalls.h"
 #include "runtime/window/WindowGates.h"
-#include "units/ListViewLibrary.h"
 #include "units/PopupMenu.h"
 
 #include <sys/stat.h>
@@ -53,7 +54,7 @@ int32_t SelectedRow() {
     return static_cast<int32_t>(rt::GetUnitProperty(ids::kWindow, ids::kList, ids::kPropertyCurrentSelection, -1));
 }
 
-std::string Cell(int32_t row, int32_t column) { return units::call::GetCellText(ids::ListRef(), row, column).str(); }
+std::string Cell(int32_t row, int32_t column) { return RowCell(Rows(), row, column); }
 
 // Copies the given columns of the selected row, joined by two spaces, and reports it.
 std::optional<int64_t> Copy(std::initializer_list<int32_t> columns, ToolText caption) {
@@ -99,8 +100,7 @@ std::string ExportTextRecords(const std::string& pathUtf8) {
         return FailureReason(createError, created.message());
     office::engine::AtomicFile file = std::move(*created);
 
-    const auto list = ids::ListRef();
-    const int32_t rows = units::call::GetRowCount(list);
+    const int32_t rows = Rows().size();
     // Each record is one line; many are written at once, so that a long list costs few
     // system calls.
     constexpr int32_t kRecordsPerWrite = 256;
@@ -125,7 +125,7 @@ std::string ExportTextRecords(const std::string& pathUtf8) {
 }
 
 std::optional<int64_t> OnExportText(std::span<const uint64_t>) {
-    if (ExportInProgress() || Cell(0, Column::Sequence).empty())
+    if (ExportInProgress() || Rows().empty())
         return std::nullopt;
     const RecordLocation location = RecordFileLocation();
     const std::string note = HardLinkNote(location.pathUtf8);

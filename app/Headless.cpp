@@ -8,14 +8,14 @@
 #include "Program.h"
 #include "QuerySettings.h"
 #include "RecordFolder.h"
-#include "RowResults.h"
+#include "RowList.h"
+#include "RowTable.h"
 #include "ToolTexts.h"
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/UserFolders.h"
 #include "runtime/window/WindowGates.h"
-#include "units/ListViewLibrary.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -28,10 +28,6 @@
 
 namespace app {
 namespace {
-
-std::string CellUtf8(int32_t row, int32_t column) {
-    return rt::GbkToUtf8(units::call::GetCellText(ids::ListRef(), row, column).view());
-}
 
 // Appends a GBK field with backslash, TAB, CR, LF and the other control characters
 // escaped, so a field can neither add columns or rows nor send terminal controls. GBK
@@ -71,17 +67,15 @@ void PrintResults() {
     std::string gbk;
     AppendEscaped(gbk, caption.view());
     gbk += '\n';
-    const auto list = ids::ListRef();
-    const int32_t rows = units::call::GetRowCount(list);
-    const RowResults& results = Results();
-    for (int32_t r = 0; r < rows; ++r) {
-        for (int32_t c = 0; c < 4; ++c) {
-            AppendEscaped(gbk, units::call::GetCellText(list, r, c).view());
+    const RowTable& rows = Rows();
+    for (int32_t r = 0; r < rows.size(); ++r) {
+        for (int32_t c : {ids::Column::Sequence, ids::Column::Number, ids::Column::Trace, ids::Column::Company}) {
+            AppendEscaped(gbk, RowCell(rows, r, c));
             gbk += '\t';
         }
-        gbk += rt::Utf8ToGbk(StatusName(results.status(r)));
+        gbk += rt::Utf8ToGbk(StatusName(rows.status(r)));
         gbk += '\t';
-        AppendEscaped(gbk, results.reason(r));
+        AppendEscaped(gbk, rows.reason(r));
         gbk += '\n';
     }
     std::string out = rt::GbkToUtf8(gbk);
@@ -114,7 +108,7 @@ bool RunExport(const std::string& path, const std::function<std::string(const st
 // The exports asked for; false (with the reason on standard error) when one failed.
 bool RunExports(const Options& options) {
     bool ok = true;
-    if (!CellUtf8(0, ids::Column::Sequence).empty())
+    if (!Rows().empty())
         ok = RunExport(options.textPath, ExportTextRecords) && ok;
     if (!options.spreadsheetPath.empty())
         ok = RunExport(options.spreadsheetPath, ExportSpreadsheet) && ok;

@@ -36,7 +36,7 @@ std::optional<int64_t> OnOpenNumberFiles(std::span<const uint64_t>) {
     std::optional<std::string> fileName = AskForFile(ask);
     if (!fileName)
         return std::nullopt;
-    LoadNumbers(fileName->c_str());
+    LoadNumbers({*fileName});
     return std::nullopt;
 }
 

@@ -10,6 +10,8 @@
 
 #include "runtime/Gbk.h"
 
+#include <algorithm>
+
 namespace app {
 namespace {
 
@@ -45,6 +47,20 @@ NumberAnswer FailedRequest(std::string company, const WebPageOutcome& outcome) {
     return answer;
 }
 
+// The reply's entries as it lists them, newest first: the n-th time with the n-th
+// description, so that the first entry is the one the trace cell shows.
+std::vector<TraceEntry> TraceEntriesOf(const rt::Text& reply) {
+    const char* terminator = ToolTextGbk(ToolText::ValueTerminator);
+    std::vector<std::string> times = TextsBetween(reply, ToolTextGbk(ToolText::TimeKey), terminator);
+    std::vector<std::string> descriptions = TextsBetween(reply, ToolTextGbk(ToolText::DescriptionKey), terminator);
+    std::vector<TraceEntry> entries;
+    const size_t count = std::min(times.size(), descriptions.size());
+    entries.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        entries.push_back({std::move(times[i]), std::move(descriptions[i])});
+    return entries;
+}
+
 } // namespace
 
 NumberAnswer UnsentAnswer() {
@@ -73,11 +89,13 @@ NumberAnswer AnswerOfReplies(std::string company, const WebPageOutcome& recognit
     answer.company = std::move(company);
     rt::Text trace = DecodedReply(traceBody);
     rt::Text message = Field(trace, ToolText::MessageKey);
+    answer.message = message.str();
     rt::Text description;
     if (message.view() == ToolTextGbk(ToolText::SuccessMessage)) {
         rt::Text time = Field(trace, ToolText::TimeKey);
         description = Field(trace, ToolText::DescriptionKey);
         answer.trace = time.str() + ToolTextGbk(ToolText::Separator) + description.str();
+        answer.entries = TraceEntriesOf(trace);
     } else {
         answer.trace = message.str();
     }

@@ -5,8 +5,8 @@
 // First the recognition request asks which company the number belongs to; its answer
 // is the company cell, handed to `companyKnown` as soon as it arrives. Then the trace
 // request asks for the number's trace with that company; its answer is the trace cell
-// (the newest entry's time and description, or the service's message), the row's
-// status and, when the row has no trace, the reason. A request that fails (no complete
+// (the newest entry's time and description, or the service's message), every entry of
+// the trace, the row's status and, when the row has no trace, the reason. A request that fails (no complete
 // reply, or an HTTP error status) ends the query: what its reply would have written
 // stays as it was, and the status 查询失败 with the reason says what went wrong.
 //
@@ -20,6 +20,7 @@
 // out. The answer then says endedForRetry and carries that outcome.
 
 #include "RowStatus.h"
+#include "RowTable.h"
 #include "WebPageOutcome.h"
 
 #include "runtime/Memory.h"
@@ -31,12 +32,9 @@
 
 namespace app {
 
-struct NumberAnswer {
-    std::string company;     // GBK: the company cell
-    std::string trace;       // GBK: the trace cell
-    bool writesTrace = true; // false when no trace reply came: the trace cell stays as it was
-    RowStatus status = RowStatus::NotQueried;
-    std::string reason; // GBK: why there is no trace (无记录, 查询失败); empty otherwise
+// What the row gets (RowAnswer), with the company cell and how the requests went.
+struct NumberAnswer : RowAnswer {
+    std::string company; // GBK: the company cell
     // The outcome of the request that made the row 查询失败, or the one that ended the
     // attempt; the default one otherwise.
     WebPageOutcome outcome;

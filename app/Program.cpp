@@ -207,16 +207,13 @@ std::string UsageText() {
 
 std::string VersionText() { return std::string("parcelq ") + PARCEL_VERSION + "\n"; }
 
-std::string DroppedFilesText(const std::vector<std::string>& pathsUtf8) {
-    if (pathsUtf8.size() == 1)
-        return rt::PathFromSystem(pathsUtf8.front());
-    std::string text;
+void LoadNamedFiles(const std::vector<std::string>& pathsUtf8) {
+    std::vector<std::string> paths;
+    paths.reserve(pathsUtf8.size());
     for (const std::string& path : pathsUtf8)
-        text += rt::PathFromSystem(path) + ToolTextGbk(ToolText::LineBreak);
-    return text;
+        paths.push_back(rt::PathFromSystem(path));
+    LoadNumbers(paths);
 }
-
-void LoadNamedFiles(const std::vector<std::string>& pathsUtf8) { LoadNumbers(DroppedFilesText(pathsUtf8).c_str()); }
 
 int ProgramEntry(int argc, char** argv) {
     Options options = ParseOptions(argc, argv);

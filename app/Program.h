@@ -33,10 +33,8 @@ Options ParseOptions(int argc, char** argv);
 std::string UsageText();
 // "parcelq VERSION" and a line break.
 std::string VersionText();
-// The FilesDropped text of a drop of these files (UTF-8 paths): one file is its path,
-// several are each path followed by a line break; in GBK.
-std::string DroppedFilesText(const std::vector<std::string>& pathsUtf8);
-// The window's start with files named on the command line: loads them as a drop of them would.
+// The window's start with files named on the command line (UTF-8 paths, each whatever
+// characters it holds): loads them as a drop of them would.
 void LoadNamedFiles(const std::vector<std::string>& pathsUtf8);
 
 // The program entry: InitRuntime, the number array and its exit routine, the start-up

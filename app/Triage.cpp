@@ -2,7 +2,7 @@
 
 #include "BatchQuery.h"
 #include "MainWindowIds.h"
-#include "RowResults.h"
+#include "RowTable.h"
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
@@ -69,7 +69,7 @@ void ShowRowStatus(int32_t row, RowStatus status, std::string_view reasonGbk) {
 }
 
 void PrepareTriageMenu() {
-    bool anyFailed = Results().count(RowStatus::Failed) > 0;
+    bool anyFailed = Rows().count(RowStatus::Failed) > 0;
     SetMenuFlag(ids::kMenuRequeryFailed, ids::kMenuPropertyDisabled, !anyFailed || BatchRunning());
     SetMenuFlag(ids::kMenuAttentionOnly, ids::kMenuPropertyChecked, State().attentionOnly);
 }
@@ -81,10 +81,10 @@ void ResetAttentionFilter() { State().attentionOnly = false; }
 std::optional<int64_t> OnRequeryFailed(std::span<const uint64_t>) {
     if (BatchRunning())
         return std::nullopt;
-    const RowResults& results = Results();
+    const RowTable& table = Rows();
     std::vector<int32_t> rows;
-    for (int32_t row = 0; row < results.rowCount(); ++row)
-        if (results.status(row) == RowStatus::Failed)
+    for (int32_t row = 0; row < table.size(); ++row)
+        if (table.status(row) == RowStatus::Failed)
             rows.push_back(row);
     if (!rows.empty())
         StartBatch(rows);

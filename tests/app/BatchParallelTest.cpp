@@ -6,7 +6,7 @@
 
 #include "app/BatchQuery.h"
 #include "app/MainWindowIds.h"
-#include "app/RowResults.h"
+#include "app/RowTable.h"
 
 #include "runtime/Gbk.h"
 
@@ -26,7 +26,7 @@ protected:
     // The cells, the status and the reason of every row.
     std::vector<std::vector<std::string>> Rows() {
         std::vector<std::vector<std::string>> rows;
-        const app::RowResults& results = app::Results();
+        const app::RowTable& results = app::Rows();
         for (int32_t r = 0; r < RowCount(); ++r)
             rows.push_back({CellUtf8(r, 0), CellUtf8(r, 1), CellUtf8(r, 2), CellUtf8(r, 3),
                             std::string(app::StatusName(results.status(r))), rt::GbkToUtf8(results.reason(r))});

@@ -3,6 +3,7 @@
 #include "app/BatchQuery.h"
 #include "app/ExportCommands.h"
 #include "app/MainWindowIds.h"
+#include "app/RowTable.h"
 
 #include "office/WorkbookReader.h"
 #include "runtime/Gates.h"
@@ -49,16 +50,22 @@ protected:
         runtime.programDirectory = rt::Utf8ToGbk(folderUtf8);
         runtime.programDirectorySlash = runtime.programDirectory + "/";
     }
-    // The rows as a finished batch leaves them, written through the list's commands.
+    // The rows as a finished batch leaves them, written as the batch writes them.
     void Fill(const std::vector<Row>& rows) {
-        const rt::Triplet list = ListRef();
-        units::call::DeleteAllRows(list);
-        for (const Row& row : rows) {
-            const int32_t r = units::call::InsertRow(list);
-            const std::string cells[] = {std::to_string(r + 1), row.number, row.trace, row.company};
-            for (int32_t column = 0; column < 4; ++column)
-                units::call::SetCellText(list, r, column, rt::Utf8ToGbk(cells[column]).c_str());
+        std::vector<std::string> numbers;
+        for (const Row& row : rows)
+            numbers.push_back(rt::Utf8ToGbk(row.number));
+        app::ReplaceNumbers(numbers);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const auto r = static_cast<int32_t>(i);
+            app::WriteRowCompany(r, rt::Utf8ToGbk(rows[i].company));
+            app::RowAnswer answer;
+            answer.trace = rt::Utf8ToGbk(rows[i].trace);
+            answer.writesTrace = !rows[i].trace.empty();
+            answer.status = rows[i].trace.empty() ? app::RowStatus::Failed : app::RowStatus::Signed;
+            app::WriteRowAnswer(r, answer);
         }
+        ASSERT_EQ(CellUtf8(0, 2), rows.front().trace);
     }
     // A number with its answer, and one whose connection was dropped (empty cells).
     void FillTwoRows() { Fill({{"P1", "2026-12-01 08:05:00  已签收", "sim1"}, {"C2", "", ""}}); }

@@ -98,6 +98,28 @@ TEST_F(NumberQuery, TheRepliesAndOutcomesMakeTheRowsCellsStatusAndReason) {
     }
 }
 
+TEST_F(NumberQuery, TheAnswerKeepsEveryTraceEntryNewestFirst) {
+    const std::string reply =
+        R"({"message":"ok","data":[{"time":"2026-12-01 08:05:00","ftime":"2026-12-01 08:05:00","context":"快件已到达)"
+        R"(【西湖营业部】，派件员正在派件"},{"time":"2026-11-30 21:05:00","ftime":"2026-11-30 21:05:00","context":")"
+        R"(快件离开【杭州转运中心】"},{"time":"x","ftime":"2026-11-30 09:05:00","context":"快件已揽收"}]})";
+    NumberAnswer answer = AnswerOfReplies("sim1", Status(200), rt::ByteSet::Copy(reply), Status(200));
+    EXPECT_EQ(answer.status, RowStatus::Delivering);
+    EXPECT_EQ(answer.message, "ok");
+    std::vector<std::string> entries;
+    for (const TraceEntry& entry : answer.entries)
+        entries.push_back(rt::GbkToUtf8(entry.time) + "|" + rt::GbkToUtf8(entry.description));
+    EXPECT_EQ(entries, (std::vector<std::string>{"2026-12-01 08:05:00|快件已到达【西湖营业部】，派件员正在派件",
+                                                 "2026-11-30 21:05:00|快件离开【杭州转运中心】",
+                                                 "2026-11-30 09:05:00|快件已揽收"}));
+    // The cell shows the newest of them.
+    EXPECT_EQ(rt::GbkToUtf8(answer.trace), "2026-12-01 08:05:00  快件已到达【西湖营业部】，派件员正在派件");
+
+    NumberAnswer message = AnswerOfReplies("sim1", Status(200), rt::ByteSet::Copy(kParameterError), Status(200));
+    EXPECT_TRUE(message.entries.empty());
+    EXPECT_EQ(rt::GbkToUtf8(message.message), "快递公司参数异常：单号不存在或者已经过期");
+}
+
 TEST_F(NumberQuery, TheCompanyComesFromTheRecognitionReply) {
     EXPECT_EQ(CompanyOfReply(rt::ByteSet::Copy(R"({"comCode":"","num":"A1","auto":[{"comCode":"sim3","id":""}]})")),
               "sim3");

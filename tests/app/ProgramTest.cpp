@@ -2,11 +2,8 @@
 
 #include "ToolFixture.h"
 
+#include "app/BatchQuery.h"
 #include "app/Program.h"
-#include "units/DropPayload.h"
-
-#include <QMimeData>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -50,18 +47,6 @@ TEST(ProgramOptions, FilesVersionAndTheirConflicts) {
     EXPECT_EQ(app::VersionText(), std::string("parcelq ") + PARCEL_VERSION + "\n");
 }
 
-TEST(ProgramOptions, NamedFilesMakeTheTextADropOfThemRaises) {
-    const std::vector<std::vector<std::string>> lists = {{"/tmp/单号.txt"}, {"/tmp/a.txt", "/tmp/单号 二.csv"}};
-    for (const auto& paths : lists) {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const std::string& path : paths)
-            urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
-        data.setUrls(urls);
-        EXPECT_EQ(app::DroppedFilesText(paths), units::FilesPayload(data).value_or("(none)")) << paths.front();
-    }
-}
-
 class ProgramFiles : public ToolFixture {};
 
 TEST_F(ProgramFiles, FilesNamedOnTheCommandLineFillTheList) {
@@ -72,6 +57,16 @@ TEST_F(ProgramFiles, FilesNamedOnTheCommandLineFillTheList) {
     ASSERT_EQ(RowCount(), 2);
     EXPECT_EQ(CellUtf8(0, 1), "B1");
     EXPECT_EQ(CellUtf8(1, 1), "B2");
+}
+
+// File names reach the loader as a list: a line break inside a name does not split it.
+TEST_F(ProgramFiles, AFileNameHoldingALineBreakLoadsAsOneFile) {
+    for (const char* name : {"一\r\n二.txt", "三\n四.txt", "五\r六.txt"}) {
+        app::ReplaceNumbers({});
+        app::LoadNamedFiles({WriteFile(name, "C1\r\nC2\r\n")});
+        ASSERT_EQ(RowCount(), 2) << CaptionUtf8();
+        EXPECT_EQ(CellUtf8(1, 1), "C2");
+    }
 }
 
 } // namespace

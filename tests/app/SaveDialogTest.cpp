@@ -141,7 +141,7 @@ TEST_F(SaveDialog, AFileTheNumbersCameFromIsNotReplacedByTheExport) {
     // Sniffed by its content: a text of numbers under a workbook's name.
     const std::string orders = WriteFile("orders.xls", "SF1402983736412\r\n");
     std::filesystem::create_symlink(orders, folder_ + "/link.xls");
-    ASSERT_TRUE(app::LoadNumbers(rt::PathFromSystem(orders).c_str()));
+    ASSERT_TRUE(app::LoadNumbers({rt::PathFromSystem(orders)}));
     for (const std::string& chosen : {orders, folder_ + "/link.xls"}) {
         Export([&](QFileDialog& dialog) {
             dialog.selectFile(QString::fromStdString(chosen));

@@ -6,7 +6,7 @@
 #include "app/BatchQuery.h"
 #include "app/ExportCommands.h"
 #include "app/MainWindowIds.h"
-#include "app/RowResults.h"
+#include "app/RowTable.h"
 #include "app/Triage.h"
 
 #include "runtime/Gates.h"
@@ -66,7 +66,7 @@ protected:
         app::PrepareTriageMenu();
         return rt::GetUnitProperty(kWindow, item, property, -1) != 0;
     }
-    std::string StatusOf(int32_t row) { return std::string(app::StatusName(app::Results().status(row))); }
+    std::string StatusOf(int32_t row) { return std::string(app::StatusName(app::Rows().status(row))); }
 };
 
 TEST_F(Triage, RowsAreTintedByStatusAndTheTooltipSaysWhy) {
@@ -101,7 +101,7 @@ TEST_F(Triage, RequeryAsksAgainOnlyAboutTheFailedRowsAndFillsThemInPlace) {
     EXPECT_EQ(CaptionUtf8().rfind(" 失败【2】"), CaptionUtf8().size() - std::string(" 失败【2】").size())
         << CaptionUtf8();
     EXPECT_EQ(StatusOf(1), "查询失败");
-    EXPECT_EQ(rt::GbkToUtf8(app::Results().reason(1)), "服务返回 HTTP 500");
+    EXPECT_EQ(rt::GbkToUtf8(app::Rows().reason(1)), "服务返回 HTTP 500");
     EXPECT_EQ(StatusOf(3), "查询失败");
     EXPECT_FALSE(MenuFlag(kMenuRequeryFailed, kMenuPropertyDisabled));
 
@@ -115,7 +115,7 @@ TEST_F(Triage, RequeryAsksAgainOnlyAboutTheFailedRowsAndFillsThemInPlace) {
     EXPECT_EQ(CaptionUtf8().find("失败"), CaptionUtf8().rfind("失败")) << "no failed count: " << CaptionUtf8();
     for (int32_t row : {1, 3}) {
         EXPECT_EQ(StatusOf(row), "已签收") << row;
-        EXPECT_EQ(app::Results().reason(row), "") << row;
+        EXPECT_EQ(app::Rows().reason(row), "") << row;
         EXPECT_EQ(CellUtf8(row, 2), SimTraceCell(CellUtf8(row, 1))) << row;
         EXPECT_EQ(Shown(row, Qt::ToolTipRole).toString().toStdString(), "状态：已签收") << row;
     }
@@ -164,7 +164,7 @@ TEST_F(Triage, ATurnedAwayRowFailsOnlyOnceItsRetriesAreSpent) {
         EXPECT_EQ(caption.substr(caption.size() - c.captionEnd.size()), c.captionEnd) << caption;
         for (int32_t row = 0; row < 3; ++row) {
             const std::vector<std::string> shown = {CellUtf8(row, 2), CellUtf8(row, 3), StatusOf(row),
-                                                    rt::GbkToUtf8(app::Results().reason(row))};
+                                                    rt::GbkToUtf8(app::Rows().reason(row))};
             EXPECT_EQ(shown, c.rows[static_cast<size_t>(row)]) << row;
         }
     }

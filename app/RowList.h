@@ -1,0 +1,26 @@
+#pragma once
+
+// What the list shows of the row table: per row its sequence number, number, trace cell and
+// company, and its status as a tint and a tooltip. The list only shows; the rows are read
+// from the table.
+
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+class RowTable;
+
+// The text of a list column (ids::Column) of a row as the list shows it; empty for a row or
+// column that does not exist. The outputs read the rows through this, never from the list.
+std::string RowCell(const RowTable& rows, int32_t row, int32_t column);
+
+// Main thread: the list cleared and refilled with one row per row of the table.
+void FillList(const RowTable& rows);
+// Main thread: the list row shows the table row's company.
+void ShowCompany(const RowTable& rows, int32_t row);
+// Main thread: the list row shows the table row's status, and its trace cell unless the
+// answer left that as it was.
+void ShowAnswer(const RowTable& rows, int32_t row, bool traceWritten = true);
+
+} // namespace app

@@ -1,0 +1,274 @@
+#include "HistoryTables.h"
+
+#include "DbText.h"
+
+#include <QSqlError>
+#include <QVariant>
+
+#include <algorithm>
+#include <tuple>
+#include <unordered_map>
+
+namespace history {
+namespace {
+
+// Bound values per statement stay under SQLite's oldest limit (999).
+constexpr int kMaxBoundValues = 999;
+constexpr size_t kMaxRowsPerStatement = 100;
+// Numbers asked about in one PreviousQueries statement.
+constexpr size_t kNumbersPerLookup = 500;
+
+// A query's columns as QueryResult holds them, in this order from the first.
+constexpr char kResultColumns[] = "asked_at, answered, status, company, trace_cell, reason, message, latest_entry_time";
+
+QueryResult ResultAt(const QSqlQuery& query, int first) {
+    QueryResult result;
+    result.askedAtMs = query.value(first).toLongLong();
+    result.answered = query.value(first + 1).toInt() != 0;
+    result.status = query.value(first + 2).toInt();
+    result.company = ToGbk(query.value(first + 3));
+    result.traceCell = ToGbk(query.value(first + 4));
+    result.reason = ToGbk(query.value(first + 5));
+    result.message = ToGbk(query.value(first + 6));
+    result.latestEntryTime = ToGbk(query.value(first + 7));
+    return result;
+}
+
+QVariant Long(int64_t value) { return QVariant(static_cast<qlonglong>(value)); }
+
+QString Placeholders(int count) {
+    QString text(QLatin1Char('('));
+    for (int i = 0; i < count; ++i)
+        text += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return text + QLatin1Char(')');
+}
+
+} // namespace
+
+QSqlQuery& HistoryTables::Prepared(const QString& sql) {
+    auto found = prepared_.find(sql);
+    if (found != prepared_.end())
+        return found->second;
+    QSqlQuery& query = prepared_.emplace(sql, QSqlQuery(database_.connection())).first->second;
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        failure_ = query.lastError();
+    return query;
+}
+
+bool HistoryTables::Fail(const QSqlQuery& query) {
+    failure_ = query.lastError();
+    return false;
+}
+
+template <class Bind>
+bool HistoryTables::InsertRows(const char* table, const char* columns, int columnCount, size_t rowCount, Bind bind) {
+    const size_t perStatement = std::min(kMaxRowsPerStatement, static_cast<size_t>(kMaxBoundValues / columnCount));
+    const QString row = Placeholders(columnCount);
+    for (size_t first = 0; first < rowCount; first += perStatement) {
+        size_t count = std::min(perStatement, rowCount - first);
+        QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(QLatin1String(table), QLatin1String(columns));
+        for (size_t i = 0; i < count; ++i)
+            sql += i ? QLatin1Char(',') + row : row;
+        // Rows already there (a trace entry seen before, a commit retried) stay once.
+        sql += QStringLiteral(" ON CONFLICT DO NOTHING");
+        QSqlQuery& query = Prepared(sql);
+        for (size_t i = 0; i < count; ++i)
+            bind(query, first + i, static_cast<int>(i) * columnCount);
+        if (!query.exec())
+            return Fail(query);
+    }
+    return true;
+}
+
+HistoryTables::Outcome HistoryTables::Write(std::span<const PendingWrite> writes, std::string* reason) {
+    std::vector<const QueryWrite*> queries;
+    std::vector<std::pair<const QueryWrite*, const TraceEntry*>> entries;
+    for (const PendingWrite& write : writes) {
+        if (auto* query = std::get_if<QueryWrite>(&write)) {
+            queries.push_back(query);
+            for (const TraceEntry& entry : query->entries)
+                entries.emplace_back(query, &entry);
+        }
+    }
+    // Every writer inserts entries in one order, so that two desktops storing the same
+    // entries wait for each other instead of deadlocking.
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.first->number, a.second->time, a.second->description) <
+               std::tie(b.first->number, b.second->time, b.second->description);
+    });
+    failure_ = QSqlError();
+    if (!database_.Begin()) {
+        *reason = database_.ReasonOf(database_.lastError());
+        return Outcome::Failed;
+    }
+    bool ok = true;
+    for (const PendingWrite& write : writes) {
+        const auto* list = std::get_if<ListWrite>(&write);
+        if (!list || !ok)
+            continue;
+        ok = InsertRows("number_list", "list_id, desktop, loaded_at", 3, 1, [&](QSqlQuery& q, size_t, int p) {
+            q.bindValue(p, Long(list->listId));
+            q.bindValue(p + 1, FromUtf8(list->desktop));
+            q.bindValue(p + 2, Long(list->loadedAtMs));
+        });
+        ok = ok && InsertRows("list_source", "list_id, position, source", 3, list->sources.size(),
+                              [&](QSqlQuery& q, size_t i, int p) {
+                                  q.bindValue(p, Long(list->listId));
+                                  q.bindValue(p + 1, static_cast<int>(i));
+                                  q.bindValue(p + 2, FromUtf8(list->sources[i]));
+                              });
+        ok = ok && InsertRows("list_number", "list_id, position, number", 3, list->numbers.size(),
+                              [&](QSqlQuery& q, size_t i, int p) {
+                                  q.bindValue(p, Long(list->listId));
+                                  q.bindValue(p + 1, static_cast<int>(i));
+                                  q.bindValue(p + 2, FromGbk(list->numbers[i]));
+                              });
+    }
+    ok =
+        ok && InsertRows("number_query",
+                         "list_id, position, number, asked_at, answered, status, company, trace_cell, reason, message, "
+                         "latest_entry_time",
+                         11, queries.size(), [&](QSqlQuery& q, size_t i, int p) {
+                             const QueryWrite& w = *queries[i];
+                             q.bindValue(p, Long(w.listId));
+                             q.bindValue(p + 1, w.row);
+                             q.bindValue(p + 2, FromGbk(w.number));
+                             q.bindValue(p + 3, Long(w.result.askedAtMs));
+                             q.bindValue(p + 4, w.result.answered ? 1 : 0);
+                             q.bindValue(p + 5, w.result.status);
+                             q.bindValue(p + 6, FromGbk(w.result.company));
+                             q.bindValue(p + 7, FromGbk(w.result.traceCell));
+                             q.bindValue(p + 8, FromGbk(w.result.reason));
+                             q.bindValue(p + 9, FromGbk(w.result.message));
+                             q.bindValue(p + 10, FromGbk(w.result.latestEntryTime));
+                         });
+    ok = ok && InsertRows("trace_entry", "number, entry_time, description, first_seen", 4, entries.size(),
+                          [&](QSqlQuery& q, size_t i, int p) {
+                              const auto& [w, entry] = entries[i];
+                              q.bindValue(p, FromGbk(w->number));
+                              q.bindValue(p + 1, FromGbk(entry->time));
+                              q.bindValue(p + 2, FromGbk(entry->description));
+                              q.bindValue(p + 3, Long(w->result.askedAtMs));
+                          });
+    if (ok && database_.Commit())
+        return Outcome::Committed;
+    QSqlError error = failure_.isValid() ? failure_ : database_.lastError();
+    database_.Rollback();
+    *reason = database_.ReasonOf(error);
+    return database_.Transient(error) ? Outcome::TryAgain : Outcome::Failed;
+}
+
+bool HistoryTables::Read(QSqlQuery& query, std::string* reason) {
+    if (query.exec())
+        return true;
+    *reason = database_.ReasonOf(query.lastError());
+    return false;
+}
+
+std::optional<RestoredList> HistoryTables::LastList(const std::string& desktop, std::string* reason) {
+    QSqlQuery& last = Prepared(QStringLiteral("SELECT list_id, loaded_at FROM number_list WHERE desktop = ? "
+                                              "ORDER BY loaded_at DESC, list_id DESC LIMIT 1"));
+    last.bindValue(0, FromUtf8(desktop));
+    if (!Read(last, reason))
+        return std::nullopt;
+    RestoredList list;
+    if (!last.next()) {
+        last.finish();
+        return list;
+    }
+    list.listId = last.value(0).toLongLong();
+    list.loadedAtMs = last.value(1).toLongLong();
+    last.finish();
+
+    QSqlQuery& sources = Prepared(QStringLiteral("SELECT source FROM list_source WHERE list_id = ? ORDER BY position"));
+    sources.bindValue(0, Long(list.listId));
+    if (!Read(sources, reason))
+        return std::nullopt;
+    while (sources.next())
+        list.sources.push_back(ToUtf8(sources.value(0)));
+    sources.finish();
+
+    // Every query of every row, oldest first, so that each row's latest comes last.
+    QSqlQuery& rows =
+        Prepared(QStringLiteral("SELECT n.position, n.number, q.%1 FROM list_number n "
+                                "LEFT JOIN number_query q ON q.list_id = n.list_id AND q.position = "
+                                "n.position WHERE n.list_id = ? ORDER BY n.position, q.asked_at")
+                     .arg(QString::fromLatin1(kResultColumns).replace(QLatin1String(", "), QLatin1String(", q."))));
+    rows.bindValue(0, Long(list.listId));
+    if (!Read(rows, reason))
+        return std::nullopt;
+    while (rows.next()) {
+        int position = rows.value(0).toInt();
+        if (list.rows.empty() || static_cast<int>(list.rows.size()) - 1 != position) {
+            list.rows.resize(static_cast<size_t>(position) + 1);
+            list.rows.back().number = ToGbk(rows.value(1));
+        }
+        if (!rows.value(2).isNull())
+            list.rows.back().latest = ResultAt(rows, 2);
+    }
+    rows.finish();
+    return list;
+}
+
+std::optional<std::vector<int32_t>> HistoryTables::UnansweredRows(int64_t listId, std::string* reason) {
+    QSqlQuery& query = Prepared(QStringLiteral(
+        "SELECT n.position FROM list_number n WHERE n.list_id = ? AND NOT EXISTS (SELECT 1 FROM number_query q "
+        "WHERE q.list_id = n.list_id AND q.position = n.position AND q.answered = 1) ORDER BY n.position"));
+    query.bindValue(0, Long(listId));
+    if (!Read(query, reason))
+        return std::nullopt;
+    std::vector<int32_t> rows;
+    while (query.next())
+        rows.push_back(query.value(0).toInt());
+    query.finish();
+    return rows;
+}
+
+std::optional<std::vector<StoredEntry>> HistoryTables::Trace(const std::string& numberGbk, std::string* reason) {
+    QSqlQuery& query = Prepared(QStringLiteral("SELECT entry_time, description, first_seen FROM trace_entry "
+                                               "WHERE number = ? ORDER BY entry_time DESC, first_seen DESC"));
+    query.bindValue(0, FromGbk(numberGbk));
+    if (!Read(query, reason))
+        return std::nullopt;
+    std::vector<StoredEntry> entries;
+    while (query.next()) {
+        StoredEntry entry;
+        entry.time = ToGbk(query.value(0));
+        entry.description = ToGbk(query.value(1));
+        entry.firstSeenMs = query.value(2).toLongLong();
+        entries.push_back(std::move(entry));
+    }
+    query.finish();
+    return entries;
+}
+
+std::optional<std::vector<std::optional<QueryResult>>>
+HistoryTables::PreviousQueries(std::span<const std::string> numbersGbk, std::string* reason) {
+    std::vector<std::optional<QueryResult>> results(numbersGbk.size());
+    for (size_t first = 0; first < numbersGbk.size(); first += kNumbersPerLookup) {
+        size_t count = std::min(kNumbersPerLookup, numbersGbk.size() - first);
+        std::unordered_map<std::string, std::vector<size_t>> indexOf;
+        for (size_t i = first; i < first + count; ++i)
+            indexOf[numbersGbk[i]].push_back(i);
+        QSqlQuery& query = Prepared(QStringLiteral("SELECT number, %1 FROM number_query WHERE number IN %2 "
+                                                   "ORDER BY number, asked_at")
+                                        .arg(QLatin1String(kResultColumns), Placeholders(static_cast<int>(count))));
+        for (size_t i = 0; i < count; ++i)
+            query.bindValue(static_cast<int>(i), FromGbk(numbersGbk[first + i]));
+        if (!Read(query, reason))
+            return std::nullopt;
+        while (query.next()) {
+            auto found = indexOf.find(ToGbk(query.value(0)));
+            if (found == indexOf.end())
+                continue;
+            QueryResult result = ResultAt(query, 1);
+            for (size_t index : found->second)
+                results[index] = result;
+        }
+        query.finish();
+    }
+    return results;
+}
+
+} // namespace history

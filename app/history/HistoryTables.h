@@ -1,0 +1,52 @@
+#pragma once
+
+// The store's statements over an open database: the writes of one commit and the reads,
+// in portable SQL with every value bound. Rows go in many to a statement, so that a
+// server is asked once per hundred rows rather than once per row. Used on the
+// database's thread only.
+
+#include "Database.h"
+#include "PendingWrite.h"
+
+#include <QSqlQuery>
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace history {
+
+class HistoryTables {
+public:
+    explicit HistoryTables(Database& database) : database_(database) {}
+
+    enum class Outcome { Committed, TryAgain, Failed };
+    // Commits the writes in one transaction; nothing of them is kept unless Committed.
+    // TryAgain: the server ended the transaction to resolve a conflict with another
+    // desktop's; Failed: the database refused, with the reason in *reason.
+    Outcome Write(std::span<const PendingWrite> writes, std::string* reason);
+
+    std::optional<RestoredList> LastList(const std::string& desktop, std::string* reason);
+    std::optional<std::vector<int32_t>> UnansweredRows(int64_t listId, std::string* reason);
+    std::optional<std::vector<StoredEntry>> Trace(const std::string& numberGbk, std::string* reason);
+    std::optional<std::vector<std::optional<QueryResult>>> PreviousQueries(std::span<const std::string> numbersGbk,
+                                                                           std::string* reason);
+
+private:
+    // Inserts `rowCount` rows of `columns` (comma-separated, `columnCount` of them), asking
+    // bind(query, row, firstPlaceholder) to bind each row's values; rows that already exist
+    // are kept as they are.
+    template <class Bind>
+    bool InsertRows(const char* table, const char* columns, int columnCount, size_t rowCount, Bind bind);
+    QSqlQuery& Prepared(const QString& sql);
+    bool Fail(const QSqlQuery& query);
+    bool Read(QSqlQuery& query, std::string* reason);
+
+    Database& database_;
+    std::map<QString, QSqlQuery> prepared_;
+    QSqlError failure_;
+};
+
+} // namespace history
