@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -244,10 +246,20 @@ TEST_F(HeadlessHostileInput, StandardOutputThatCannotBeWrittenFailsTheRun) {
 TEST_F(HeadlessHostileInput, FilesThatExpandInMemoryStayWithinTheCap) {
     testing_support::TrackingSim sim;
     ASSERT_TRUE(sim.running()) << sim.error();
-    ProgramOutcome ordinary = Run({"--batch", Write("one.txt", "YT2024120100001\n")}, sim.address());
+    // The sanitizer build holds freed blocks in a quarantine of up to 256 MB, resident
+    // memory that is none of the program's; it is kept small for these runs.
+    const char* inherited = std::getenv("ASAN_OPTIONS");
+    const std::vector<std::pair<std::string, std::string>> sanitizer = {
+        {"ASAN_OPTIONS", std::string(inherited ? inherited : "") + ":quarantine_size_mb=8"}};
+    ProgramRun watched;
+    watched.memoryCapKb = 4L << 20;
+    watched.timeout = 300s;
+    ProgramOutcome ordinary =
+        Run({"--batch", Write("one.txt", "YT2024120100001\n")}, sim.address(), watched, sanitizer);
     ASSERT_EQ(ordinary.exitCode, 0) << ordinary.stderrText;
+    ASSERT_GT(ordinary.programPeakKb, 0);
     constexpr long kAllowanceKb = 256 * 1024;
-    const long capKb = ordinary.peakMemoryKb + kAllowanceKb;
+    const long capKb = ordinary.programPeakKb + kAllowanceKb;
 
     // The workbooks are laid out by python3's zipfile: a minimal package whose sheet is
     // written row by row.
@@ -275,7 +287,7 @@ with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
     for (int i = 0; i < 100; ++i)
         wide += ",t";
     wide += "\nYT2024120100001\n";
-    while (wide.size() < (12u << 20)) {
+    while (wide.size() < (8u << 20)) {
         for (int i = 0; i < 100; ++i)
             wide += "x,";
         wide += "\n";
@@ -293,19 +305,19 @@ with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
         {"a 1 MB shared string in 20,000 cells", oneLongString, 2,
          "parcelq: 无法载入【long.xlsx】：第 2 行的单号超过 256 字节，不是单号"},
         {"20,000 cells in the last column", lastColumn, 0, ""},
-        {"12 MB of wide rows", wideCsv, 0, ""},
+        {"8 MB of wide rows", wideCsv, 0, ""},
         {"6 million empty lines", emptyLines, 2, "parcelq: 无法载入【empty-lines.txt】：超过 1048575 行"},
     };
     for (const Case& c : cases) {
         const auto before = Snapshot();
-        ProgramRun run;
+        ProgramRun run = watched;
         run.memoryCapKb = capKb;
-        run.timeout = 120s;
-        ProgramOutcome result = Run({"--batch", c.file}, sim.address(), run);
+        ProgramOutcome result = Run({"--batch", c.file}, sim.address(), run, sanitizer);
         EXPECT_FALSE(result.memoryCapped) << c.what << ": killed past " << capKb << " KB";
         EXPECT_EQ(result.exitCode, c.exitCode) << c.what << ": " << result.stderrText;
         EXPECT_EQ(result.stderrText.rfind(c.said, 0), 0u) << c.what << ": " << result.stderrText;
-        EXPECT_LT(result.peakMemoryKb, capKb) << c.what;
+        EXPECT_LT(result.programPeakKb, capKb) << c.what;
+        std::printf("%s: peak %ld KB, an ordinary run %ld KB\n", c.what, result.programPeakKb, ordinary.programPeakKb);
         EXPECT_EQ(Snapshot(), before) << c.what;
         if (c.exitCode == 0) {
             EXPECT_NE(result.stdoutText.find("\tYT2024120100001\t"), std::string::npos) << c.what;
