@@ -2,6 +2,7 @@
 
 #include "AutoRefresh.h"
 #include "BatchProgress.h"
+#include "BatchWatch.h"
 #include "CompletionCaption.h"
 #include "DllCommands.h"
 #include "ExportCommands.h"
@@ -70,6 +71,7 @@ struct ToolState {
     RowTable previous; // the list the last load replaced, or at a start the history's last one
     int64_t previousListId = 0;
     ToolHistory history;
+    BatchWatch watch;
     int32_t lastUnanswered = 0; // of the last batch that ended without a stop
     HANDLE worker = nullptr;
     std::shared_ptr<BatchRun> running;
@@ -225,12 +227,14 @@ DWORD BatchRoutine(void* parameter) {
             if (tool.progressShown)
                 tool.progressShown("");
             tool.lastUnanswered = tool.rows.count(RowStatus::Failed);
-            std::string caption = CompletionCaption(count, startTick, endTick, tool.lastUnanswered);
+            std::string caption =
+                CompletionCaption(count, startTick, endTick, tool.lastUnanswered, tool.watch.changedCount());
             // A history that stopped working during the batch says so once.
             if (auto trouble = tool.history.takeTrouble())
                 caption += "  " + rt::Utf8ToGbk(*trouble);
             SetCaption(caption);
             SetStartDisabled(false);
+            tool.watch.notifyChanges(tool.rows);
             if (tool.batchEnded)
                 tool.batchEnded();
         }
@@ -308,6 +312,7 @@ void ReplaceNumberLines(const NumberLines& lines, const std::vector<std::string>
     }
     tool.rows.replace(lines);
     tool.history.recordList(sourcesUtf8, tool.rows);
+    tool.watch.clear(tool.rows.size());
     FillList(tool.rows);
     ShowEmptyListHint();
 }
@@ -329,12 +334,15 @@ bool RestorePreviousList() {
     // Answers from now on belong to the restored list's record.
     tool.history.useList(tool.previousListId);
     tool.previousListId = listId;
+    tool.watch.clear(tool.rows.size());
     FillList(tool.rows);
     ShowEmptyListHint();
     return true;
 }
 
 ToolHistory& History() { return Tool().history; }
+
+BatchWatch& Watch() { return Tool().watch; }
 
 bool BatchRunning() { return Tool().running != nullptr; }
 
@@ -359,8 +367,12 @@ void WriteRowCompany(int32_t row, std::string_view companyGbk) {
 
 void WriteRowAnswer(int32_t row, const RowAnswer& answer) {
     ToolState& tool = Tool();
-    tool.rows.setAnswer(row, answer);
-    ShowAnswer(tool.rows, row, answer.writesTrace);
+    if (row < 0 || row >= tool.rows.size())
+        return;
+    std::optional<RowAnswer> watched;
+    const RowAnswer& written = tool.watch.apply(row, answer, watched);
+    tool.rows.setAnswer(row, written);
+    ShowAnswer(tool.rows, row, written.writesTrace, tool.watch.changedFrom(row));
     tool.history.recordAnswer(tool.rows, row);
 }
 
@@ -414,6 +426,14 @@ bool StartBatch(const std::vector<int32_t>& rows) {
         if (row >= 0 && row < tool.rows.size())
             run->rows.push_back(row);
     run->progress.emplace(static_cast<int32_t>(run->rows.size()), rt::call::TickCount());
+    // The previous queries are read before this batch records any answer.
+    auto unmarked = tool.watch.begin(tool.rows, run->rows, tool.history, &error);
+    if (!unmarked) {
+        SetCaption(rt::Utf8ToGbk(error));
+        return false;
+    }
+    for (int32_t row : *unmarked)
+        ShowAnswer(tool.rows, row, false);
 
     DWORD threadId = 0;
     tool.running = run;

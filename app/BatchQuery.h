@@ -27,6 +27,7 @@
 namespace app {
 
 struct RowAnswer;
+class BatchWatch;
 class ToolHistory;
 
 // --- Event handlers (bound by the window template) -------------------------------------
@@ -62,6 +63,8 @@ bool HasPreviousList();
 void SetPreviousList(RowTable rows, int64_t listId);
 // Main thread: the tool's history (closed when there is none).
 ToolHistory& History();
+// Main thread: the watching rules over the batches (stalled rows, what changed).
+BatchWatch& Watch();
 // 恢复上次的单号: the previous list comes back as it was (a running batch is stopped), and
 // the list it replaces becomes the previous one. False when there is none.
 bool RestorePreviousList();

@@ -1,6 +1,7 @@
 // The spreadsheet export: the save dialog, then the rows written cell by cell through
 // the spreadsheet application and workbook units, as text cells under the list's column
-// titles, and after the list's columns one more, 状态, with each row's status.
+// titles, and after the list's columns two more: 状态, with each row's status, and 停滞天数,
+// the whole days since its latest trace entry (empty without a trace).
 
 #include "BatchQuery.h"
 #include "ExportCommands.h"
@@ -149,6 +150,11 @@ std::string WriteWorkbook(const std::string& fileNameGbk) {
             const std::string letter(1, static_cast<char>(96 + statusColumn));
             WriteCell(letter + "1", rt::Gbk("状态"), workbooks);
             WriteCell(letter + std::to_string(i + 1), rt::Utf8ToGbk(StatusName(table.status(i - 1))), workbooks);
+        }
+        if (statusColumn + 1 <= 26) {
+            const std::string letter(1, static_cast<char>(96 + statusColumn + 1));
+            WriteCell(letter + "1", rt::Gbk("停滞天数"), workbooks);
+            WriteCell(letter + std::to_string(i + 1), DaysSinceLatestCell(table, i - 1), workbooks);
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "AutoRefresh.h"
 #include "BatchQuery.h"
+#include "BatchWatch.h"
 #include "ExportCommands.h"
 #include "ListMemory.h"
 #include "MainWindowIds.h"
@@ -58,9 +59,10 @@ void AppendEscaped(std::string& out, std::string_view gbk) {
     }
 }
 
-// The caption, then one line per row: its four cells, its status and its reason, fields
-// escaped. Tabs and line breaks are the same bytes in GBK, so the whole text is converted once.
-void PrintResults() {
+// The caption, then one line per row (only the changed ones for --changed): its four cells,
+// its status, its reason and the days since its latest trace entry, fields escaped. Tabs and
+// line breaks are the same bytes in GBK, so the whole text is converted once.
+void PrintResults(bool changedOnly) {
     rt::Text caption = rt::Text::Adopt(reinterpret_cast<char*>(
         static_cast<uintptr_t>(rt::GetUnitProperty(ids::kWindow, ids::kWindowRecord, ids::kPropertyTitle, -1))));
     std::string gbk;
@@ -68,6 +70,8 @@ void PrintResults() {
     gbk += '\n';
     const RowTable& rows = Rows();
     for (int32_t r = 0; r < rows.size(); ++r) {
+        if (changedOnly && !Watch().changedFrom(r))
+            continue;
         for (int32_t c : {ids::Column::Sequence, ids::Column::Number, ids::Column::Trace, ids::Column::Company}) {
             AppendEscaped(gbk, RowCell(rows, r, c));
             gbk += '\t';
@@ -75,6 +79,8 @@ void PrintResults() {
         gbk += rt::Utf8ToGbk(StatusName(rows.status(r)));
         gbk += '\t';
         AppendEscaped(gbk, rows.reason(r));
+        gbk += '\t';
+        gbk += DaysSinceLatestCell(rows, r);
         gbk += '\n';
     }
     std::string out = rt::GbkToUtf8(gbk);
@@ -117,7 +123,7 @@ void ShowTerminalProgress(const std::string& line) {
 void Finish(const Options& options) {
     WaitForWorkers(std::chrono::seconds(10));
     bool exported = RunExports(options);
-    PrintResults();
+    PrintResults(options.changedOnly);
     std::fflush(stdout);
     int32_t unanswered = UnansweredCount();
     if (unanswered > 0)

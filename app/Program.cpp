@@ -1,6 +1,7 @@
 #include "Program.h"
 
 #include "BatchQuery.h"
+#include "BatchWatch.h"
 #include "DllCommands.h"
 #include "Handlers.h"
 #include "Headless.h"
@@ -11,6 +12,7 @@
 #include "StatusKeywords.h"
 #include "Termination.h"
 #include "ToolTexts.h"
+#include "WatchSettings.h"
 #include "WindowCaption.h"
 
 #include "office/ExcelLibrary.h"
@@ -98,6 +100,21 @@ std::optional<QueryLimits> HeadlessLimits(const Options& options, std::string* r
     return limits;
 }
 
+// --stalled-days, else the stored setting, else the default; nullopt with the reason when
+// the one that applies is bad.
+std::optional<int32_t> HeadlessStalledDays(const Options& options, std::string* refusal) {
+    if (!options.stalledDays) {
+        auto days = StoredStalledDays(refusal);
+        if (!days)
+            *refusal += "（设置文件 " + rt::UserConfigFolder() + "/parcelq.ini）";
+        return days;
+    }
+    auto days = ParseWatchSetting(StalledDaysSetting(), *options.stalledDays, refusal);
+    if (!days)
+        *refusal = "--stalled-days " + *options.stalledDays + ": " + *refusal;
+    return days;
+}
+
 } // namespace
 
 const rt::ProgramDescription& DescriptionBlock() {
@@ -156,6 +173,10 @@ Options ParseOptions(int argc, char** argv) {
             value(options.rate.emplace());
         else if (arg == "--retries")
             value(options.retries.emplace());
+        else if (arg == "--stalled-days")
+            value(options.stalledDays.emplace());
+        else if (arg == "--changed")
+            options.changedOnly = true;
         else if (arg == "--resume")
             options.resume = true;
         else if (arg == "--trace")
@@ -174,7 +195,7 @@ Options ParseOptions(int argc, char** argv) {
         options.error = "--resume continues the last list: it takes no --batch";
     if (options.error.empty() && options.traceNumber &&
         (batchOrResume || !options.files.empty() || !options.textPath.empty() || !options.spreadsheetPath.empty() ||
-         options.parallel || options.rate || options.retries))
+         options.parallel || options.rate || options.retries || options.stalledDays || options.changedOnly))
         options.error = "--trace NUMBER takes no other options than --history and --no-history";
     if (options.error.empty() && options.history.off && options.history.location)
         options.error = "--history and --no-history exclude each other";
@@ -188,13 +209,17 @@ Options ParseOptions(int argc, char** argv) {
         options.error = "files for --batch follow it; files named without it open in the window";
     if (options.error.empty() && !batchOrResume && (options.parallel || options.rate || options.retries))
         options.error = "--parallel, --rate and --retries need --batch FILE or --resume";
+    if (options.error.empty() && !batchOrResume && (options.stalledDays || options.changedOnly))
+        options.error = "--stalled-days and --changed need --batch FILE or --resume";
     return options;
 }
 
 std::string UsageText() {
     return "usage: parcelq [FILE...]\n"
            "       parcelq --batch FILE... [--txt PATH] [--xlsx PATH] [--parallel K] [--rate R] [--retries N]\n"
+           "                      [--stalled-days N] [--changed]\n"
            "       parcelq --resume [--txt PATH] [--xlsx PATH] [--parallel K] [--rate R] [--retries N]\n"
+           "                        [--stalled-days N] [--changed]\n"
            "       parcelq --trace NUMBER\n"
            "\n"
            "Without --batch parcelq opens its window: drop a file of tracking numbers\n"
@@ -206,7 +231,8 @@ std::string UsageText() {
            "                 reads the numbers from standard input), start the batch,\n"
            "                 wait for its end, then print the final caption on the first line\n"
            "                 and one line per row (number, tracking number, trace, company,\n"
-           "                 status, reason) separated by tabs, in UTF-8\n"
+           "                 status, reason, whole days since the latest trace entry) separated\n"
+           "                 by tabs, in UTF-8; the reason and the days may be empty\n"
            "  --txt PATH     headless: write the text record file to PATH (GBK); without it the\n"
            "                 record file goes beside the program, as the window's export does\n"
            "  --xlsx PATH    headless: also export the list as a spreadsheet; the extension\n"
@@ -216,6 +242,11 @@ std::string UsageText() {
            "  --retries N    headless: retry a number the service turned away up to N times (0-10)\n"
            "                 Without these the stored settings apply (the window's 设置… dialog):\n"
            "                 by default 4 at once, no ceiling on requests a second, 2 retries.\n"
+           "  --stalled-days N  headless: a parcel on its way whose latest trace entry is N days\n"
+           "                 old or older is 停滞 (1-30; without it the setting stalled_days, default 3)\n"
+           "  --changed      headless: print only the rows that changed since their number's\n"
+           "                 previous query in the history (the caption line first); the exports\n"
+           "                 still hold every row\n"
            "  --resume       continue the history's last list without a window: ask about the rows\n"
            "                 that have no answer yet, then print and export the whole list as\n"
            "                 --batch does (rows answered before with their stored cells)\n"
@@ -273,13 +304,19 @@ int ProgramEntry(int argc, char** argv) {
         // Everything that can refuse the run is checked before anything is written.
         std::string refusal;
         auto limits = HeadlessLimits(options, &refusal);
+        std::optional<int32_t> stalledDays;
         if (limits)
+            stalledDays = HeadlessStalledDays(options, &refusal);
+        if (stalledDays)
             numbers = PrepareHeadless(options, &refusal);
         if (!numbers) {
             std::fprintf(stderr, "parcelq: %s\n", refusal.c_str());
             return 2;
         }
         OverrideQueryLimits(*limits);
+        Watch().overrideStalledDays(*stalledDays);
+        // A script's run prints what changed; the desktop is told only by the window.
+        Watch().turnNoticesOff();
         // Qt's own notes (a missing runtime folder and the like) are not the tool's output.
         ::setenv("QT_LOGGING_RULES", "*.debug=false;*.info=false;*.warning=false", 1);
     } else if (!rt::DisplayAvailable()) {

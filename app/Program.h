@@ -34,7 +34,9 @@ struct Options {
     std::string spreadsheetPath;
     // headless: --parallel, --rate and --retries as given (none: the stored setting)
     std::optional<std::string> parallel, rate, retries;
-    std::string error; // a bad command line
+    std::optional<std::string> stalledDays; // headless: --stalled-days N as given (none: the setting)
+    bool changedOnly = false;               // headless: --changed prints only the rows that changed
+    std::string error;                      // a bad command line
 };
 Options ParseOptions(int argc, char** argv);
 std::string UsageText();

@@ -2,7 +2,9 @@
 
 #include "MainWindowIds.h"
 #include "RowTable.h"
+#include "StallRule.h"
 #include "Triage.h"
+#include "WatchClock.h"
 
 #include "units/ListViewLibrary.h"
 
@@ -29,6 +31,15 @@ std::string RowCell(const RowTable& rows, int32_t row, int32_t column) {
     }
 }
 
+std::optional<int32_t> DaysSinceLatest(const RowTable& rows, int32_t row) {
+    return DaysSinceEntry(rows.latestTraceTime(row), WatchNow());
+}
+
+std::string DaysSinceLatestCell(const RowTable& rows, int32_t row) {
+    auto days = DaysSinceLatest(rows, row);
+    return days ? std::to_string(*days) : std::string();
+}
+
 void FillList(const RowTable& rows) {
     const auto list = ids::ListRef();
     units::call::DeleteAllRows(list);
@@ -52,12 +63,13 @@ void ShowCompany(const RowTable& rows, int32_t row) {
     units::call::SetCellText(ids::ListRef(), row, Column::Company, company.c_str());
 }
 
-void ShowAnswer(const RowTable& rows, int32_t row, bool traceWritten) {
+void ShowAnswer(const RowTable& rows, int32_t row, bool traceWritten, std::optional<RowStatus> changedFrom) {
     if (traceWritten) {
         const std::string trace(rows.traceCell(row));
         units::call::SetCellText(ids::ListRef(), row, Column::Trace, trace.c_str());
     }
-    ShowRowStatus(row, rows.status(row), rows.reason(row));
+    ShowRowStatus(row, rows.status(row), rows.reason(row), DaysSinceLatest(rows, row), changedFrom);
+    units::call::SetRowBold(ids::ListRef(), row, changedFrom.has_value());
 }
 
 } // namespace app

@@ -105,6 +105,17 @@ std::optional<StoredList> ToolHistory::lastList() {
     return list;
 }
 
+std::vector<std::optional<QueryGist>> ToolHistory::previousQueries(const std::vector<std::string>& numbersGbk) {
+    std::vector<std::optional<QueryGist>> gists(numbersGbk.size());
+    if (!isOpen())
+        return gists;
+    std::vector<std::optional<history::QueryResult>> stored = store_->PreviousQueries(numbersGbk);
+    for (size_t i = 0; i < stored.size() && i < gists.size(); ++i)
+        if (stored[i] && stored[i]->status > 0 && stored[i]->status < kRowStatusCount)
+            gists[i] = QueryGist{static_cast<RowStatus>(stored[i]->status), std::move(stored[i]->traceCell)};
+    return gists;
+}
+
 std::vector<TraceEntry> ToolHistory::trace(std::string_view numberGbk) {
     std::vector<TraceEntry> entries;
     if (!isOpen())

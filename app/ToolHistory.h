@@ -8,6 +8,7 @@
 //
 // Main thread: the store's own thread does the writing, so a record never waits for the disk.
 
+#include "ChangeRule.h"
 #include "RowTable.h"
 
 #include <cstdint>
@@ -58,6 +59,9 @@ public:
 
     // This desktop's last recorded list.
     std::optional<StoredList> lastList();
+    // The latest stored query of each number (GBK), in the order given, for telling what
+    // changed since; nothing for a number never stored. One read for a whole batch.
+    std::vector<std::optional<QueryGist>> previousQueries(const std::vector<std::string>& numbersGbk);
     // Every entry stored for the number, each once, newest first.
     std::vector<TraceEntry> trace(std::string_view numberGbk);
     // Why the history stopped working, the first time it is asked (UTF-8).

@@ -51,13 +51,14 @@ void SetMenuFlag(uint32_t item, int32_t property, bool on) {
 
 } // namespace
 
-void ShowRowStatus(int32_t row, RowStatus status, std::string_view reasonGbk) {
+void ShowRowStatus(int32_t row, RowStatus status, std::string_view reasonGbk, std::optional<int32_t> daysSinceLatest,
+                   std::optional<RowStatus> changedFrom) {
     const auto list = ids::ListRef();
     units::call::SetRowTint(list, row, static_cast<int32_t>(kStatusTints[static_cast<size_t>(status)]));
     // The row's group is its status, so that the 筛选 choice hides it or shows it as it changes.
     units::call::SetRowGroup(list, row, static_cast<int32_t>(status));
     const std::string reason = rt::GbkToUtf8(reasonGbk);
-    const std::string tip = rt::Utf8ToGbk(RowTipText({status, reason, std::nullopt, std::nullopt}));
+    const std::string tip = rt::Utf8ToGbk(RowTipText({status, reason, daysSinceLatest, changedFrom}));
     units::call::SetRowTip(list, row, tip.c_str());
 }
 

@@ -13,8 +13,11 @@
 
 namespace app {
 
-// Main thread: the row's tint and tooltip for its status (the reason for 无记录 and 查询失败).
-void ShowRowStatus(int32_t row, RowStatus status, std::string_view reasonGbk);
+// Main thread: the row's tint and tooltip for its status (the reason when there is one, the
+// days since its latest trace entry, and the status it changed from).
+void ShowRowStatus(int32_t row, RowStatus status, std::string_view reasonGbk,
+                   std::optional<int32_t> daysSinceLatest = std::nullopt,
+                   std::optional<RowStatus> changedFrom = std::nullopt);
 
 // Main thread, before the popup opens: 重新查询失败的单号 is enabled only when some row
 // failed and no batch runs; each 筛选 choice shows how many rows it holds now, and the

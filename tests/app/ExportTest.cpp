@@ -234,7 +234,7 @@ TEST_F(Export, CopyWithoutASelectionCopiesOnlyTheSeparators) {
     EXPECT_EQ(CaptionUtf8(), "已复制单号信息和公司");
 }
 
-TEST_F(Export, SpreadsheetExportWritesTitlesRowsAndTheStatusColumnAsText) {
+TEST_F(Export, SpreadsheetExportWritesTitlesRowsAndTheStatusAndDaysColumnsAsText) {
     // A batch gives the rows their statuses: P1 is answered, C2's connection is dropped. Its
     // DLL commands bind from the program directory, where the modules are.
     SetProgramDirectory(testing_support::ProgramDirectory());
@@ -247,11 +247,12 @@ TEST_F(Export, SpreadsheetExportWritesTitlesRowsAndTheStatusColumnAsText) {
     office::testing::ReadBack book = office::testing::ReadWorkbook("xlsx", path);
     ASSERT_TRUE(book.ok()) << book.error;
     // Every written cell is a text cell; the empty ones are written too but hold nothing.
-    // The fifth column is each row's status.
+    // The fifth column is each row's status, the sixth the whole days since its latest
+    // trace entry (hours at the pinned now; none without a trace).
     const std::vector<std::vector<std::string>> expected = {
-        {"编号", "单号", "地点和跟踪进度", "快递公司", "状态"},
-        {"1", "P1", SimTraceCell("P1"), SimCompany("P1"), "已签收"},
-        {"2", "C2", "", "", "查询失败"},
+        {"编号", "单号", "地点和跟踪进度", "快递公司", "状态", "停滞天数"},
+        {"1", "P1", SimTraceCell("P1"), SimCompany("P1"), "已签收", "0"},
+        {"2", "C2", "", "", "查询失败", ""},
     };
     std::map<std::string, const office::testing::Fact*> cells = book.cells("Sheet1");
     for (size_t r = 0; r < expected.size(); ++r) {

@@ -138,7 +138,7 @@ TEST_F(HeadlessContract, StdoutFieldsAreEscapedAndTheRecordFileKeepsTheText) {
     std::vector<std::string> lines = OutputLines(result.stdoutText);
     ASSERT_EQ(lines.size(), 2u) << result.stdoutText;
     // The service's message is also the row's reason.
-    EXPECT_EQ(lines[1], "1\tN1\tline1\\r\\nline2\tco\\tX\\ny\\x1b[31m\\\\\t无记录\tline1\\r\\nline2");
+    EXPECT_EQ(lines[1], "1\tN1\tline1\\r\\nline2\tco\\tX\\ny\\x1b[31m\\\\\t无记录\tline1\\r\\nline2\t");
     EXPECT_EQ(rt::GbkToUtf8(ReadFileBytes(txt)),
               "快递单号：N1\r\n信息：line1\r\nline2\r\n快递公司：co\tX\ny\x1b[31m\\\r\n\r\n");
 }

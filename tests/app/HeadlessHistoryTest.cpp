@@ -53,8 +53,8 @@ TEST_F(HeadlessHistory, ResumeAsksOnlyTheUnansweredRowsAndPrintsTheWholeList) {
     // The rows answered before keep their stored cells and status.
     EXPECT_EQ(lines[1], firstLines[1]);
     EXPECT_EQ(lines[3], firstLines[3]);
-    EXPECT_EQ(lines[2], "2\tF2\t" + SimTraceCell("F2") + "\t" + SimCompany("F2") + "\t已签收\t");
-    EXPECT_EQ(lines[4], "4\tF4\t" + SimTraceCell("F4") + "\t" + SimCompany("F4") + "\t已签收\t");
+    EXPECT_EQ(lines[2], "2\tF2\t" + SimTraceCell("F2") + "\t" + SimCompany("F2") + "\t已签收\t\t0");
+    EXPECT_EQ(lines[4], "4\tF4\t" + SimTraceCell("F4") + "\t" + SimCompany("F4") + "\t已签收\t\t0");
     std::ifstream spreadsheet(xlsx);
     EXPECT_TRUE(spreadsheet.good());
 

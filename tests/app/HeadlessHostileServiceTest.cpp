@@ -66,10 +66,11 @@ TEST_F(HeadlessHostileService, EachHostileReplyFailsOnlyItsRowWithinTheDeadline)
     EXPECT_EQ(result.stderrText, "parcelq: 3 个单号没有查到结果\n");
     std::vector<std::string> lines = OutputLines(result.stdoutText);
     ASSERT_EQ(lines.size(), 5u) << result.stdoutText;
-    EXPECT_EQ(lines[1], "1\tHUGE1\t\t\t查询失败\t回复过大");
-    EXPECT_EQ(lines[2], "2\tSLOW2\t\t\t查询失败\t服务响应超时");
+    EXPECT_EQ(lines[1], "1\tHUGE1\t\t\t查询失败\t回复过大\t");
+    EXPECT_EQ(lines[2], "2\tSLOW2\t\t\t查询失败\t服务响应超时\t");
     EXPECT_EQ(lines[3].rfind("3\tCUT3\t\t\t查询失败\t回复不完整", 0), 0u) << lines[3];
-    EXPECT_EQ(lines[4], "4\tOK4\tT  in transit\tco4\t运输中\t");
+    // "T" is no time: no days.
+    EXPECT_EQ(lines[4], "4\tOK4\tT  in transit\tco4\t运输中\t\t");
     // The trickle would take 1000 s; only its deadline ends it.
     EXPECT_LT(took, 60s);
     EXPECT_GT(ordinary.peakMemoryKb, 0);

@@ -36,7 +36,7 @@ TEST_F(Headless, BatchPrintsEveryRowAndWritesTheExportsAskedFor) {
         std::string number = "H" + std::to_string(1000 + i);
         numbers += number + "\r\n";
         expectedRows.push_back(std::to_string(i) + "\t" + number + "\t" + SimTraceCell(number) + "\t" +
-                               SimCompany(number) + "\t已签收\t");
+                               SimCompany(number) + "\t已签收\t\t0");
     }
     std::string txt = (folder_ / "records.txt").string();
     std::string xlsx = (folder_ / "rows.xlsx").string();

@@ -104,7 +104,8 @@ TEST_F(Triage, RowsAreTintedByStatusAndTheTooltipSaysWhy) {
         else
             EXPECT_EQ(background, plain) << "an empty line keeps the list's colour";
     }
-    EXPECT_EQ(Shown(0, Qt::ToolTipRole).toString().toStdString(), "状态：已签收");
+    // The stand-in's entries are hours old at the pinned now.
+    EXPECT_EQ(Shown(0, Qt::ToolTipRole).toString().toStdString(), "状态：已签收\n最新轨迹距今：0天");
     EXPECT_EQ(Shown(5, Qt::ToolTipRole).toString().toStdString(),
               "状态：无记录\n原因：快递公司参数异常：单号不存在或者已经过期");
     std::string failed = Shown(6, Qt::ToolTipRole).toString().toStdString();
@@ -137,7 +138,7 @@ TEST_F(Triage, RequeryAsksAgainOnlyAboutTheFailedRowsAndFillsThemInPlace) {
         EXPECT_EQ(StatusOf(row), "已签收") << row;
         EXPECT_EQ(app::Rows().reason(row), "") << row;
         EXPECT_EQ(CellUtf8(row, 2), SimTraceCell(CellUtf8(row, 1))) << row;
-        EXPECT_EQ(Shown(row, Qt::ToolTipRole).toString().toStdString(), "状态：已签收") << row;
+        EXPECT_EQ(Shown(row, Qt::ToolTipRole).toString().toStdString(), "状态：已签收\n最新轨迹距今：0天") << row;
     }
     EXPECT_EQ(CellUtf8(0, 2), "untouched");
     EXPECT_EQ(StatusOf(2), "派送中");

@@ -136,10 +136,13 @@ protected:
             const std::string company = tracking_sim::CompanyCode(numbers[i]);
             EXPECT_EQ(row.rfind(std::to_string(i + 1) + "\t" + numbers[i] + "\t", 0), 0u) << row;
             EXPECT_NE(row.find("【" + company + "】"), std::string::npos) << row;
-            // The company, the status and an empty reason end the row.
-            const std::string end = "\t" + company + "\t已签收\t";
-            ASSERT_GE(row.size(), end.size()) << row;
-            EXPECT_EQ(row.substr(row.size() - end.size()), end) << row;
+            // The company, the status, an empty reason and the days since the latest entry
+            // (a whole number: the clock is not pinned here) end the row.
+            const std::string end = "\t" + company + "\t已签收\t\t";
+            const size_t at = row.rfind(end);
+            ASSERT_NE(at, std::string::npos) << row;
+            const std::string days = row.substr(at + end.size());
+            EXPECT_TRUE(!days.empty() && days.find_first_not_of("0123456789") == std::string::npos) << row;
         }
     }
 
