@@ -1,6 +1,8 @@
 // The window watching parcels over days: a row whose parcel stopped moving turns 停滞 with
 // its own tint, a row that changed since its number's previous query in the history is bold
-// and says so in its tooltip until the next batch, and the caption counts the changes.
+// and says so in its tooltip until the next batch, and the caption counts the changes; the
+// rows that turned 异常, 停滞 or 已签收 are told to the desktop's notification service (the
+// test of that runs under dbus-run-session, against a fake service on the private bus).
 
 #include "ToolFixture.h"
 
@@ -13,9 +15,11 @@
 #include "runtime/Gbk.h"
 #include "runtime/Settings.h"
 #include "runtime/window/WindowGates.h"
+#include "support/FakeNotificationService.h"
 #include "units/ListView.h"
 
 #include <QBrush>
+#include <QDBusMessage>
 #include <QFont>
 
 #include <cstdlib>
@@ -96,6 +100,25 @@ TEST_F(BatchWatch, ABadStoredStalledDaysRefusesTheStartAndSaysWhy) {
     EXPECT_FALSE(app::BatchRunning());
     EXPECT_EQ(CaptionUtf8(), "停滞提醒天数须为 1 到 30 之间的整数");
     EXPECT_EQ(StatusOf(0), "");
+}
+
+class BatchWatchOnABus : public BatchWatch {};
+
+TEST_F(BatchWatchOnABus, RowsThatTurnedStalledAreToldToTheDesktop) {
+    testing_support::FakeNotificationService service;
+    if (!service.registered())
+        GTEST_SKIP() << "needs a session bus of its own without a notification service: run under dbus-run-session";
+    Drop(WriteFile("numbers.txt", "T1\r\nT2\r\nS3\r\n"));
+    RunBatch();
+    ::setenv("PARCELQ_NOW", kFiveDaysLater, 1);
+    RunBatch();
+    ASSERT_TRUE(Pump([&] { return !service.received().empty(); }, std::chrono::seconds(10)));
+    // Only the batch that changed rows said so.
+    ASSERT_EQ(service.received().size(), 1u);
+    const QList<QVariant> args = service.received()[0].arguments();
+    ASSERT_EQ(args.size(), 8);
+    EXPECT_EQ(args[3].toString().toStdString(), "单号状态有变化");
+    EXPECT_EQ(args[4].toString().toStdString(), "停滞 2 个");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "runtime/DesktopNotification.h"
 
+#include "support/FakeNotificationService.h"
 #include "support/SpinUntil.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusVirtualObject>
 
 #include <optional>
 #include <string>
@@ -20,6 +20,7 @@
 
 namespace {
 
+using testing_support::FakeNotificationService;
 using testing_support::spin_until;
 
 // Messages Qt would print (a warning about the bus, for one): a silent failure has none.
@@ -48,34 +49,6 @@ private:
     std::unique_ptr<QCoreApplication> app_;
 };
 const auto* const kApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
-
-// Answers Notify as a notification service does, and keeps what it was sent.
-class FakeNotificationService : public QDBusVirtualObject {
-public:
-    FakeNotificationService() : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "fake-notifications")) {
-        registered_ = bus_.isConnected() && bus_.registerService("org.freedesktop.Notifications") &&
-                      bus_.registerVirtualObject("/org/freedesktop/Notifications", this);
-    }
-    ~FakeNotificationService() override {
-        bus_.unregisterObject("/org/freedesktop/Notifications");
-        bus_.unregisterService("org.freedesktop.Notifications");
-        QDBusConnection::disconnectFromBus("fake-notifications");
-    }
-    bool registered() const { return registered_; }
-    const std::vector<QDBusMessage>& received() const { return received_; }
-
-    QString introspect(const QString&) const override { return {}; }
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        received_.push_back(message);
-        connection.send(message.createReply(QVariant::fromValue(static_cast<uint>(received_.size()))));
-        return true;
-    }
-
-private:
-    QDBusConnection bus_;
-    bool registered_ = false;
-    std::vector<QDBusMessage> received_;
-};
 
 TEST(OnASessionBus, TheServiceGetsTheSummaryAndBodyUnderTheToolsName) {
     ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "run under dbus-run-session";
