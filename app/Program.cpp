@@ -217,7 +217,7 @@ Options ParseOptions(int argc, char** argv) {
 std::string UsageText() {
     return "usage: parcelq [FILE...]\n"
            "       parcelq --batch FILE... [--txt PATH] [--xlsx PATH] [--parallel K] [--rate R] [--retries N]\n"
-           "                      [--stalled-days N] [--changed]\n"
+           "                       [--stalled-days N] [--changed]\n"
            "       parcelq --resume [--txt PATH] [--xlsx PATH] [--parallel K] [--rate R] [--retries N]\n"
            "                        [--stalled-days N] [--changed]\n"
            "       parcelq --trace NUMBER\n"
