@@ -59,8 +59,8 @@ public:
 
     // This desktop's last recorded list.
     std::optional<StoredList> lastList();
-    // The latest stored query of each number (GBK), in the order given, for telling what
-    // changed since; nothing for a number never stored. One read for a whole batch.
+    // The latest stored answered query of each number (GBK), in the order given, for telling
+    // what changed since; nothing for a number never answered. One read for a whole batch.
     std::vector<std::optional<QueryGist>> previousQueries(const std::vector<std::string>& numbersGbk);
     // Every entry stored for the number, each once, newest first.
     std::vector<TraceEntry> trace(std::string_view numberGbk);

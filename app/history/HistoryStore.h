@@ -105,8 +105,9 @@ public:
     std::vector<int32_t> UnansweredRows(int64_t listId);
     // Every stored entry of the number, each once, newest first (by entry time).
     std::vector<StoredEntry> Trace(const std::string& numberGbk);
-    // The latest stored query of each number (from any list, any desktop), in the order
-    // given, for telling what changed since; one read for a whole batch.
+    // The latest stored answered query of each number (from any list, any desktop), in the
+    // order given, for telling what changed since: a failed query says nothing about the
+    // parcel. One read for a whole batch.
     std::vector<std::optional<QueryResult>> PreviousQueries(std::span<const std::string> numbersGbk);
 
     // --- State ------------------------------------------------------------------------

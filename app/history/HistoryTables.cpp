@@ -252,7 +252,7 @@ HistoryTables::PreviousQueries(std::span<const std::string> numbersGbk, std::str
         for (size_t i = first; i < first + count; ++i)
             indexOf[numbersGbk[i]].push_back(i);
         QSqlQuery& query = Prepared(QStringLiteral("SELECT number, %1 FROM number_query WHERE number IN %2 "
-                                                   "ORDER BY number, asked_at")
+                                                   "AND answered = 1 ORDER BY number, asked_at")
                                         .arg(QLatin1String(kResultColumns), Placeholders(static_cast<int>(count))));
         for (size_t i = 0; i < count; ++i)
             query.bindValue(static_cast<int>(i), FromGbk(numbersGbk[first + i]));

@@ -1,7 +1,7 @@
 // Headless runs watching parcels over days: which rows stall after how many days
 // (--stalled-days or the setting), the days since the latest entry as the 7th field and in
 // the spreadsheet, and --changed printing only the rows that moved since the history's
-// previous query.
+// previous answered query.
 
 #include "HeadlessFixture.h"
 #include "ToolFixture.h"
@@ -120,6 +120,17 @@ TEST_F(HeadlessWatch, ChangedPrintsOnlyTheRowsThatMovedWhileTheSpreadsheetHoldsE
     std::vector<std::string> lines = OutputLines(first.stdoutText);
     ASSERT_EQ(lines.size(), 1u) << first.stdoutText;
     EXPECT_EQ(lines[0].find("更新"), std::string::npos) << lines[0];
+
+    // A run that cannot reach the service says nothing about the parcels: the next one is
+    // compared with the answers before it.
+    std::string down;
+    {
+        testing_support::TrackingSim stopped;
+        ASSERT_TRUE(stopped.running()) << stopped.error();
+        down = stopped.address();
+    }
+    ProgramResult unreachable = Run({"--batch", numbers, "--history", history, "--retries", "0"}, down);
+    ASSERT_EQ(unreachable.exitCode, 1) << unreachable.stderrText;
 
     // Five days on, the rows on their way have stalled; the signed one is as it was.
     const std::string xlsx = Path("rows.xlsx");

@@ -101,22 +101,27 @@ TEST_P(HistoryStoreTest, TraceEntriesAccumulateOnceNewestFirstAndReadsSeeWhatWas
     EXPECT_EQ(store->Trace("P2").size(), 1u);
 }
 
-TEST_P(HistoryStoreTest, PreviousQueriesAnswerEachNumbersLatestFromAnyList) {
+TEST_P(HistoryStoreTest, PreviousQueriesAnswerEachNumbersLatestAnsweredQueryFromAnyList) {
     auto store = Open(Where());
     ASSERT_TRUE(store);
     auto first = store->RecordList({"a.txt"}, {"P1"});
     store->RecordQuery(first, 0, "P1", Answer(1000, kInTransit, "first"), {});
     auto second = store->RecordList({"b.txt"}, {"Q", "P1"});
+    store->RecordQuery(second, 0, "Q", Answer(2000, kInTransit, "moving"), {});
+    // A failed query says nothing about the parcel: the answer before it stays the latest.
     store->RecordQuery(second, 1, "P1", Failure(3000), {});
-    std::vector<std::string> numbers = {"P1", "NEVER", "P1"};
+    store->RecordQuery(second, 0, "Q", Answer(4000, kInTransit, "later"), {});
+    std::vector<std::string> numbers = {"P1", "NEVER", "P1", "Q"};
     auto previous = store->PreviousQueries(numbers);
-    ASSERT_EQ(previous.size(), 3u);
+    ASSERT_EQ(previous.size(), 4u);
     ASSERT_TRUE(previous[0]);
-    EXPECT_EQ(previous[0]->askedAtMs, 3000);
-    EXPECT_EQ(previous[0]->status, kFailed);
+    EXPECT_EQ(previous[0]->askedAtMs, 1000);
+    EXPECT_EQ(previous[0]->status, kInTransit);
     EXPECT_FALSE(previous[1]);
     ASSERT_TRUE(previous[2]);
-    EXPECT_EQ(previous[2]->askedAtMs, 3000);
+    EXPECT_EQ(previous[2]->askedAtMs, 1000);
+    ASSERT_TRUE(previous[3]);
+    EXPECT_EQ(previous[3]->askedAtMs, 4000);
 }
 
 TEST_P(HistoryStoreTest, RecordsAreCommittedWithoutBeingAskedFor) {
