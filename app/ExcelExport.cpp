@@ -9,10 +9,10 @@
 #include "RowList.h"
 #include "RowTable.h"
 #include "ToolTexts.h"
+#include "TraceView.h"
 #include "WindowCaption.h"
 
 #include "office/ExcelLibrary.h"
-#include "office/ExcelWorkbooks.h"
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/Settings.h"
@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -90,6 +91,35 @@ void WriteCell(const std::string& address, const std::string& textGbk, const rt:
     office::call::AutoFitColumns(workbooks);
 }
 
+// The second sheet, 轨迹明细, when any trace of the list's numbers is known: a title row,
+// then a row per trace entry of each number (each number and entry once), newest first.
+// False when the window went away meanwhile.
+bool WriteTraceSheet(const RowTable& table, const rt::Triplet& workbooks) {
+    std::set<std::string> numbersDone;
+    std::vector<std::pair<std::string, TraceEntry>> lines;
+    for (int32_t row = 0; row < table.size(); ++row) {
+        if (!numbersDone.emplace(table.number(row)).second)
+            continue;
+        for (TraceEntry& entry : KnownTrace(table, row))
+            lines.emplace_back(std::string(table.number(row)), std::move(entry));
+    }
+    if (lines.empty() || !office::call::AddSheet(workbooks))
+        return true;
+    SetWorkbookText(Property::SheetName, rt::Gbk("轨迹明细"));
+    const char* titles[] = {"单号", "时间", "描述"};
+    for (int32_t column = 0; column < 3; ++column)
+        WriteCell(std::string(1, static_cast<char>('a' + column)) + "1", rt::Utf8ToGbk(titles[column]), workbooks);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!ProcessEventsAndCheck())
+            return false;
+        const std::string at = std::to_string(i + 2);
+        WriteCell("a" + at, lines[i].first, workbooks);
+        WriteCell("b" + at, lines[i].second.time, workbooks);
+        WriteCell("c" + at, lines[i].second.description, workbooks);
+    }
+    return true;
+}
+
 // The export into an already chosen file (GBK name): a new workbook, the list's titles
 // and cells written while the window stays, the save, and the release of workbook and
 // application. Answers the save's failure reason (GBK), or the empty text.
@@ -127,6 +157,8 @@ std::string WriteWorkbook(const std::string& fileNameGbk) {
         }
     }
 
+    if (!WriteTraceSheet(table, workbooks))
+        return rt::Gbk("窗口已关闭");
     office::call::SaveSheetAs(workbooks, fileNameGbk.c_str());
     std::string failure = office::LastSaveError(workbooks);
     office::call::ReleaseWorkbook(workbooks);

@@ -1,24 +1,26 @@
 #include "ExportCommands.h"
 
 #include "BatchQuery.h"
+#include "ListMemory.h"
 #include "MainWindowIds.h"
 #include "RecordFolder.h"
 #include "RowList.h"
 #include "RowStatus.h"
 #include "RowTable.h"
 #include "ToolTexts.h"
+#include "TraceView.h"
 #include "Triage.h"
 #include "WindowCaption.h"
 
-#include "office/engine/AtomicFile.h"
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/UserFolders.h"
 #include "runtime/commands/CoreCalls.h"
+#include "runtime/files/AtomicFile.h"
 #include "runtime/window/VirtualKeys.h"
 #include "runtime/window/WindowGates.h"
+#include "units/CoreLibrary.h"
 #include "units/ListViewLibrary.h"
-#include "units/PopupMenu.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,7 +37,7 @@ std::string FailureReason(int error, const std::string& message) {
     switch (error) {
     case 0:
         return rt::Utf8ToGbk(message);
-    case office::engine::kNotRegularFile:
+    case rt::kNotRegularFile:
         return rt::Gbk("目标不是普通文件，不会替换它");
     case EACCES:
     case EPERM:
@@ -50,10 +52,6 @@ std::string FailureReason(int error, const std::string& message) {
     default:
         return rt::Utf8ToGbk(std::strerror(error));
     }
-}
-
-int32_t SelectedRow() {
-    return static_cast<int32_t>(rt::GetUnitProperty(ids::kWindow, ids::kList, ids::kPropertyCurrentSelection, -1));
 }
 
 std::string Cell(int32_t row, int32_t column) { return RowCell(Rows(), row, column); }
@@ -83,6 +81,10 @@ std::optional<int64_t> Copy(std::initializer_list<int32_t> columns, ToolText cap
 
 std::string NothingToCopyCaption() { return rt::Gbk("没有选中的行，没有复制，剪贴板保持原样"); }
 
+int32_t SelectedRow() {
+    return static_cast<int32_t>(rt::GetUnitProperty(ids::kWindow, ids::kList, ids::kPropertyCurrentSelection, -1));
+}
+
 RecordLocation RecordFileLocation() {
     return ChooseRecordLocation(rt::PathToSystem(rt::call::GetRunDirectory().str()),
                                 rt::GbkToUtf8(ToolTextGbk(ToolText::RecordFileName)), rt::UserDocumentsFolder);
@@ -95,10 +97,10 @@ std::string ExportTextRecords(const std::string& pathUtf8) {
     // replaced only when every line is written and flushed: a failed export leaves the
     // older file whole, and of two exports at once the last wins whole.
     int createError = 0;
-    auto created = office::engine::AtomicFile::Create(pathUtf8, &createError);
+    auto created = rt::AtomicFile::Create(pathUtf8, &createError);
     if (!created)
         return FailureReason(createError, created.message());
-    office::engine::AtomicFile file = std::move(*created);
+    rt::AtomicFile file = std::move(*created);
 
     const int32_t rows = Rows().size();
     // Each record is one line; many are written at once, so that a long list costs few
@@ -141,11 +143,9 @@ namespace {
 // The popup "快递": at the mouse, or at a screen point when the keyboard opened it.
 void ShowMenu(std::optional<std::pair<int32_t, int32_t>> at) {
     PrepareTriageMenu();
-    rt::Triplet args[] = {rt::Triplet::Unit(ids::kWindow, ids::kWindowRecord, rt::kTypeWindow),
-                          rt::Triplet::Unit(ids::kWindow, ids::kMenuParcel, rt::kTypeMenu),
-                          at ? rt::Triplet::Int(at->first) : rt::Triplet::Omitted(),
-                          at ? rt::Triplet::Int(at->second) : rt::Triplet::Omitted()};
-    rt::CallCoreCommand(units::PopupMenu, 4, args);
+    PrepareMemoryMenu();
+    units::call::PopupMenu(rt::Triplet::Unit(ids::kWindow, ids::kWindowRecord, rt::kTypeWindow),
+                           rt::Triplet::Unit(ids::kWindow, ids::kMenuParcel, rt::kTypeMenu), at);
 }
 
 } // namespace
@@ -172,9 +172,15 @@ std::string SelectedRowLine() {
 }
 
 std::optional<int64_t> OnListKeyDown(std::span<const uint64_t> args) {
-    constexpr int32_t kMenuKey = 0x5D, kF10 = 0x79, kC = 0x43;
+    constexpr int32_t kEnter = 0x0D, kMenuKey = 0x5D, kF10 = 0x79, kC = 0x43;
     const auto key = args.size() > 0 ? static_cast<int32_t>(args[0]) : 0;
     const auto state = args.size() > 1 ? static_cast<int32_t>(args[1]) : 0;
+    if (key == kEnter && state == 0) {
+        if (SelectedRow() < 0)
+            return std::nullopt;
+        ShowRowTrace(SelectedRow());
+        return 0;
+    }
     if ((key == kMenuKey && state == 0) || (key == kF10 && state == rt::kKeyStateShift)) {
         ShowMenu(units::call::GetRowPopupPoint(ids::ListRef(), SelectedRow()));
         return 0;

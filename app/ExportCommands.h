@@ -21,8 +21,9 @@ std::optional<int64_t> OnCopyTrace(std::span<const uint64_t> args);
 std::optional<int64_t> OnCopyCompany(std::span<const uint64_t> args);
 std::optional<int64_t> OnCopyNumberAndTrace(std::span<const uint64_t> args);
 std::optional<int64_t> OnCopyAll(std::span<const uint64_t> args);
-// Keys on the list (key code, key state): the Menu key and Shift+F10 open the popup for
-// the selected row, Ctrl+C copies the selected row as a tab-separated line.
+// Keys on the list (key code, key state): Enter opens the selected row's full trace, the
+// Menu key and Shift+F10 open the popup for the selected row, Ctrl+C copies the selected
+// row as a tab-separated line.
 std::optional<int64_t> OnListKeyDown(std::span<const uint64_t> args);
 
 // The caption for a copy command with no row to copy (GBK).
@@ -30,6 +31,9 @@ std::string NothingToCopyCaption();
 // The selected row as spreadsheets copy it: sequence, number, trace, company and status,
 // separated by tabs, with a line end (GBK).
 std::string SelectedRowLine();
+
+// The list's selected row (0-based), or -1.
+int32_t SelectedRow();
 
 // Writes the record file to a path (UTF-8); the empty text on success, else the reason (GBK).
 std::string ExportTextRecords(const std::string& pathUtf8);

@@ -2,6 +2,7 @@
 
 #include "Handlers.h"
 #include "MainWindowIds.h"
+#include "StatusFilter.h"
 #include "UrlEscape.h"
 #include "WindowLayout.h"
 
@@ -14,14 +15,15 @@
 #include "units/ButtonData.h"
 #include "units/CoreLibrary.h"
 #include "units/DragDropLibrary.h"
-#include "units/DragDropObject.h"
-#include "units/HyperLinker.h"
+#include "units/DragDropObjectData.h"
 #include "units/HyperLinkerData.h"
 #include "units/ListViewLibrary.h"
 #include "units/ListViewProperties.h"
 #include "units/ListViewRecords.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 
 namespace app {
@@ -168,6 +170,29 @@ std::string HelpAddress(const std::string& programDirectoryUtf8) {
     return address + "/help.html";
 }
 
+namespace {
+
+// The items under 筛选, one per choice, right after it; their captions get the counts when
+// the popup opens.
+void AddFilterChoices(std::vector<TemplateRecord>& records) {
+    auto filter =
+        std::find_if(records.begin(), records.end(), [](const TemplateRecord& r) { return r.id == ids::kMenuFilter; });
+    std::vector<TemplateRecord> items;
+    std::span<const FilterChoice> choices = FilterChoices();
+    const StatusCounts none{};
+    for (size_t i = 0; i < choices.size(); ++i) {
+        const auto index = static_cast<int32_t>(i);
+        const std::string caption = FilterCaption(choices[i], none);
+        const std::string name = "筛选_" + caption.substr(0, caption.rfind(' '));
+        items.push_back(MenuItem(ids::kMenuFilterFirst + static_cast<uint32_t>(index), name.c_str(), 2,
+                                 index == 0 ? rt::kMenuItemChecked : 0, caption.c_str(), FilterHandlerOffset(index)));
+    }
+    records.insert(filter == records.end() ? filter : filter + 1, std::make_move_iterator(items.begin()),
+                   std::make_move_iterator(items.end()));
+}
+
+} // namespace
+
 std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirectoryUtf8) {
     constexpr uint32_t kVisible = rt::kUnitVisible;
     constexpr uint32_t kVisibleTab = rt::kUnitVisible | rt::kUnitTabStop;
@@ -191,16 +216,18 @@ std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirecto
                  HandlerOffset(Handler::CopyNumberAndTrace)),
         MenuItem(ids::kMenuCopyAll, "复制单号信息和公司", 1, 0, "复制单号 信息 和 公司",
                  HandlerOffset(Handler::CopyAll)),
+        MenuItem(ids::kMenuShowTrace, "查看完整轨迹", 1, 0, "查看完整轨迹…", HandlerOffset(Handler::ShowTrace)),
         MenuItem(ids::kMenuNumbersInSeparator, "分隔线_单号", 1, 0, "-", kNone),
         MenuItem(ids::kMenuPasteNumbers, "粘贴单号", 1, 0, "粘贴单号", HandlerOffset(Handler::PasteNumbers),
                  Shortcut("Ctrl+V")),
         MenuItem(ids::kMenuOpenNumberFiles, "打开单号文件", 1, 0, "打开单号文件…",
                  HandlerOffset(Handler::OpenNumberFiles), Shortcut("Ctrl+O")),
+        MenuItem(ids::kMenuRestoreLast, "恢复上次的单号", 1, 0, "恢复上次的单号", HandlerOffset(Handler::RestoreLast)),
         MenuItem(ids::kMenuTriageSeparator, "分隔条_处理", 1, 0, "-", kNone),
         MenuItem(ids::kMenuRequeryFailed, "重新查询失败的单号", 1, 0, "重新查询失败的单号",
                  HandlerOffset(Handler::RequeryFailed)),
-        MenuItem(ids::kMenuAttentionOnly, "只显示需要处理的", 1, 0, "只显示需要处理的",
-                 HandlerOffset(Handler::AttentionOnly)),
+        MenuItem(ids::kMenuResume, "继续未完成的查询", 1, 0, "继续未完成的查询", HandlerOffset(Handler::Resume)),
+        MenuItem(ids::kMenuFilter, "筛选", 1, 0, "筛选", kNone),
         MenuItem(ids::kMenuSettingsSeparator, "设置分隔条", 1, 0, "-", kNone),
         MenuItem(ids::kMenuSettings, "设置", 1, 0, "设置…", HandlerOffset(Handler::Settings)),
         Record(ids::kHyperLink,
@@ -225,6 +252,7 @@ std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirecto
                                  Bind(rt::common_event::kRightDown, Handler::ShowMenu),
                                  Bind(rt::common_event::kKeyDown, Handler::ListKeys)})),
     };
+    AddFilterChoices(window.records);
 
     rt::WindowTemplate model;
     model.windows.push_back(std::move(window));

@@ -1,10 +1,10 @@
 #include "readers/XlsxReader.h"
 
+#include "runtime/files/ZipHandles.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QXmlStreamReader>
-
-#include <zip.h>
 
 #include <memory>
 #include <optional>
@@ -16,14 +16,8 @@ namespace {
 constexpr const char* kBroken = "表格文件已损坏";
 constexpr const char* kTooLarge = "表格文件太大";
 
-struct ZipDiscard {
-    void operator()(zip_t* zip) const { zip_discard(zip); }
-};
-struct ZipFileClose {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
-};
-using ZipArchive = std::unique_ptr<zip_t, ZipDiscard>;
-using ZipEntry = std::unique_ptr<zip_file_t, ZipFileClose>;
+using rt::ZipArchive;
+using rt::ZipEntry;
 
 // A part of the package: absent when the package has no such part; `problem` says why
 // a part that exists could not be read.

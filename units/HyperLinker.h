@@ -18,9 +18,6 @@ namespace units {
 
 class HyperLinkerWidget;
 
-// Raised when opening a non-empty target failed: the desktop has no program for it.
-constexpr int32_t kLinkNotOpenedEvent = 0;
-
 // Opens a URL; answers whether it was opened. The default asks the desktop.
 struct LinkOpener {
     bool (*open)(void* context, const QUrl& url) = &OpenWithDesktop;

@@ -26,16 +26,18 @@ constexpr std::array<Rgb, kRowTintCount> kLightTints = {{
     {255, 204, 161}, // Orange
     {204, 211, 201}, // Grey
     {239, 154, 197}, // Purple
+    {226, 84, 32},   // Vermillion
 }};
 constexpr std::array<Rgb, kRowTintCount> kDarkTints = {{
     {0, 0, 0},      // None
-    {24, 109, 77},  // Green
-    {3, 66, 97},    // Sky
-    {0, 26, 48},    // Blue
-    {119, 79, 7},   // Yellow
-    {51, 29, 0},    // Orange
-    {66, 71, 73},   // Grey
-    {112, 82, 151}, // Purple
+    {0, 109, 87},   // Green
+    {9, 56, 118},   // Sky
+    {5, 27, 51},    // Blue
+    {126, 90, 0},   // Yellow
+    {66, 37, 0},    // Orange
+    {75, 64, 84},   // Grey
+    {90, 92, 142},  // Purple
+    {140, 40, 54},  // Vermillion
 }};
 
 double Linear(int channel) {

@@ -71,17 +71,4 @@ QFont ToQFont(const LogicalFont& font) {
     return f;
 }
 
-LogicalFont FromQFont(const QFont& font) {
-    LogicalFont record;
-    int pixels = font.pixelSize() > 0 ? font.pixelSize() : (font.pointSize() * 96 + 36) / 72;
-    record.height = -pixels;
-    record.weight = font.bold() ? kBoldWeight : 0;
-    record.italic = font.italic() ? 1 : 0;
-    record.underline = font.underline() ? 1 : 0;
-    record.strikeOut = font.strikeOut() ? 1 : 0;
-    record.charSet = kDefaultCharSet;
-    record.setFace(Utf8ToGbk(font.family().toStdString()));
-    return record;
-}
-
 } // namespace rt

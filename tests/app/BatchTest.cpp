@@ -112,7 +112,8 @@ TEST_F(Batch, StopDuringASlowNumberLeavesLaterRowsUntouched) {
     ClickButton(kStartButton);
     ASSERT_TRUE(Pump([&] { return !CellUtf8(0, 2).empty(); }));
     EXPECT_TRUE(StartDisabled());
-    EXPECT_EQ(CaptionUtf8(), "正在批量查询中。。。请稍等");
+    // While the slow number runs, the caption counts the one that ended.
+    ASSERT_TRUE(Pump([&] { return CaptionUtf8() == "正在批量查询中。。。请稍等 【1/3】"; })) << CaptionUtf8();
 
     auto started = std::chrono::steady_clock::now();
     ClickButton(kStopButton);

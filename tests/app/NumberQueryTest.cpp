@@ -56,6 +56,12 @@ TEST_F(NumberQuery, TheRepliesAndOutcomesMakeTheRowsCellsStatusAndReason) {
         {"escaped reply", Status(200),
          "%7B%22message%22%3A%22ok%22,%22ftime%22:%22T%22,%22context%22:%22%E5%B7%B2%E7%AD%BE%E6%94%B6%22", Status(200),
          "T  已签收", RowStatus::Signed, ""},
+        // Characters GBK cannot hold, and bytes that are no UTF-8, become "?" and nothing else.
+        {"a character GBK lacks", Status(200), TraceReply("快件\xF0\x9F\x98\x80已签收"), Status(200),
+         "2026-12-01 08:05:00  快件?已签收", RowStatus::Signed, ""},
+        {"broken bytes before a marker", Status(200),
+         "{\"message\":\"ok\",\"ftime\":\"T\xE5\xB7\",\"context\":\"\xFF已签收\"}", Status(200), "T?  ?已签收",
+         RowStatus::Signed, ""},
         {"service message", Status(200), kUnknownCompany, Status(200), "查不到这个单号所属的快递公司",
          RowStatus::NoRecord, "查不到这个单号所属的快递公司"},
         {"\"OK\" is a message, not success", Status(200), R"({"message":"OK","data":[]})", Status(200), "OK",

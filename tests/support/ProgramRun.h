@@ -2,7 +2,7 @@
 
 // Runs a program as a separate process with more control than RunProgram of
 // ChildProcess.h: bytes for its standard input, variables removed from its
-// environment, a hook once it runs (to signal it), a timeout, and what ended it and
+// environment, a terminal as its standard error, a hook once it runs (to signal it), a timeout, and what ended it and
 // its peak memory.
 
 #include "ChildProcess.h"
@@ -20,6 +20,7 @@ struct ProgramRun {
     std::vector<std::string> unset;                      // environment variables removed
     std::function<void(int pid)> started;                // called once it runs, before its output is read
     std::chrono::milliseconds timeout{kProgramDeadline}; // killed past this, with what it started
+    bool stderrTerminal = false; // standard error is a pseudo-terminal (raw, bytes as written), not a pipe
 };
 
 struct ProgramOutcome : ProgramResult {
