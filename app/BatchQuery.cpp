@@ -1,7 +1,7 @@
 #include "BatchQuery.h"
 
-#include "BatchProgress.h"
 #include "AutoRefresh.h"
+#include "BatchProgress.h"
 #include "CompletionCaption.h"
 #include "DllCommands.h"
 #include "ExportCommands.h"
