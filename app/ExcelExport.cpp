@@ -9,10 +9,10 @@
 #include "RowList.h"
 #include "RowTable.h"
 #include "ToolTexts.h"
+#include "TraceView.h"
 #include "WindowCaption.h"
 
 #include "office/ExcelLibrary.h"
-#include "office/ExcelWorkbooks.h"
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/Settings.h"
@@ -24,6 +24,7 @@
 #include <cctype>
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -35,12 +36,17 @@ constexpr std::string_view kExportFolderKey = "export/folder";
 
 using Property = office::ExcelWorkbooksProperty;
 
-bool g_exporting = false;
+// The spreadsheet export in progress, and whether numbers were refused meanwhile.
+struct ExportState {
+    bool exporting = false;
+    bool refusedNumbers = false;
+};
+ExportState g_export;
 
 class ExportScope {
 public:
-    ExportScope() { g_exporting = true; }
-    ~ExportScope() { g_exporting = false; }
+    ExportScope() { g_export = {true, false}; }
+    ~ExportScope() { g_export = {}; }
     ExportScope(const ExportScope&) = delete;
     ExportScope& operator=(const ExportScope&) = delete;
 };
@@ -86,6 +92,35 @@ void WriteCell(const std::string& address, const std::string& textGbk, const rt:
     office::call::AutoFitColumns(workbooks);
 }
 
+// The second sheet, 轨迹明细, when any trace of the list's numbers is known: a title row,
+// then a row per trace entry of each number (each number and entry once), newest first.
+// False when the window went away meanwhile.
+bool WriteTraceSheet(const RowTable& table, const rt::Triplet& workbooks) {
+    std::set<std::string> numbersDone;
+    std::vector<std::pair<std::string, TraceEntry>> lines;
+    for (int32_t row = 0; row < table.size(); ++row) {
+        if (!numbersDone.emplace(table.number(row)).second)
+            continue;
+        for (TraceEntry& entry : KnownTrace(table, row))
+            lines.emplace_back(std::string(table.number(row)), std::move(entry));
+    }
+    if (lines.empty() || !office::call::AddSheet(workbooks))
+        return true;
+    SetWorkbookText(Property::SheetName, rt::Gbk("轨迹明细"));
+    const char* titles[] = {"单号", "时间", "描述"};
+    for (int32_t column = 0; column < 3; ++column)
+        WriteCell(std::string(1, static_cast<char>('a' + column)) + "1", rt::Utf8ToGbk(titles[column]), workbooks);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!ProcessEventsAndCheck())
+            return false;
+        const std::string at = std::to_string(i + 2);
+        WriteCell("a" + at, lines[i].first, workbooks);
+        WriteCell("b" + at, lines[i].second.time, workbooks);
+        WriteCell("c" + at, lines[i].second.description, workbooks);
+    }
+    return true;
+}
+
 // The export into an already chosen file (GBK name): a new workbook, the list's titles
 // and cells written while the window stays, the save, and the release of workbook and
 // application. Answers the save's failure reason (GBK), or the empty text.
@@ -128,6 +163,8 @@ std::string WriteWorkbook(const std::string& fileNameGbk) {
         }
     }
 
+    if (!WriteTraceSheet(table, workbooks))
+        return rt::Gbk("窗口已关闭");
     office::call::SaveSheetAs(workbooks, fileNameGbk.c_str());
     std::string failure = office::LastSaveError(workbooks);
     office::call::ReleaseWorkbook(workbooks);
@@ -162,7 +199,12 @@ void RememberFolder(const std::string& fileNameGbk) {
 
 } // namespace
 
-bool ExportInProgress() { return g_exporting; }
+bool ExportInProgress() { return g_export.exporting; }
+
+void RefuseNumbersDuringExport() {
+    g_export.refusedNumbers = true;
+    SetCaption(rt::Gbk("正在导出表格，这次的单号没有载入：请在导出完成后再拖入、粘贴或打开"));
+}
 
 std::string SheetLimitRefusal(const std::string& fileNameUtf8, int64_t rows) {
     std::string extension = std::filesystem::path(fileNameUtf8).extension().string();
@@ -177,14 +219,14 @@ std::string SheetLimitRefusal(const std::string& fileNameUtf8, int64_t rows) {
 }
 
 std::string ExportSpreadsheet(const std::string& pathUtf8) {
-    if (g_exporting)
+    if (g_export.exporting)
         return rt::Gbk("另一个导出正在进行");
     ExportScope scope;
     return WriteWorkbook(rt::PathFromSystem(pathUtf8));
 }
 
 std::optional<int64_t> OnExportExcel(std::span<const uint64_t>) {
-    if (g_exporting)
+    if (g_export.exporting)
         return std::nullopt;
     ExportScope scope;
 
@@ -203,9 +245,13 @@ std::optional<int64_t> OnExportExcel(std::span<const uint64_t>) {
     std::string failure = WriteWorkbook(*fileName);
     if (!rt::IsWindowLoaded(ids::kWindow))
         return std::nullopt;
-    SetCaption(failure.empty() ? ToolTextGbk(ToolText::CaptionExcelExported) +
-                                     (note.empty() ? "" : rt::Utf8ToGbk("（" + note + "）"))
-                               : ToolTextGbk(ToolText::CaptionExcelExportFailed) + failure);
+    std::string caption = failure.empty() ? ToolTextGbk(ToolText::CaptionExcelExported) +
+                                                (note.empty() ? "" : rt::Utf8ToGbk("（" + note + "）"))
+                                          : ToolTextGbk(ToolText::CaptionExcelExportFailed) + failure;
+    // The export's own caption would hide that numbers were refused while it ran.
+    if (g_export.refusedNumbers)
+        caption += rt::Gbk("  导出期间拖入或粘贴的单号没有载入，请重新操作");
+    SetCaption(caption);
     return std::nullopt;
 }
 

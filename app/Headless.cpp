@@ -1,8 +1,10 @@
 #include "Headless.h"
 
+#include "AutoRefresh.h"
 #include "BatchQuery.h"
 #include "CommandLinePath.h"
 #include "ExportCommands.h"
+#include "ListMemory.h"
 #include "MainWindowIds.h"
 #include "NumberSources.h"
 #include "Program.h"
@@ -10,6 +12,8 @@
 #include "RecordFolder.h"
 #include "RowList.h"
 #include "RowTable.h"
+#include "ServiceAddress.h"
+#include "ToolHistory.h"
 #include "ToolTexts.h"
 
 #include "runtime/Gates.h"
@@ -24,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 namespace app {
@@ -115,6 +120,15 @@ bool RunExports(const Options& options) {
     return ok;
 }
 
+// Rewrites the one progress line of a terminal in place; an empty line clears it.
+void ShowTerminalProgress(const std::string& line) {
+    if (line.empty())
+        std::fputs("\r\x1b[K", stderr);
+    else
+        std::fprintf(stderr, "\r%s\x1b[K", line.c_str());
+    std::fflush(stderr);
+}
+
 // 0 when every number got an answer, every export was written and the rows were printed, else 1 (the reasons on
 // standard error).
 void Finish(const Options& options) {
@@ -129,6 +143,11 @@ void Finish(const Options& options) {
     int32_t unanswered = UnansweredCount();
     if (unanswered > 0)
         std::fprintf(stderr, "parcelq: %d 个单号没有查到结果\n", unanswered);
+    // What the batch recorded is committed before the process ends.
+    History().flush();
+    if (auto trouble = History().takeTrouble())
+        std::fprintf(stderr, "parcelq: %s\n", trouble->c_str());
+    History().close();
     rt::ExitProgram(exported && printed && unanswered == 0 ? 0 : 1);
 }
 
@@ -163,6 +182,9 @@ std::shared_ptr<const NumberLines> PrepareHeadless(Options& options, std::string
             return refuse(*path + " 已存在且不是普通文件，不会被替换");
     }
 
+    // A continued list comes from the history, not from files.
+    if (options.resume)
+        return std::make_shared<NumberLines>();
     // Each file is read once, before anything is written; "-" is standard input, read as a pipe.
     std::vector<std::string> files;
     for (const std::string& file : options.batchFiles) {
@@ -189,16 +211,53 @@ std::shared_ptr<const NumberLines> PrepareHeadless(Options& options, std::string
 
 void ScheduleHeadlessBatch(const Options& options, std::shared_ptr<const NumberLines> numbers) {
     rt::PostToMessageLoop([options, numbers] {
+        // A script's run asks once: no refresh on a timer.
+        StopAutoRefresh();
         // The end is taken from the batch itself; Finish runs from the loop, after the
         // worker's last call has returned.
         SetBatchEndedHook([options] { rt::PostToMessageLoop([options] { Finish(options); }); });
-        ReplaceNumberLines(*numbers);
+        // A progress line only for a person watching: a file or a pipe gets nothing extra.
+        if (::isatty(STDERR_FILENO))
+            SetBatchProgressHook(ShowTerminalProgress);
+        std::vector<std::string> sources;
+        for (const std::string& file : options.batchFiles)
+            sources.push_back(file == "-" ? file : std::filesystem::absolute(file).string());
+        ReplaceNumberLines(*numbers, sources);
         if (numbers->inexactCount > 0)
             std::fprintf(stderr, "parcelq: %s\n", InexactLinesText(numbers->inexactCount).c_str());
         rt::PressUnit(ids::kWindow, ids::kStartButton);
         if (!BatchRunning())
             Finish(options);
     });
+}
+
+void ScheduleHeadlessResume(const Options& options, std::shared_ptr<StoredList> list) {
+    rt::PostToMessageLoop([options, list] {
+        SetBatchEndedHook([options] { rt::PostToMessageLoop([options] { Finish(options); }); });
+        SetPreviousList(std::move(list->rows), list->listId);
+        RestorePreviousList();
+        StartBatch(UnansweredRows(Rows()));
+        if (!BatchRunning())
+            Finish(options);
+    });
+}
+
+int PrintStoredTrace(const Options& options) {
+    ToolHistory history;
+    if (std::string trouble = history.open(options.history); !trouble.empty())
+        std::fprintf(stderr, "parcelq: %s\n", trouble.c_str());
+    const std::vector<TraceEntry> entries = history.trace(rt::Utf8ToGbk(*options.traceNumber));
+    std::string gbk;
+    for (const TraceEntry& entry : entries) {
+        AppendEscaped(gbk, entry.time);
+        gbk += '\t';
+        AppendEscaped(gbk, entry.description);
+        gbk += '\n';
+    }
+    const std::string out = rt::GbkToUtf8(gbk);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
+    return entries.empty() ? 1 : 0;
 }
 
 } // namespace app

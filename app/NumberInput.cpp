@@ -9,6 +9,7 @@
 #include "WindowCaption.h"
 
 #include "runtime/Gates.h"
+#include "runtime/Gbk.h"
 #include "runtime/commands/CoreCalls.h"
 #include "runtime/window/WindowGates.h"
 #include "units/ListViewLibrary.h"
@@ -16,21 +17,25 @@
 namespace app {
 
 std::optional<int64_t> OnPasteNumbers(std::span<const uint64_t>) {
-    if (ExportInProgress())
+    if (ExportInProgress()) {
+        RefuseNumbersDuringExport();
         return std::nullopt;
+    }
     rt::Text clipboard = rt::call::GetClipboardText();
     std::vector<std::string> numbers = PastedNumbers(clipboard.view());
     if (numbers.empty()) {
         SetCaption(ToolTextGbk(ToolText::CaptionNothingToPaste));
         return std::nullopt;
     }
-    ReplaceNumbers(numbers);
+    ReplaceNumbers(numbers, {"粘贴"});
     return std::nullopt;
 }
 
 std::optional<int64_t> OnOpenNumberFiles(std::span<const uint64_t>) {
-    if (ExportInProgress())
+    if (ExportInProgress()) {
+        RefuseNumbersDuringExport();
         return std::nullopt;
+    }
     FileDialogAsk ask;
     ask.filterGbk = ToolTextGbk(ToolText::NumberFileFilter);
     std::optional<std::string> fileName = AskForFile(ask);
@@ -40,6 +45,11 @@ std::optional<int64_t> OnOpenNumberFiles(std::span<const uint64_t>) {
     return std::nullopt;
 }
 
-void ShowEmptyListHint() { units::call::SetEmptyHint(ids::ListRef(), ToolTextGbk(ToolText::EmptyListHint)); }
+void ShowEmptyListHint() {
+    std::string hint = ToolTextGbk(ToolText::EmptyListHint);
+    if (HasPreviousList())
+        hint += rt::Utf8ToGbk("\n右键菜单里的【恢复上次的单号】可以找回上次的单号");
+    units::call::SetEmptyHint(ids::ListRef(), hint.c_str());
+}
 
 } // namespace app

@@ -12,7 +12,7 @@ namespace {
 
 constexpr LimitSetting kLimitSettings[] = {
     {"parallel", "同时查询数", "--parallel", 1, 16, 4, &QueryLimits::parallel},
-    {"rate", "每秒请求上限", "--rate", 0, 1000, 10, &QueryLimits::ratePerSecond},
+    {"rate", "每秒请求上限", "--rate", 0, 1000, 0, &QueryLimits::ratePerSecond},
     {"retries", "重试次数", "--retries", 0, 10, 2, &QueryLimits::retries},
 };
 

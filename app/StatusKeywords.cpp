@@ -170,8 +170,6 @@ bool ClassifiedFromText(RowStatus status) {
 
 } // namespace
 
-std::span<const StatusKeyword> BuiltInStatusKeywords() { return kBuiltIn; }
-
 StatusKeywords::StatusKeywords() {
     for (const StatusKeyword& row : kBuiltIn)
         add(row.status, row.keyword);

@@ -17,7 +17,6 @@
 #include "RowStatus.h"
 
 #include <array>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,9 +27,6 @@ struct StatusKeyword {
     RowStatus status;
     std::string_view keyword; // UTF-8
 };
-
-// The built-in rows.
-std::span<const StatusKeyword> BuiltInStatusKeywords();
 
 class StatusKeywords {
 public:

@@ -1,11 +1,11 @@
 #include "readers/XlsxReader.h"
 
+#include "runtime/files/ZipHandles.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
 #include <QXmlStreamReader>
-
-#include <zip.h>
 
 #include <algorithm>
 #include <memory>
@@ -18,14 +18,8 @@ namespace {
 constexpr const char* kBroken = "表格文件已损坏";
 constexpr const char* kTooLarge = "表格文件太大";
 
-struct ZipDiscard {
-    void operator()(zip_t* zip) const { zip_discard(zip); }
-};
-struct ZipFileClose {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
-};
-using ZipArchive = std::unique_ptr<zip_t, ZipDiscard>;
-using ZipEntry = std::unique_ptr<zip_file_t, ZipFileClose>;
+using rt::ZipArchive;
+using rt::ZipEntry;
 
 // A part of the package read as it is unpacked, never held whole: a sheet that unpacks to
 // hundreds of megabytes costs the reader only its buffer. More than kMaxXlsxPartBytes

@@ -43,8 +43,11 @@ void HeadlessFixture::StoreSettings(const std::string& lines) {
 testing_support::ProgramOutcome HeadlessFixture::Run(const std::vector<std::string>& arguments,
                                                      const std::string& service, testing_support::ProgramRun run,
                                                      const std::vector<std::pair<std::string, std::string>>& extra) {
-    std::vector<std::pair<std::string, std::string>> environment = {{"QT_QPA_PLATFORM", "offscreen"},
-                                                                    {"XDG_CONFIG_HOME", config_.string()}};
+    std::vector<std::pair<std::string, std::string>> environment = {
+        {"QT_QPA_PLATFORM", "offscreen"},
+        {"XDG_CONFIG_HOME", config_.string()},
+        {"XDG_DATA_HOME", (folder_.parent_path() / "data").string()},
+        {"PARCELQ_NOW", testing_support::kStandInNow}};
     if (service.empty())
         run.unset.push_back("PARCEL_SERVICE");
     else

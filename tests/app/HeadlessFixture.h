@@ -1,7 +1,7 @@
 #pragma once
 
 // What the tests of the headless mode share: a folder of their own for the files they
-// write, a configuration folder of their own beside it (no rate ceiling to wait for unless
+// write, a configuration and a data folder (the history's) of their own beside it (no rate ceiling to wait for unless
 // a test stores other settings), and runs of the real program.
 
 #include "support/ProgramRun.h"

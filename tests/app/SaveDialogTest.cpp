@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 
 namespace app_testing {
@@ -46,10 +47,17 @@ protected:
     void SetUp() override {
         ToolFixture::SetUp();
         config_ = folder_ + "/config";
+        if (const char* usual = std::getenv("XDG_CONFIG_HOME"))
+            usualConfig_ = usual;
         ::setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
     }
     void TearDown() override {
-        ::unsetenv("XDG_CONFIG_HOME");
+        // The test program's own settings folder again: unset, the later tests would write
+        // the user's own settings.
+        if (usualConfig_)
+            ::setenv("XDG_CONFIG_HOME", usualConfig_->c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
         ToolFixture::TearDown();
     }
 
@@ -91,6 +99,7 @@ protected:
     }
 
     std::string config_;
+    std::optional<std::string> usualConfig_;
 };
 
 TEST_F(SaveDialog, SpeaksChineseAndOffersBothFormatsWithAProposedName) {

@@ -4,10 +4,10 @@
 #include "WorkbookReader.h"
 
 #include "office/engine/Application.h"
-#include "office/engine/AtomicFile.h"
 #include "office/engine/Range.h"
 #include "office/engine/Workbook.h"
 #include "office/engine/Worksheet.h"
+#include "runtime/files/AtomicFile.h"
 #include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -157,8 +157,8 @@ TEST_P(AtomicSave, ASymlinkIsFollowedAndATargetThatIsNoFileIsNeverReplaced) {
         EXPECT_FALSE(refused) << target;
         EXPECT_NE(refused.message().find("not a regular file"), std::string::npos) << refused.message();
         int error = 0;
-        EXPECT_FALSE(AtomicFile::Create(target.string(), &error));
-        EXPECT_EQ(error, kNotRegularFile);
+        EXPECT_FALSE(rt::AtomicFile::Create(target.string(), &error));
+        EXPECT_EQ(error, rt::kNotRegularFile);
     }
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     EXPECT_TRUE(std::filesystem::is_directory(folder));
@@ -195,10 +195,10 @@ TEST_P(AtomicSave, TemporariesOfASaveInProgressGoWhenASignalEndsTheProcess) {
     WriteFile(target, "older file");
     auto child = testing_support::RunInChild([&] {
         std::signal(SIGTERM, [](int signal) {
-            RemoveLiveTemporaries();
+            rt::RemoveLiveTemporaries();
             ::_exit(128 + signal);
         });
-        auto created = AtomicFile::Create(target.string());
+        auto created = rt::AtomicFile::Create(target.string());
         if (!created)
             std::_Exit(99);
         (void)created->write("partial", 7);

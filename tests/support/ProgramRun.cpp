@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <poll.h>
 #include <pthread.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -117,6 +119,17 @@ private:
     std::thread watcher_;
 };
 
+// A pseudo-terminal that passes bytes unchanged: {master, slave}, both closed on exec.
+bool OpenRawTerminal(int fds[2]) {
+    termios raw{};
+    ::cfmakeraw(&raw);
+    if (::openpty(&fds[0], &fds[1], nullptr, &raw, nullptr) != 0)
+        return false;
+    for (int i = 0; i < 2; ++i)
+        ::fcntl(fds[i], F_SETFD, FD_CLOEXEC);
+    return true;
+}
+
 } // namespace
 
 ProgramOutcome RunProgram(const std::string& path, const std::vector<std::string>& arguments,
@@ -124,7 +137,7 @@ ProgramOutcome RunProgram(const std::string& path, const std::vector<std::string
     int out[2], err[2], in[2];
     if (::pipe2(out, O_CLOEXEC) != 0)
         return {};
-    if (::pipe2(err, O_CLOEXEC) != 0) {
+    if (run.stderrTerminal ? !OpenRawTerminal(err) : ::pipe2(err, O_CLOEXEC) != 0) {
         ::close(out[0]);
         ::close(out[1]);
         return {};

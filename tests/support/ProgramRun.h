@@ -2,7 +2,7 @@
 
 // Runs a program as a separate process with more control than RunProgram of
 // ChildProcess.h: bytes for its standard input, variables removed from its
-// environment, a hook once it runs (to signal it), a timeout, and what ended it and
+// environment, a terminal as its standard error, a hook once it runs (to signal it), a timeout, and what ended it and
 // its peak memory.
 
 #include "ChildProcess.h"
@@ -25,6 +25,7 @@ struct ProgramRun {
     // Resident memory rather than an address-space limit: a sanitizer build reserves
     // terabytes of addresses that it never touches.
     long memoryCapKb = 0;
+    bool stderrTerminal = false; // standard error is a pseudo-terminal (raw, bytes as written), not a pipe
 };
 
 struct ProgramOutcome : ProgramResult {

@@ -1,4 +1,4 @@
-#include "AtomicFile.h"
+#include "runtime/files/AtomicFile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace office::engine {
+namespace rt {
 namespace {
 
 constexpr int kNameAttempts = 16;
@@ -73,13 +73,14 @@ std::string RandomSuffix() {
     return suffix;
 }
 
-} // namespace
-
+// The system's text for an errno value.
 std::string ErrorText(int error) {
     char buffer[256];
     // The GNU strerror_r answers a pointer that may or may not be the buffer.
     return strerror_r(error, buffer, sizeof buffer);
 }
+
+} // namespace
 
 void RemoveLiveTemporaries() {
     for (auto& slot : g_liveTemporaries) {
@@ -229,4 +230,4 @@ Status AtomicFile::commit() {
     return Status::Ok();
 }
 
-} // namespace office::engine
+} // namespace rt

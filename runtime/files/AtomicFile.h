@@ -12,14 +12,14 @@
 // committed is removed with its folder, by the destructor or, when the process is ended by
 // a signal, by RemoveLiveTemporaries.
 
-#include "office/engine/Status.h"
+#include "runtime/files/Status.h"
 
 #include <sys/types.h>
 
 #include <cstddef>
 #include <string>
 
-namespace office::engine {
+namespace rt {
 
 class AtomicFile {
 public:
@@ -64,7 +64,4 @@ inline constexpr int kNotRegularFile = -1;
 // handler of a signal that ends the process.
 void RemoveLiveTemporaries();
 
-// The system's text for an errno value.
-std::string ErrorText(int error);
-
-} // namespace office::engine
+} // namespace rt
