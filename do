@@ -4,13 +4,19 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 
-PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libcurl4-openssl-dev libicu-dev libxlsxwriter-dev zlib1g-dev
-    libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-    python3 python3-openpyxl python3-xlrd python3-xlwt libzip-dev libfreexl-dev qt6-translations-l10n
-    librsvg2-bin desktop-file-utils appstream dpkg-dev clang-format)
+# What building and running the tool needs (librsvg2-bin renders the icons at configure
+# time, the SQLite driver serves the history), and what only the tests, the checks and the
+# package add to it.
+PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libcurl4-openssl-dev libicu-dev
+    libxlsxwriter-dev zlib1g-dev libcpp-httplib-dev libzip-dev libfreexl-dev qt6-translations-l10n librsvg2-bin)
 FONT_PACKAGES=(fonts-wqy-microhei fonts-arphic-uming)
+TEST_PACKAGES=(libgtest-dev libgmock-dev clang libclang-rt-14-dev python3 python3-openpyxl python3-xlrd python3-xlwt
+    desktop-file-utils appstream dpkg-dev clang-format ccache dbus)
+# The keyboard and focus tests run on a private X display with a window manager.
+DESKTOP_TEST_PACKAGES=(xvfb xauth openbox xdotool x11-utils)
 # The history tests run against a PostgreSQL server of their own too.
 DATABASE_TEST_PACKAGES=(postgresql libqt6sql6-psql)
+PACKAGE_PACKAGES=(dpkg-dev)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -29,10 +35,28 @@ ensure_packages() {
     fi
 }
 
-# The optimised build in build/: everything, or only the targets given.
+# The compiler cache, when installed: ccache's folder is outside the checkout (under
+# ~/.cache unless CCACHE_DIR says otherwise), so fresh clones and worktrees share it.
+# Sets CACHE_OPTIONS, the cmake options that use it (asked after the packages are in).
+use_compiler_cache() {
+    CACHE_OPTIONS=()
+    if command -v ccache >/dev/null 2>&1; then
+        export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
+        CACHE_OPTIONS=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
+}
+
+# The optimised build in build/ (extra cmake options first, then --): everything, or only
+# the targets given. The benchmarks are part of everything.
 build_release() {
-    ensure_packages "${PACKAGES[@]}"
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPARCEL_TESTS=OFF
+    local options=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        options+=("$1")
+        shift
+    done
+    if [ $# -gt 0 ]; then shift; fi
+    use_compiler_cache
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPARCEL_TESTS=OFF "${CACHE_OPTIONS[@]}" "${options[@]}"
     if [ $# -gt 0 ]; then
         cmake --build build --target "$@"
     else
@@ -55,12 +79,17 @@ check_format() {
     source_files | xargs -0 clang-format --dry-run --Werror
 }
 
+# The tests with sanitizers in build-test/, then what ships: the optimised build with the
+# benchmarks in build/ (built, not run). Warnings are errors in both.
 build_tests() {
-    ensure_packages "${PACKAGES[@]}" "${FONT_PACKAGES[@]}"
+    ensure_packages "${PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}" \
+        "${DATABASE_TEST_PACKAGES[@]}"
     check_format
+    use_compiler_cache
     cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPARCEL_SANITIZE=ON -DPARCEL_TESTS=ON \
-        -DPARCEL_BENCH=OFF -DPARCEL_WERROR=ON
+        -DPARCEL_BENCH=OFF -DPARCEL_WERROR=ON "${CACHE_OPTIONS[@]}"
     cmake --build build-test
+    build_release -DPARCEL_BENCH=ON -DPARCEL_WERROR=ON
 }
 
 # A throwaway PostgreSQL cluster for the history tests, on a free loopback port, stopped
@@ -125,8 +154,8 @@ start_service() {
 
 case "${1:-}" in
 run)
-    ensure_packages "${FONT_PACKAGES[@]}"
-    build_release parcelq-run
+    ensure_packages "${PACKAGES[@]}" "${FONT_PACKAGES[@]}"
+    build_release -- parcelq-run
     shift
     if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${1:-}" != "--batch" ]; then
         echo "No display available. Use the headless mode: build/bin/parcelq --batch FILE (see --help)." >&2
@@ -136,10 +165,10 @@ run)
     "$ROOT/build/bin/parcelq" "$@"
     ;;
 build)
+    ensure_packages "${PACKAGES[@]}"
     build_release
     ;;
 test)
-    ensure_packages "${DATABASE_TEST_PACKAGES[@]}"
     build_tests
     start_test_database
     ctest --test-dir build-test --output-on-failure -j2 --timeout 600
@@ -149,6 +178,7 @@ format)
     source_files | xargs -0 clang-format -i
     ;;
 package)
+    ensure_packages "${PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
     build_release
     # CPack runs dpkg-shlibdeps on the installed program and modules for the dependencies.
     (cd build && cpack -G DEB)

@@ -1,5 +1,7 @@
 #include "BatchQuery.h"
 
+#include "AutoRefresh.h"
+#include "BatchProgress.h"
 #include "CompletionCaption.h"
 #include "DllCommands.h"
 #include "ExportCommands.h"
@@ -7,6 +9,7 @@
 #include "NumberInput.h"
 #include "NumberQuery.h"
 #include "NumberSources.h"
+#include "ProgressTicker.h"
 #include "QueryScheduler.h"
 #include "QuerySettings.h"
 #include "RequestPacer.h"
@@ -14,6 +17,7 @@
 #include "RowList.h"
 #include "RowTable.h"
 #include "ServicePushback.h"
+#include "ToolHistory.h"
 #include "ToolTexts.h"
 #include "Triage.h"
 #include "WindowCaption.h"
@@ -26,6 +30,7 @@
 #include "runtime/window/WindowGates.h"
 #include "units/DragDropLibrary.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -51,23 +56,30 @@ struct BatchRun {
     std::shared_ptr<const ListNumbers> numbers;
     std::vector<int32_t> rows; // the list rows the batch asks about, in order
     std::string serviceAddress;
-    std::atomic<bool> stopped{false}; // written on the main thread; read by the workers
+    std::optional<BatchProgress> progress; // main thread only
+    std::atomic<bool> stopped{false};      // written on the main thread; read by the workers
     RequestPacer pacer;
     RequestWatch requests;
     QueryScheduler scheduler;
     HANDLE thread = nullptr;
 };
 
-// What the tool owns: the rows, the worker handle and the running batch.
+// What the tool owns: the rows, the list before them, the history, the worker handle and
+// the running batch.
 struct ToolState {
     RowTable rows;
+    RowTable previous; // the list the last load replaced, or at a start the history's last one
+    int64_t previousListId = 0;
+    ToolHistory history;
     int32_t lastUnanswered = 0; // of the last batch that ended without a stop
     HANDLE worker = nullptr;
     std::shared_ptr<BatchRun> running;
     // Workers whose routine has not returned yet, stopped ones included.
     std::atomic<int32_t> liveWorkers{0};
     std::function<void()> batchEnded;
+    std::function<void(const std::string&)> progressShown;
     std::optional<QueryLimits> limitsOverride; // the headless command line's
+    std::vector<FileIdentity> loadedFiles;     // every file numbers were loaded from
 };
 
 ToolState& Tool() {
@@ -119,15 +131,29 @@ void PostCompany(const std::shared_ptr<BatchRun>& run, int32_t row, std::string 
     });
 }
 
+// Main thread: shows how far the batch has got in the caption and to the progress hook,
+// when an update is due or `always`.
+void ShowProgress(BatchRun& run, bool always) {
+    const int32_t tick = rt::call::TickCount();
+    if (!run.progress->TakeUpdate(tick) && !always)
+        return;
+    SetCaption(ProgressCaption(*run.progress, tick));
+    if (Tool().progressShown)
+        Tool().progressShown(ProgressLine(*run.progress, tick));
+}
+
 // Writes a number's answer into its row on the main thread without waiting, unless the
 // batch was stopped by then.
 void PostAnswer(const std::shared_ptr<BatchRun>& run, int32_t row, NumberAnswer answer) {
     // An empty line keeps its cells: it was never asked about.
     if (answer.status == RowStatus::EmptyNumber)
         answer.writesTrace = false;
-    rt::PostToMainThread([run, row, answer = RowAnswer(std::move(answer))] {
-        if (!run->stopped)
-            WriteRowAnswer(row, answer);
+    const bool failed = answer.status == RowStatus::Failed;
+    rt::PostToMainThread([run, row, failed, answer = RowAnswer(std::move(answer))] {
+        if (run->stopped)
+            return;
+        WriteRowAnswer(row, answer);
+        run->progress->NumberEnded(failed);
     });
 }
 
@@ -176,26 +202,43 @@ DWORD BatchRoutine(void* parameter) {
     ChangeUnits(run, [] { SetStartDisabled(true); });
 
     const auto count = static_cast<int32_t>(run.rows.size());
-    run.scheduler.Run(run.rows.size(), [&](size_t index, int32_t, bool final) {
-        // The scheduler's other workers watch their requests with the batch's watch too.
-        ScopedRequestWatch workerWatch(&run.requests);
-        if (StopRequested(run))
-            return AttemptResult{};
-        return QueryRow(*owned, index, final);
-    });
+    {
+        // Its last post is queued before the completion below, so it never follows it.
+        ProgressTicker ticker(std::chrono::milliseconds(BatchProgress::kUpdateIntervalMs), [shared = *owned] {
+            rt::PostToMainThread([shared] {
+                if (!shared->stopped)
+                    ShowProgress(*shared, false);
+            });
+        });
+        run.scheduler.Run(run.rows.size(), [&](size_t index, int32_t, bool final) {
+            // The scheduler's other workers watch their requests with the batch's watch too.
+            ScopedRequestWatch workerWatch(&run.requests);
+            if (StopRequested(run))
+                return AttemptResult{};
+            return QueryRow(*owned, index, final);
+        });
+    }
 
     int32_t endTick = rt::call::TickCount();
     rt::RunOnMainThread([&] {
         ToolState& tool = Tool();
         if (!run.stopped) {
+            ShowProgress(run, true);
+            if (tool.progressShown)
+                tool.progressShown("");
             tool.lastUnanswered = tool.rows.count(RowStatus::Failed);
-            SetCaption(CompletionCaption(count, startTick, endTick, tool.lastUnanswered));
+            std::string caption = CompletionCaption(count, startTick, endTick, tool.lastUnanswered);
+            // A history that stopped working during the batch says so once.
+            if (auto trouble = tool.history.takeTrouble())
+                caption += "  " + rt::Utf8ToGbk(*trouble);
+            SetCaption(caption);
             SetStartDisabled(false);
             if (tool.batchEnded)
                 tool.batchEnded();
         }
         if (tool.running.get() == &run)
             tool.running.reset();
+        NoteBatchEndedForRefresh();
         if (tool.worker == run.thread)
             tool.worker = nullptr;
         rt::CloseThreadHandle(run.thread);
@@ -210,49 +253,118 @@ DWORD BatchRoutine(void* parameter) {
 
 void InitialiseNumbers() {
     Tool().rows.replace({});
+    Tool().previous.replace({});
+    Tool().previousListId = 0;
     rt::RegisterExitRoutine(ReleaseRows);
 }
 
 bool LoadNumbers(const std::vector<std::string>& pathsGbk) {
-    if (ExportInProgress())
+    if (ExportInProgress()) {
+        RefuseNumbersDuringExport();
         return false;
+    }
     FilesRead load = ReadNumberFiles(pathsGbk);
     if (!load.refusal.empty()) {
         SetCaption(load.refusal);
         return false;
     }
-    ReplaceNumberLines(load.numbers);
+    std::vector<std::string> sources;
+    for (const std::string& path : pathsGbk)
+        sources.push_back(rt::PathToSystem(path));
+    ReplaceNumberLines(load.numbers, sources);
+    std::vector<FileIdentity>& loaded = Tool().loadedFiles;
+    for (const FileIdentity& file : load.sources)
+        if (std::find(loaded.begin(), loaded.end(), file) == loaded.end())
+            loaded.push_back(file);
     if (load.numbers.inexactCount > 0)
         SetCaption(rt::Utf8ToGbk(InexactLinesText(load.numbers.inexactCount)));
     return true;
 }
 
+std::span<const FileIdentity> LoadedFiles() { return Tool().loadedFiles; }
+
 std::string InexactLinesText(int32_t count) { return std::to_string(count) + " 行单号无法原样读取，已列出但不查询"; }
 
-void ReplaceNumbers(const std::vector<std::string>& numbersGbk) {
+void ReplaceNumbers(const std::vector<std::string>& numbersGbk, const std::vector<std::string>& sourcesUtf8) {
     NumberLines lines;
     lines.lines.reserve(numbersGbk.size());
     for (const std::string& number : numbersGbk)
         lines.lines.push_back({number, true});
-    ReplaceNumberLines(lines);
+    ReplaceNumberLines(lines, sourcesUtf8);
 }
 
-void ReplaceNumberLines(const NumberLines& lines) {
+namespace {
+
+// A batch over the rows that are about to go is stopped, as Stop does.
+void StopForNewRows(ToolState& tool) {
+    if (!tool.running)
+        return;
+    EndBatch(tool);
+    SetCaption(ToolTextGbk(ToolText::CaptionStopped));
+    SetStartDisabled(false);
+}
+
+// What the caption said about an earlier list or batch is over; a service address the
+// tool cannot use is said again, since it is why Start stays refused.
+void AnnounceNewRows(bool stopped) {
+    std::string error;
+    if (!ConfiguredServiceAddress(&error))
+        SetCaption(rt::Utf8ToGbk(error));
+    else if (!stopped)
+        SetCaption(rt::Utf8ToGbk(LoadedNumbersText(Tool().rows.size())));
+}
+
+} // namespace
+
+void ReplaceNumberLines(const NumberLines& lines, const std::vector<std::string>& sourcesUtf8) {
     if (ExportInProgress())
         return;
     ToolState& tool = Tool();
-    if (tool.running) {
-        EndBatch(tool);
-        SetCaption(ToolTextGbk(ToolText::CaptionStopped));
-        SetStartDisabled(false);
+    const bool stopped = tool.running != nullptr;
+    StopForNewRows(tool);
+    // The list that goes stays restorable; an empty one leaves the one before restorable.
+    if (!tool.rows.empty()) {
+        std::swap(tool.rows, tool.previous);
+        tool.previousListId = tool.history.listId();
     }
     tool.rows.replace(lines);
+    tool.history.recordList(sourcesUtf8, tool.rows);
     FillList(tool.rows);
+    ShowEmptyListHint();
+    AnnounceNewRows(stopped);
 }
+
+std::string LoadedNumbersText(int32_t count) { return "已载入 " + std::to_string(count) + " 个单号"; }
+
+bool HasPreviousList() { return !Tool().previous.empty(); }
+
+void SetPreviousList(RowTable rows, int64_t listId) {
+    Tool().previous = std::move(rows);
+    Tool().previousListId = listId;
+}
+
+bool RestorePreviousList() {
+    ToolState& tool = Tool();
+    if (tool.previous.empty() || ExportInProgress())
+        return false;
+    StopForNewRows(tool);
+    const int64_t listId = tool.history.listId();
+    std::swap(tool.rows, tool.previous);
+    // Answers from now on belong to the restored list's record.
+    tool.history.useList(tool.previousListId);
+    tool.previousListId = listId;
+    FillList(tool.rows);
+    ShowEmptyListHint();
+    return true;
+}
+
+ToolHistory& History() { return Tool().history; }
 
 bool BatchRunning() { return Tool().running != nullptr; }
 
 void SetBatchEndedHook(std::function<void()> ended) { Tool().batchEnded = std::move(ended); }
+
+void SetBatchProgressHook(std::function<void(const std::string&)> shown) { Tool().progressShown = std::move(shown); }
 
 void OverrideQueryLimits(const QueryLimits& limits) { Tool().limitsOverride = limits; }
 
@@ -270,8 +382,10 @@ void WriteRowCompany(int32_t row, std::string_view companyGbk) {
 }
 
 void WriteRowAnswer(int32_t row, const RowAnswer& answer) {
-    Tool().rows.setAnswer(row, answer);
-    ShowAnswer(Tool().rows, row, answer.writesTrace);
+    ToolState& tool = Tool();
+    tool.rows.setAnswer(row, answer);
+    ShowAnswer(tool.rows, row, answer.writesTrace);
+    tool.history.recordAnswer(tool.rows, row);
 }
 
 int32_t UnansweredCount() { return Tool().lastUnanswered; }
@@ -288,8 +402,11 @@ std::optional<int64_t> OnFilesDropped(std::span<const uint64_t> args) {
 }
 
 std::optional<int64_t> OnWindowLoaded(std::span<const uint64_t>) {
-    ResetAttentionFilter();
+    ResetStatusFilter();
+    StartAutoRefresh();
     units::call::RegisterWindow(ids::DragDropObjectRef(), rt::GetUnitWindowHandle(ids::ListRef()));
+    // The trace column gives up the width a scroll bar takes, so 快递公司 stays in sight.
+    units::call::SetFillColumn(ids::ListRef(), ids::Column::Trace);
     // A bad service address is said at once, not after the first Start.
     std::string error;
     if (!ConfiguredServiceAddress(&error)) {
@@ -322,6 +439,7 @@ bool StartBatch(const std::vector<int32_t>& rows) {
     for (int32_t row : rows)
         if (row >= 0 && row < tool.rows.size())
             run->rows.push_back(row);
+    run->progress.emplace(static_cast<int32_t>(run->rows.size()), rt::call::TickCount());
 
     DWORD threadId = 0;
     tool.running = run;
@@ -355,6 +473,7 @@ std::optional<int64_t> OnStopClicked(std::span<const uint64_t>) {
 }
 
 std::optional<int64_t> OnWindowDestroyed(std::span<const uint64_t>) {
+    StopAutoRefresh();
     EndBatch(Tool());
     return std::nullopt;
 }

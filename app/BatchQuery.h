@@ -22,11 +22,12 @@
 #include <vector>
 
 #include "NumberFile.h"
+#include "RowTable.h"
 
 namespace app {
 
-class RowTable;
 struct RowAnswer;
+class ToolHistory;
 
 // --- Event handlers (bound by the window template) -------------------------------------
 
@@ -48,13 +49,28 @@ void InitialiseNumbers();
 // lines that cannot be held exactly are listed, not sent, and counted in the caption.
 // Answers whether the numbers were loaded.
 bool LoadNumbers(const std::vector<std::string>& pathsGbk);
-// Replaces the numbers and the list's rows (GBK texts, each held exactly).
-void ReplaceNumbers(const std::vector<std::string>& numbersGbk);
-// The one way the list is replaced: a running batch is stopped first; each line becomes
-// a row, and only the sendable ones are queried by the next batch.
-void ReplaceNumberLines(const NumberLines& lines);
+// Every file numbers were loaded from since the start: no export may replace one of them.
+std::span<const FileIdentity> LoadedFiles();
+// Replaces the numbers and the list's rows (GBK texts, each held exactly); the sources say
+// where they came from, for the history.
+void ReplaceNumbers(const std::vector<std::string>& numbersGbk, const std::vector<std::string>& sourcesUtf8 = {});
+// The one way the list is replaced by new numbers: a running batch is stopped first; each
+// line becomes a row, and only the sendable ones are queried by the next batch. The list is
+// recorded in the history, and the one it replaces (unless empty) becomes the previous list.
+void ReplaceNumberLines(const NumberLines& lines, const std::vector<std::string>& sourcesUtf8 = {});
+// Whether there is a previous list to restore.
+bool HasPreviousList();
+// Start-up: the previous list is the history's last one (its record's id, for its answers).
+void SetPreviousList(RowTable rows, int64_t listId);
+// Main thread: the tool's history (closed when there is none).
+ToolHistory& History();
+// 恢复上次的单号: the previous list comes back as it was (a running batch is stopped), and
+// the list it replaces becomes the previous one. False when there is none.
+bool RestorePreviousList();
 // The caption's and standard error's text for `count` inexact lines (UTF-8).
 std::string InexactLinesText(int32_t count);
+// The caption after a new list is loaded (UTF-8).
+std::string LoadedNumbersText(int32_t count);
 // True while a started batch has not ended or been stopped.
 bool BatchRunning();
 // Starts a batch over the given rows of the list (0-based, in that order); the others stay
@@ -65,6 +81,10 @@ bool StartBatch(const std::vector<int32_t>& rows);
 // written its completion caption (an empty function removes it). It must not end the
 // program itself: the worker is still waiting for that call to return.
 void SetBatchEndedHook(std::function<void()> ended);
+// Main thread: `shown` runs each time a batch's progress is shown (at most four times a
+// second, and once more when it ends) with the terminal's progress line (UTF-8), then
+// with an empty line when the batch has ended without a stop.
+void SetBatchProgressHook(std::function<void(const std::string&)> shown);
 // Batches started from now on use these limits instead of the stored settings.
 void OverrideQueryLimits(const QueryLimits& limits);
 // The handle of the most recently started worker while it runs (null otherwise).

@@ -4,7 +4,7 @@
 
 namespace app {
 
-std::string CompletionCaption(int32_t count, int32_t startTick, int32_t endTick, int32_t failed) {
+std::string CompletionCaption(int32_t count, int32_t startTick, int32_t endTick, int32_t failed, int32_t changed) {
     // The tick count is a 32-bit millisecond counter; a modular difference stays right
     // across its wrap-around.
     uint32_t elapsedMs = static_cast<uint32_t>(endTick) - static_cast<uint32_t>(startTick);
@@ -16,6 +16,8 @@ std::string CompletionCaption(int32_t count, int32_t startTick, int32_t endTick,
         caption += std::to_string(seconds) + "s";
     if (failed > 0)
         caption += rt::Gbk(" 失败【") + std::to_string(failed) + rt::Gbk("】");
+    if (changed > 0)
+        caption += rt::Gbk(" 更新【") + std::to_string(changed) + rt::Gbk("】");
     return caption;
 }
 

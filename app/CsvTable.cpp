@@ -25,17 +25,23 @@ readers::CellTable ParseCsv(std::string_view text, bool tabFirst) {
     std::string field;
     bool quoted = false;
     auto endField = [&] {
-        readers::PutCell(table, row, column, std::move(field));
+        readers::PutCell(table, row, column, field);
         field.clear();
         ++column;
     };
-    for (size_t i = 0; i < text.size(); ++i) {
+    // A field is gathered only a little past the longest text a cell keeps: the table
+    // marks a longer one as not kept whatever its length.
+    auto add = [&](char c) {
+        if (field.size() <= readers::kMaxKeptCellBytes)
+            field += c;
+    };
+    for (size_t i = 0; i < text.size() && table.problem().empty(); ++i) {
         const char c = text[i];
         if (quoted) {
             if (c != '"')
-                field += c;
+                add(c);
             else if (i + 1 < text.size() && text[i + 1] == '"')
-                field += text[++i];
+                add(text[++i]);
             else
                 quoted = false;
         } else if (c == '"') {
@@ -49,7 +55,7 @@ readers::CellTable ParseCsv(std::string_view text, bool tabFirst) {
             ++row;
             column = 0;
         } else {
-            field += c;
+            add(c);
         }
     }
     if (!field.empty())

@@ -9,10 +9,10 @@
 #include "RowList.h"
 #include "RowTable.h"
 #include "ToolTexts.h"
+#include "TraceView.h"
 #include "WindowCaption.h"
 
 #include "office/ExcelLibrary.h"
-#include "office/ExcelWorkbooks.h"
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/Settings.h"
@@ -21,8 +21,10 @@
 #include "units/ListViewLibrary.h"
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -34,12 +36,17 @@ constexpr std::string_view kExportFolderKey = "export/folder";
 
 using Property = office::ExcelWorkbooksProperty;
 
-bool g_exporting = false;
+// The spreadsheet export in progress, and whether numbers were refused meanwhile.
+struct ExportState {
+    bool exporting = false;
+    bool refusedNumbers = false;
+};
+ExportState g_export;
 
 class ExportScope {
 public:
-    ExportScope() { g_exporting = true; }
-    ~ExportScope() { g_exporting = false; }
+    ExportScope() { g_export = {true, false}; }
+    ~ExportScope() { g_export = {}; }
     ExportScope(const ExportScope&) = delete;
     ExportScope& operator=(const ExportScope&) = delete;
 };
@@ -85,10 +92,44 @@ void WriteCell(const std::string& address, const std::string& textGbk, const rt:
     office::call::AutoFitColumns(workbooks);
 }
 
+// The second sheet, 轨迹明细, when any trace of the list's numbers is known: a title row,
+// then a row per trace entry of each number (each number and entry once), newest first.
+// False when the window went away meanwhile.
+bool WriteTraceSheet(const RowTable& table, const rt::Triplet& workbooks) {
+    std::set<std::string> numbersDone;
+    std::vector<std::pair<std::string, TraceEntry>> lines;
+    for (int32_t row = 0; row < table.size(); ++row) {
+        if (!numbersDone.emplace(table.number(row)).second)
+            continue;
+        for (TraceEntry& entry : KnownTrace(table, row))
+            lines.emplace_back(std::string(table.number(row)), std::move(entry));
+    }
+    if (lines.empty() || !office::call::AddSheet(workbooks))
+        return true;
+    SetWorkbookText(Property::SheetName, rt::Gbk("轨迹明细"));
+    const char* titles[] = {"单号", "时间", "描述"};
+    for (int32_t column = 0; column < 3; ++column)
+        WriteCell(std::string(1, static_cast<char>('a' + column)) + "1", rt::Utf8ToGbk(titles[column]), workbooks);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!ProcessEventsAndCheck())
+            return false;
+        const std::string at = std::to_string(i + 2);
+        WriteCell("a" + at, lines[i].first, workbooks);
+        WriteCell("b" + at, lines[i].second.time, workbooks);
+        WriteCell("c" + at, lines[i].second.description, workbooks);
+    }
+    return true;
+}
+
 // The export into an already chosen file (GBK name): a new workbook, the list's titles
 // and cells written while the window stays, the save, and the release of workbook and
 // application. Answers the save's failure reason (GBK), or the empty text.
 std::string WriteWorkbook(const std::string& fileNameGbk) {
+    if (NamesOneOf(rt::PathToSystem(fileNameGbk), LoadedFiles()))
+        return rt::Gbk(kLoadedFileRefusal);
+    // A sheet takes no row past its last: the export is refused whole rather than cut short.
+    if (std::string refusal = SheetLimitRefusal(rt::PathToSystem(fileNameGbk), Rows().size()); !refusal.empty())
+        return rt::Utf8ToGbk(refusal);
     const auto app = office::call::ExcelAppRef(ids::kWindow, ids::kExcelApp);
     const auto workbooks = office::call::ExcelWorkbooksRef(ids::kWindow, ids::kExcelWorkbooks);
     const auto list = ids::ListRef();
@@ -122,6 +163,8 @@ std::string WriteWorkbook(const std::string& fileNameGbk) {
         }
     }
 
+    if (!WriteTraceSheet(table, workbooks))
+        return rt::Gbk("窗口已关闭");
     office::call::SaveSheetAs(workbooks, fileNameGbk.c_str());
     std::string failure = office::LastSaveError(workbooks);
     office::call::ReleaseWorkbook(workbooks);
@@ -156,17 +199,34 @@ void RememberFolder(const std::string& fileNameGbk) {
 
 } // namespace
 
-bool ExportInProgress() { return g_exporting; }
+bool ExportInProgress() { return g_export.exporting; }
+
+void RefuseNumbersDuringExport() {
+    g_export.refusedNumbers = true;
+    SetCaption(rt::Gbk("正在导出表格，这次的单号没有载入：请在导出完成后再拖入、粘贴或打开"));
+}
+
+std::string SheetLimitRefusal(const std::string& fileNameUtf8, int64_t rows) {
+    std::string extension = std::filesystem::path(fileNameUtf8).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool xls = extension == ".xls";
+    const int64_t sheetRows = xls ? 65'536 : 1'048'576;
+    if (rows + 1 <= sheetRows)
+        return {};
+    return "共 " + std::to_string(rows) + " 行，加上标题行超过 " + (xls ? ".xls" : ".xlsx") + " 工作表的上限（" +
+           std::to_string(sheetRows) + " 行），未导出";
+}
 
 std::string ExportSpreadsheet(const std::string& pathUtf8) {
-    if (g_exporting)
+    if (g_export.exporting)
         return rt::Gbk("另一个导出正在进行");
     ExportScope scope;
     return WriteWorkbook(rt::PathFromSystem(pathUtf8));
 }
 
 std::optional<int64_t> OnExportExcel(std::span<const uint64_t>) {
-    if (g_exporting)
+    if (g_export.exporting)
         return std::nullopt;
     ExportScope scope;
 
@@ -181,11 +241,17 @@ std::optional<int64_t> OnExportExcel(std::span<const uint64_t>) {
         return std::nullopt;
     RememberFolder(*fileName);
 
+    const std::string note = HardLinkNote(rt::PathToSystem(*fileName));
     std::string failure = WriteWorkbook(*fileName);
     if (!rt::IsWindowLoaded(ids::kWindow))
         return std::nullopt;
-    SetCaption(failure.empty() ? std::string(ToolTextGbk(ToolText::CaptionExcelExported))
-                               : ToolTextGbk(ToolText::CaptionExcelExportFailed) + failure);
+    std::string caption = failure.empty() ? ToolTextGbk(ToolText::CaptionExcelExported) +
+                                                (note.empty() ? "" : rt::Utf8ToGbk("（" + note + "）"))
+                                          : ToolTextGbk(ToolText::CaptionExcelExportFailed) + failure;
+    // The export's own caption would hide that numbers were refused while it ran.
+    if (g_export.refusedNumbers)
+        caption += rt::Gbk("  导出期间拖入或粘贴的单号没有载入，请重新操作");
+    SetCaption(caption);
     return std::nullopt;
 }
 

@@ -4,7 +4,6 @@
 
 #include "runtime/Gates.h"
 #include "runtime/window/WindowGates.h"
-#include "units/CommonDialog.h"
 #include "units/CommonDialogData.h"
 #include "units/CoreLibrary.h"
 
@@ -41,7 +40,7 @@ std::optional<std::string> AskForFile(const FileDialogAsk& ask) {
     SetText(Dialog::FileName, ask.fileNameGbk.c_str());
 
     const rt::Triplet dialog = rt::Triplet::Unit(ids::kWindow, ids::kCommonDialog, units::kTypeCommonDialog);
-    if (!rt::CallCoreCommand(units::ShowCommonDialog, 1, &dialog).asBool())
+    if (!units::call::ShowCommonDialog(dialog))
         return std::nullopt;
     rt::Text fileName = rt::Text::Adopt(reinterpret_cast<char*>(static_cast<uintptr_t>(
         rt::GetUnitProperty(ids::kWindow, ids::kCommonDialog, PropertyOf(Dialog::FileName), -1))));

@@ -2,8 +2,11 @@
 
 #include "BatchQuery.h"
 #include "ExportCommands.h"
+#include "HelpLink.h"
+#include "ListMemory.h"
 #include "NumberInput.h"
 #include "SettingsCommand.h"
+#include "TraceView.h"
 #include "Triage.h"
 #include "WindowLayout.h"
 
@@ -29,9 +32,24 @@ constexpr std::array<rt::EventHandler, static_cast<size_t>(Handler::Count)> kHan
     OnPasteNumbers,       // PasteNumbers
     OnOpenNumberFiles,    // OpenNumberFiles
     OnRequeryFailed,      // RequeryFailed
-    OnAttentionOnly,      // AttentionOnly
     OnSettingsChosen,     // Settings
     OnWindowSized,        // WindowSized
+    OnShowTrace,          // ShowTrace
+    OnRestoreLast,        // RestoreLast
+    OnResumeBatch,        // Resume
+    OnListKeyDown,        // ListKeys
+    OnHelpNotOpened,      // HelpNotOpened
+    OnFilterChosen<0>,    // FilterFirst: 全部
+    OnFilterChosen<1>,    // 已签收
+    OnFilterChosen<2>,    // 派送中
+    OnFilterChosen<3>,    // 运输中
+    OnFilterChosen<4>,    // 已揽收
+    OnFilterChosen<5>,    // 异常
+    OnFilterChosen<6>,    // 停滞
+    OnFilterChosen<7>,    // 无记录
+    OnFilterChosen<8>,    // 查询失败
+    OnFilterChosen<9>,    // 空单号
+    OnFilterChosen<10>,   // 需要处理的
 };
 
 } // namespace

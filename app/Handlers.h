@@ -3,6 +3,8 @@
 // The tool's event handlers as the program's table of handler entries: the window
 // template binds events to positions in this table.
 
+#include "StatusFilter.h"
+
 #include "runtime/ProgramDescription.h"
 
 #include <cstdint>
@@ -27,13 +29,21 @@ enum class Handler : int32_t {
     PasteNumbers,
     OpenNumberFiles,
     RequeryFailed,
-    AttentionOnly,
     Settings,
     WindowSized,
-    Count
+    ShowTrace,
+    RestoreLast,
+    Resume,
+    ListKeys,
+    HelpNotOpened,
+    // One per choice of the 筛选 submenu, in FilterChoices() order.
+    FilterFirst,
+    Count = FilterFirst + kFilterChoiceCount
 };
 
 constexpr int32_t HandlerOffset(Handler h) { return static_cast<int32_t>(h); }
+// The handler of the 筛选 choice at `index` in FilterChoices().
+constexpr int32_t FilterHandlerOffset(int32_t index) { return HandlerOffset(Handler::FilterFirst) + index; }
 
 std::span<const rt::EventHandler> HandlerTable();
 

@@ -1,24 +1,34 @@
 #include "Headless.h"
 
+#include "AutoRefresh.h"
 #include "BatchQuery.h"
+#include "CommandLinePath.h"
 #include "ExportCommands.h"
+#include "ListMemory.h"
 #include "MainWindowIds.h"
 #include "NumberSources.h"
 #include "Program.h"
+#include "QuerySettings.h"
+#include "RecordFolder.h"
 #include "RowList.h"
 #include "RowTable.h"
 #include "ServiceAddress.h"
+#include "ToolHistory.h"
+#include "ToolTexts.h"
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
+#include "runtime/UserFolders.h"
 #include "runtime/window/WindowGates.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 namespace app {
@@ -77,39 +87,68 @@ void PrintResults() {
     std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
+// Where the record file goes without --txt: where the window's export puts it.
+std::string DefaultRecordPath() {
+    std::error_code ec;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ChooseRecordLocation(ec ? std::string(".") : program.parent_path().string(),
+                                rt::GbkToUtf8(ToolTextGbk(ToolText::RecordFileName)), rt::UserDocumentsFolder)
+        .pathUtf8;
+}
+
+// One export through `write` (which answers its failure in GBK, empty on success); false
+// with the reason on standard error when it failed.
+bool RunExport(const std::string& path, const std::function<std::string(const std::string&)>& write) {
+    const std::string note = HardLinkNote(path);
+    std::string failure = write(path);
+    if (!failure.empty()) {
+        std::fprintf(stderr, "parcelq: cannot write %s: %s\n", path.c_str(), rt::GbkToUtf8(failure).c_str());
+        return false;
+    }
+    if (!note.empty())
+        std::fprintf(stderr, "parcelq: %s: %s\n", path.c_str(), note.c_str());
+    return true;
+}
+
 // The exports asked for; false (with the reason on standard error) when one failed.
 bool RunExports(const Options& options) {
     bool ok = true;
-    if (!Rows().empty()) {
-        const std::string path = options.textPath.empty() ? RecordFilePath() : options.textPath;
-        std::string failure = ExportTextRecords(path);
-        if (!failure.empty()) {
-            std::fprintf(stderr, "parcelq: cannot write %s: %s\n", path.c_str(), rt::GbkToUtf8(failure).c_str());
-            ok = false;
-        }
-    }
-    if (!options.spreadsheetPath.empty()) {
-        std::string failure = ExportSpreadsheet(options.spreadsheetPath);
-        if (!failure.empty()) {
-            std::fprintf(stderr, "parcelq: cannot write %s: %s\n", options.spreadsheetPath.c_str(),
-                         rt::GbkToUtf8(failure).c_str());
-            ok = false;
-        }
-    }
+    if (!Rows().empty())
+        ok = RunExport(options.textPath, ExportTextRecords) && ok;
+    if (!options.spreadsheetPath.empty())
+        ok = RunExport(options.spreadsheetPath, ExportSpreadsheet) && ok;
     return ok;
 }
 
-// 0 when every number got an answer and every export was written, else 1 (the reasons on
+// Rewrites the one progress line of a terminal in place; an empty line clears it.
+void ShowTerminalProgress(const std::string& line) {
+    if (line.empty())
+        std::fputs("\r\x1b[K", stderr);
+    else
+        std::fprintf(stderr, "\r%s\x1b[K", line.c_str());
+    std::fflush(stderr);
+}
+
+// 0 when every number got an answer, every export was written and the rows were printed, else 1 (the reasons on
 // standard error).
 void Finish(const Options& options) {
     WaitForWorkers(std::chrono::seconds(10));
     bool exported = RunExports(options);
     PrintResults();
-    std::fflush(stdout);
+    // A full disk or a closed file behind standard output loses the rows: that is a failure.
+    errno = 0;
+    const bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (!printed)
+        std::fprintf(stderr, "parcelq: 无法写出结果到标准输出：%s\n", std::strerror(errno ? errno : EIO));
     int32_t unanswered = UnansweredCount();
     if (unanswered > 0)
         std::fprintf(stderr, "parcelq: %d 个单号没有查到结果\n", unanswered);
-    rt::ExitProgram(exported && unanswered == 0 ? 0 : 1);
+    // What the batch recorded is committed before the process ends.
+    History().flush();
+    if (auto trouble = History().takeTrouble())
+        std::fprintf(stderr, "parcelq: %s\n", trouble->c_str());
+    History().close();
+    rt::ExitProgram(exported && printed && unanswered == 0 ? 0 : 1);
 }
 
 } // namespace
@@ -120,13 +159,18 @@ std::shared_ptr<const NumberLines> PrepareHeadless(Options& options, std::string
         return nullptr;
     };
     std::string error;
-    if (!ServiceAddressFromEnvironment(&error))
+    if (!ConfiguredServiceAddress(&error))
         return refuse(error);
     // The runtime makes the program directory current: paths given relative to the
     // caller's directory are fixed first.
-    for (std::string* path : {&options.textPath, &options.spreadsheetPath})
-        if (!path->empty())
-            *path = std::filesystem::absolute(*path).lexically_normal().string();
+    for (std::string* path : {&options.textPath, &options.spreadsheetPath}) {
+        if (path->empty())
+            continue;
+        auto absolute = AbsoluteCommandLinePath(*path, &error);
+        if (!absolute)
+            return refuse(error);
+        *path = *absolute;
+    }
     if (!options.textPath.empty() && options.textPath == options.spreadsheetPath)
         return refuse("--txt 与 --xlsx 不能是同一个文件：" + options.textPath);
     std::error_code ec;
@@ -138,32 +182,82 @@ std::shared_ptr<const NumberLines> PrepareHeadless(Options& options, std::string
             return refuse(*path + " 已存在且不是普通文件，不会被替换");
     }
 
+    // A continued list comes from the history, not from files.
+    if (options.resume)
+        return std::make_shared<NumberLines>();
     // Each file is read once, before anything is written; "-" is standard input, read as a pipe.
     std::vector<std::string> files;
-    for (const std::string& file : options.batchFiles)
-        files.push_back(
-            rt::PathFromSystem(file == "-" ? std::string("/dev/stdin") : std::filesystem::absolute(file).string()));
+    for (const std::string& file : options.batchFiles) {
+        auto absolute = file == "-" ? std::optional<std::string>("/dev/stdin") : AbsoluteCommandLinePath(file, &error);
+        if (!absolute)
+            return refuse(error);
+        files.push_back(rt::PathFromSystem(*absolute));
+    }
     FilesRead load = ReadNumberFiles(files);
     if (!load.refusal.empty())
         return refuse(rt::GbkToUtf8(load.refusal));
     auto lines = std::make_shared<NumberLines>(std::move(load.numbers));
     if (lines->lines.empty() && !options.textPath.empty())
         return refuse("没有单号，--txt 没有可写的记录");
+
+    // No output may replace a file the numbers came from, whatever name it is given by.
+    if (options.textPath.empty())
+        options.textPath = DefaultRecordPath();
+    for (const std::string* path : {&options.textPath, &options.spreadsheetPath})
+        if (!path->empty() && NamesOneOf(*path, load.sources))
+            return refuse(*path + " 是读入单号的文件，不会用导出覆盖它");
     return lines;
 }
 
 void ScheduleHeadlessBatch(const Options& options, std::shared_ptr<const NumberLines> numbers) {
     rt::PostToMessageLoop([options, numbers] {
+        // A script's run asks once: no refresh on a timer.
+        StopAutoRefresh();
         // The end is taken from the batch itself; Finish runs from the loop, after the
         // worker's last call has returned.
         SetBatchEndedHook([options] { rt::PostToMessageLoop([options] { Finish(options); }); });
-        ReplaceNumberLines(*numbers);
+        // A progress line only for a person watching: a file or a pipe gets nothing extra.
+        if (::isatty(STDERR_FILENO))
+            SetBatchProgressHook(ShowTerminalProgress);
+        std::vector<std::string> sources;
+        for (const std::string& file : options.batchFiles)
+            sources.push_back(file == "-" ? file : std::filesystem::absolute(file).string());
+        ReplaceNumberLines(*numbers, sources);
         if (numbers->inexactCount > 0)
             std::fprintf(stderr, "parcelq: %s\n", InexactLinesText(numbers->inexactCount).c_str());
         rt::PressUnit(ids::kWindow, ids::kStartButton);
         if (!BatchRunning())
             Finish(options);
     });
+}
+
+void ScheduleHeadlessResume(const Options& options, std::shared_ptr<StoredList> list) {
+    rt::PostToMessageLoop([options, list] {
+        SetBatchEndedHook([options] { rt::PostToMessageLoop([options] { Finish(options); }); });
+        SetPreviousList(std::move(list->rows), list->listId);
+        RestorePreviousList();
+        StartBatch(UnansweredRows(Rows()));
+        if (!BatchRunning())
+            Finish(options);
+    });
+}
+
+int PrintStoredTrace(const Options& options) {
+    ToolHistory history;
+    if (std::string trouble = history.open(options.history); !trouble.empty())
+        std::fprintf(stderr, "parcelq: %s\n", trouble.c_str());
+    const std::vector<TraceEntry> entries = history.trace(rt::Utf8ToGbk(*options.traceNumber));
+    std::string gbk;
+    for (const TraceEntry& entry : entries) {
+        AppendEscaped(gbk, entry.time);
+        gbk += '\t';
+        AppendEscaped(gbk, entry.description);
+        gbk += '\n';
+    }
+    const std::string out = rt::GbkToUtf8(gbk);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
+    return entries.empty() ? 1 : 0;
 }
 
 } // namespace app

@@ -13,6 +13,7 @@
 namespace app {
 
 struct Options;
+struct StoredList;
 
 // Everything that can refuse a headless run, before anything is written: the service
 // setting, the output paths (made absolute here) and the numbers file, which is read
@@ -21,5 +22,12 @@ std::shared_ptr<const NumberLines> PrepareHeadless(Options& options, std::string
 // Queues the headless run over the prepared lines on the message loop; it ends the
 // program when done.
 void ScheduleHeadlessBatch(const Options& options, std::shared_ptr<const NumberLines> numbers);
+// Queues the continuation of a list read back from the history: its rows as stored, then
+// a batch over the rows without an answer; it ends the program as the batch run does.
+void ScheduleHeadlessResume(const Options& options, std::shared_ptr<StoredList> list);
+// --trace NUMBER: prints the number's stored entries, one per line, "time<TAB>description"
+// newest first; answers the exit code (0 when it printed entries, 1 when none are stored).
+// Needs the application object (Qt SQL), not the runtime.
+int PrintStoredTrace(const Options& options);
 
 } // namespace app

@@ -23,12 +23,17 @@ constexpr uint32_t kMenuCopyTrace = 0x26011F89;
 constexpr uint32_t kMenuCopyCompany = 0x26011F8A;
 constexpr uint32_t kMenuCopyNumberTrace = 0x26011F77;
 constexpr uint32_t kMenuCopyAll = 0x26011F84;
+constexpr uint32_t kMenuShowTrace = 0x26011F90;
 constexpr uint32_t kMenuNumbersInSeparator = 0x26012001;
 constexpr uint32_t kMenuPasteNumbers = 0x26012002;
 constexpr uint32_t kMenuOpenNumberFiles = 0x26012003;
+constexpr uint32_t kMenuRestoreLast = 0x26012004;
 constexpr uint32_t kMenuTriageSeparator = 0x26013D01;
 constexpr uint32_t kMenuRequeryFailed = 0x26013D02;
-constexpr uint32_t kMenuAttentionOnly = 0x26013D03;
+constexpr uint32_t kMenuResume = 0x26013D06;
+// 筛选 and its choices (kMenuFilterFirst + the choice's index in FilterChoices()).
+constexpr uint32_t kMenuFilter = 0x26013D04;
+constexpr uint32_t kMenuFilterFirst = 0x26013D10;
 constexpr uint32_t kMenuSettingsSeparator = 0x26014001;
 constexpr uint32_t kMenuSettings = 0x26014002;
 constexpr uint32_t kHyperLink = 0x16011F67;
@@ -44,6 +49,7 @@ constexpr int32_t kPropertyHeight = 3;
 constexpr int32_t kPropertyDisabled = 6;
 constexpr int32_t kPropertyTitle = 8;
 // Menu item properties.
+constexpr int32_t kMenuPropertyCaption = 0;
 constexpr int32_t kMenuPropertyChecked = 1;
 constexpr int32_t kMenuPropertyDisabled = 2;
 // The list view's CurrentSelection.

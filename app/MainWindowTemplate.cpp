@@ -2,6 +2,7 @@
 
 #include "Handlers.h"
 #include "MainWindowIds.h"
+#include "StatusFilter.h"
 #include "UrlEscape.h"
 #include "WindowLayout.h"
 
@@ -14,13 +15,15 @@
 #include "units/ButtonData.h"
 #include "units/CoreLibrary.h"
 #include "units/DragDropLibrary.h"
-#include "units/DragDropObject.h"
+#include "units/DragDropObjectData.h"
 #include "units/HyperLinkerData.h"
 #include "units/ListViewLibrary.h"
 #include "units/ListViewProperties.h"
 #include "units/ListViewRecords.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 
 namespace app {
@@ -167,6 +170,29 @@ std::string HelpAddress(const std::string& programDirectoryUtf8) {
     return address + "/help.html";
 }
 
+namespace {
+
+// The items under 筛选, one per choice, right after it; their captions get the counts when
+// the popup opens.
+void AddFilterChoices(std::vector<TemplateRecord>& records) {
+    auto filter =
+        std::find_if(records.begin(), records.end(), [](const TemplateRecord& r) { return r.id == ids::kMenuFilter; });
+    std::vector<TemplateRecord> items;
+    std::span<const FilterChoice> choices = FilterChoices();
+    const StatusCounts none{};
+    for (size_t i = 0; i < choices.size(); ++i) {
+        const auto index = static_cast<int32_t>(i);
+        const std::string caption = FilterCaption(choices[i], none);
+        const std::string name = "筛选_" + caption.substr(0, caption.rfind(' '));
+        items.push_back(MenuItem(ids::kMenuFilterFirst + static_cast<uint32_t>(index), name.c_str(), 2,
+                                 index == 0 ? rt::kMenuItemChecked : 0, caption.c_str(), FilterHandlerOffset(index)));
+    }
+    records.insert(filter == records.end() ? filter : filter + 1, std::make_move_iterator(items.begin()),
+                   std::make_move_iterator(items.end()));
+}
+
+} // namespace
+
 std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirectoryUtf8) {
     constexpr uint32_t kVisible = rt::kUnitVisible;
     constexpr uint32_t kVisibleTab = rt::kUnitVisible | rt::kUnitTabStop;
@@ -182,9 +208,6 @@ std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirecto
         Record(ids::kCommonDialog, Unit(units::kTypeCommonDialog, "通用对话框1", {688, 304, 26, 26}, kVisible)),
         Record(ids::kExcelApp, Unit(office::kTypeExcelApp, "Excel程序1", {728, 264, 26, 26}, kVisible)),
         Record(ids::kExcelWorkbooks, Unit(office::kTypeExcelWorkbooks, "Excel工作簿1", {640, 264, 26, 26}, kVisible)),
-        Record(ids::kExportTextButton,
-               Unit(units::kTypeButton, "按钮1_导出txt", {464, 3, 142, 32}, kVisibleTab,
-                    ButtonBlock("导出查询记录（txt）"), {Bind(units::kButtonClickedEvent, Handler::ExportText)})),
         MenuItem(ids::kMenuParcel, "快递", 0, rt::kMenuItemHidden, "快递", kNone),
         MenuItem(ids::kMenuCopyNumber, "复制快递单号", 1, 0, "复制快递单号", HandlerOffset(Handler::CopyNumber)),
         MenuItem(ids::kMenuCopyTrace, "复制快递信息", 1, 0, "复制快递信息", HandlerOffset(Handler::CopyTrace)),
@@ -193,33 +216,43 @@ std::vector<std::byte> BuildMainWindowTemplate(const std::string& programDirecto
                  HandlerOffset(Handler::CopyNumberAndTrace)),
         MenuItem(ids::kMenuCopyAll, "复制单号信息和公司", 1, 0, "复制单号 信息 和 公司",
                  HandlerOffset(Handler::CopyAll)),
+        MenuItem(ids::kMenuShowTrace, "查看完整轨迹", 1, 0, "查看完整轨迹…", HandlerOffset(Handler::ShowTrace)),
         MenuItem(ids::kMenuNumbersInSeparator, "分隔线_单号", 1, 0, "-", kNone),
         MenuItem(ids::kMenuPasteNumbers, "粘贴单号", 1, 0, "粘贴单号", HandlerOffset(Handler::PasteNumbers),
                  Shortcut("Ctrl+V")),
         MenuItem(ids::kMenuOpenNumberFiles, "打开单号文件", 1, 0, "打开单号文件…",
                  HandlerOffset(Handler::OpenNumberFiles), Shortcut("Ctrl+O")),
+        MenuItem(ids::kMenuRestoreLast, "恢复上次的单号", 1, 0, "恢复上次的单号", HandlerOffset(Handler::RestoreLast)),
         MenuItem(ids::kMenuTriageSeparator, "分隔条_处理", 1, 0, "-", kNone),
         MenuItem(ids::kMenuRequeryFailed, "重新查询失败的单号", 1, 0, "重新查询失败的单号",
                  HandlerOffset(Handler::RequeryFailed)),
-        MenuItem(ids::kMenuAttentionOnly, "只显示需要处理的", 1, 0, "只显示需要处理的",
-                 HandlerOffset(Handler::AttentionOnly)),
+        MenuItem(ids::kMenuResume, "继续未完成的查询", 1, 0, "继续未完成的查询", HandlerOffset(Handler::Resume)),
+        MenuItem(ids::kMenuFilter, "筛选", 1, 0, "筛选", kNone),
         MenuItem(ids::kMenuSettingsSeparator, "设置分隔条", 1, 0, "-", kNone),
         MenuItem(ids::kMenuSettings, "设置", 1, 0, "设置…", HandlerOffset(Handler::Settings)),
-        Record(ids::kHyperLink, Unit(units::kTypeHyperLinker, "超级链接框1", {621, 11, 135, 15}, kVisible,
-                                     HyperLinkBlock(programDirectoryUtf8))),
+        Record(ids::kHyperLink,
+               Unit(units::kTypeHyperLinker, "超级链接框1", {621, 11, 135, 15}, kVisible,
+                    HyperLinkBlock(programDirectoryUtf8), {Bind(units::kLinkNotOpenedEvent, Handler::HelpNotOpened)})),
         Record(ids::kDragDropObject, Unit(units::kTypeDragDropObject, "拖放对象1", {688, 256, 26, 26}, kVisible,
                                           DropBlock(), {Bind(kFilesDropped, Handler::FilesDropped)})),
+        // The buttons in reading order, left to right, then the list: Tab visits units in
+        // record order.
+        Record(ids::kStartButton, Unit(units::kTypeButton, "按钮1_开始", {6, 3, 142, 32}, kVisibleTab,
+                                       ButtonBlock("开始查询"), {Bind(units::kButtonClickedEvent, Handler::Start)})),
+        Record(ids::kStopButton, Unit(units::kTypeButton, "按钮1_停止", {158, 3, 142, 32}, kVisibleTab,
+                                      ButtonBlock("停止查询"), {Bind(units::kButtonClickedEvent, Handler::Stop)})),
         Record(ids::kExportExcelButton,
                Unit(units::kTypeButton, "按钮1_导出EX", {311, 3, 142, 32}, kVisibleTab,
                     ButtonBlock("导出查询记录（excel）"), {Bind(units::kButtonClickedEvent, Handler::ExportExcel)})),
-        Record(ids::kStopButton, Unit(units::kTypeButton, "按钮1_停止", {158, 3, 142, 32}, kVisibleTab,
-                                      ButtonBlock("停止查询"), {Bind(units::kButtonClickedEvent, Handler::Stop)})),
-        Record(ids::kStartButton, Unit(units::kTypeButton, "按钮1_开始", {6, 3, 142, 32}, kVisibleTab,
-                                       ButtonBlock("开始查询"), {Bind(units::kButtonClickedEvent, Handler::Start)})),
+        Record(ids::kExportTextButton,
+               Unit(units::kTypeButton, "按钮1_导出txt", {464, 3, 142, 32}, kVisibleTab,
+                    ButtonBlock("导出查询记录（txt）"), {Bind(units::kButtonClickedEvent, Handler::ExportText)})),
         Record(ids::kList, Unit(units::kTypeListView, "超级列表框1", {0, kListTop, 768, 384}, kVisibleTab, ListBlock(),
                                 {Bind(rt::common_event::kLeftDoubleClick, Handler::ShowMenu),
-                                 Bind(rt::common_event::kRightDown, Handler::ShowMenu)})),
+                                 Bind(rt::common_event::kRightDown, Handler::ShowMenu),
+                                 Bind(rt::common_event::kKeyDown, Handler::ListKeys)})),
     };
+    AddFilterChoices(window.records);
 
     rt::WindowTemplate model;
     model.windows.push_back(std::move(window));

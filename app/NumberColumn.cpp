@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <map>
 #include <optional>
 
 namespace app {
@@ -41,16 +42,17 @@ std::string Normalised(std::string_view cell) {
     return out;
 }
 
-std::string_view CellAt(const readers::CellRow& row, size_t column) {
-    return column < row.size() ? TrimBlanks(row[column]) : std::string_view();
+std::string_view CellAt(const readers::CellTable& table, size_t row, size_t column) {
+    return TrimBlanks(table.at(row, column));
 }
 
-size_t ColumnCount(const readers::CellTable& table) {
-    size_t columns = 0;
-    for (const readers::CellRow& row : table.rows)
-        columns = std::max(columns, row.size());
-    return columns;
-}
+// Per column, below the title row: the cells that hold something and those that look like
+// tracking numbers (a title above them does not count). One pass over the cells, so a
+// sheet that spans many columns costs no more than the cells it holds.
+struct ColumnCounts {
+    size_t filled = 0;
+    size_t numbers = 0;
+};
 
 // A mainland mobile number: 11 digits, 1 then 3 to 9. Sheets of parcels often list the
 // addressee's phone beside the tracking number, and no courier's numbers look like that.
@@ -63,18 +65,21 @@ bool CountsAsTrackingNumber(std::string_view cell) {
     return LooksLikeTrackingNumber(cell) && !LooksLikeMobileNumber(cell);
 }
 
-// How many of the column's cells look like tracking numbers, when they are more than half
-// of the cells that hold something (a title above them does not count); else 0.
-size_t TrackingNumbersIn(const readers::CellTable& table, size_t column, size_t titleRow) {
-    size_t filled = 0, numbers = 0;
-    for (size_t r = titleRow; r < table.rows.size(); ++r) {
-        std::string_view cell = CellAt(table.rows[r], column);
-        if (r == titleRow && !CountsAsTrackingNumber(cell))
-            continue;
-        filled += !cell.empty();
-        numbers += CountsAsTrackingNumber(cell);
-    }
-    return numbers * 2 > filled ? numbers : 0;
+std::map<size_t, ColumnCounts> CountColumns(const readers::CellTable& table, size_t titleRow) {
+    std::map<size_t, ColumnCounts> counts;
+    for (size_t r = titleRow; r < table.rowCount(); ++r)
+        for (const readers::Cell& cell : table.row(r)) {
+            const bool notKept = cell.length == readers::Cell::kNotKept;
+            std::string_view text = TrimBlanks(table.text(cell));
+            const bool number = CountsAsTrackingNumber(text);
+            if (r == titleRow && !number)
+                continue;
+            if (!text.empty() || notKept) {
+                counts[cell.column].filled += 1;
+                counts[cell.column].numbers += number;
+            }
+        }
+    return counts;
 }
 
 struct Choice {
@@ -83,25 +88,35 @@ struct Choice {
 };
 
 std::optional<Choice> ChooseColumn(const readers::CellTable& table, size_t titleRow) {
-    const size_t columns = ColumnCount(table);
-    const readers::CellRow& titles = table.rows[titleRow];
-    for (size_t c = 0; c < titles.size(); ++c)
-        if (IsNumberColumnTitle(titles[c]))
-            return Choice{c, true};
+    for (const readers::Cell& cell : table.row(titleRow))
+        if (IsNumberColumnTitle(table.text(cell)))
+            return Choice{cell.column, true};
+    // The column that holds the most tracking numbers, when they are most of its cells.
     std::optional<Choice> best;
     size_t most = 0;
-    for (size_t c = 0; c < columns; ++c)
-        if (size_t numbers = TrackingNumbersIn(table, c, titleRow); numbers > most) {
-            most = numbers;
-            best = Choice{c, false};
+    for (const auto& [column, count] : CountColumns(table, titleRow))
+        if (count.numbers > most && count.numbers * 2 > count.filled) {
+            most = count.numbers;
+            best = Choice{column, false};
         }
     if (best)
         return best;
-    for (size_t c = 0; c < columns; ++c)
-        for (const readers::CellRow& row : table.rows)
-            if (!CellAt(row, c).empty())
-                return Choice{c, false};
+    // Else the first column that holds anything, the title row included.
+    std::optional<size_t> first;
+    for (size_t r = titleRow; r < table.rowCount(); ++r)
+        for (const readers::Cell& cell : table.row(r))
+            if (!TrimBlanks(table.text(cell)).empty() || cell.length == readers::Cell::kNotKept)
+                first = std::min(first.value_or(cell.column), static_cast<size_t>(cell.column));
+    if (first)
+        return Choice{*first, false};
     return std::nullopt;
+}
+
+bool HoldsSomething(const readers::CellTable& table, size_t row) {
+    for (const readers::Cell& cell : table.row(row))
+        if (cell.length == readers::Cell::kNotKept || !TrimBlanks(table.text(cell)).empty())
+            return true;
+    return false;
 }
 
 std::string_view FirstFilledLine(std::string_view text) {
@@ -137,30 +152,40 @@ bool IsNumberColumnTitle(std::string_view cellUtf8) {
     return std::find(kTitles.begin(), kTitles.end(), name) != kTitles.end();
 }
 
-std::vector<std::string> NumberColumnCells(const readers::CellTable& table) {
-    auto titleRow = std::find_if(table.rows.begin(), table.rows.end(), [](const readers::CellRow& row) {
-        return std::any_of(row.begin(), row.end(), [](const std::string& cell) { return !TrimBlanks(cell).empty(); });
-    });
-    if (titleRow == table.rows.end())
+std::vector<std::string> NumberColumnCells(const readers::CellTable& table, std::string* refusal) {
+    size_t titleRow = 0;
+    while (titleRow < table.rowCount() && !HoldsSomething(table, titleRow))
+        ++titleRow;
+    if (titleRow == table.rowCount())
         return {};
-    auto choice = ChooseColumn(table, static_cast<size_t>(titleRow - table.rows.begin()));
+    auto choice = ChooseColumn(table, titleRow);
     if (!choice)
         return {};
     // A column found by its cells still has a title when its top cell holds no digit.
-    auto first = titleRow;
-    std::string_view top = CellAt(*titleRow, choice->column);
+    size_t first = titleRow;
+    std::string_view top = CellAt(table, titleRow, choice->column);
     if (choice->titled || std::none_of(top.begin(), top.end(), [](char c) { return c >= '0' && c <= '9'; }))
         ++first;
     std::vector<std::string> numbers;
-    for (auto row = first; row != table.rows.end(); ++row)
-        if (std::string_view cell = CellAt(*row, choice->column); !cell.empty())
-            numbers.emplace_back(cell);
+    for (size_t row = first; row < table.rowCount(); ++row) {
+        const readers::Cell* cell = table.find(row, choice->column);
+        if (!cell)
+            continue;
+        if (cell->length == readers::Cell::kNotKept) {
+            if (refusal)
+                *refusal = "第 " + std::to_string(row + 1) + " 行的单号超过 " +
+                           std::to_string(readers::kMaxKeptCellBytes) + " 字节，不是单号";
+            return {};
+        }
+        if (std::string_view text = TrimBlanks(table.text(*cell)); !text.empty())
+            numbers.emplace_back(text);
+    }
     return numbers;
 }
 
-NumberLines NumbersOfTable(const readers::CellTable& table) {
+NumberLines NumbersOfTable(const readers::CellTable& table, std::string* refusal) {
     NumberLines lines;
-    std::vector<std::string> cells = NumberColumnCells(table);
+    std::vector<std::string> cells = NumberColumnCells(table, refusal);
     lines.lines.reserve(cells.size());
     for (const std::string& cell : cells) {
         lines.lines.push_back(NumberLineFromUtf8(cell));
@@ -169,8 +194,8 @@ NumberLines NumbersOfTable(const readers::CellTable& table) {
     return lines;
 }
 
-NumberLines NumbersOfTableText(std::string_view utf8, TableText kind) {
-    return NumbersOfTable(ParseCsv(utf8, kind == TableText::Copied));
+NumberLines NumbersOfTableText(std::string_view utf8, TableText kind, std::string* refusal) {
+    return NumbersOfTable(ParseCsv(utf8, kind == TableText::Copied), refusal);
 }
 
 bool LooksTableShaped(std::string_view utf8) {

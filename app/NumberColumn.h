@@ -29,16 +29,18 @@ std::string_view TrimBlanks(std::string_view text);
 bool IsNumberColumnTitle(std::string_view cellUtf8);
 
 // The numbers of the table, top to bottom, trimmed; empty cells and the title are left out.
-std::vector<std::string> NumberColumnCells(const readers::CellTable& table);
+// A cell of the column too long to be kept refuses them all: nothing, and `refusal` (UTF-8)
+// names its row.
+std::vector<std::string> NumberColumnCells(const readers::CellTable& table, std::string* refusal = nullptr);
 // The same numbers as lines (GBK), each exact only when GBK carries it as it is.
-NumberLines NumbersOfTable(const readers::CellTable& table);
+NumberLines NumbersOfTable(const readers::CellTable& table, std::string* refusal = nullptr);
 
 // How the cells of a table-shaped text are separated: a .csv file by commas unless its
 // first line holds none (then tabs, then semicolons); pasted and piped text by tabs when
 // it holds one (cells copied from a spreadsheet), else the same as a .csv.
 enum class TableText { CsvFile, Copied };
 // The numbers of a table-shaped text (UTF-8) by the rule above.
-NumberLines NumbersOfTableText(std::string_view utf8, TableText kind);
+NumberLines NumbersOfTableText(std::string_view utf8, TableText kind, std::string* refusal = nullptr);
 // Whether piped text is a table rather than one number per line: its first line that holds
 // anything has a tab or a comma, or names a number column.
 bool LooksTableShaped(std::string_view utf8);

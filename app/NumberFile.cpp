@@ -3,6 +3,9 @@
 #include "runtime/Gbk.h"
 #include "runtime/UnmarkedText.h"
 
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +71,20 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
     return lines;
 }
 
+// How many lines SplitLines finds, without splitting them.
+size_t LineCount(std::string_view bytes) {
+    size_t lines = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\n' && bytes[i] != '\r')
+            continue;
+        ++lines;
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+    }
+    const char last = bytes.empty() ? '\n' : bytes.back();
+    return lines + (last != '\n' && last != '\r' ? 1 : 0);
+}
+
 bool IsPlainAscii(std::string_view line) {
     return std::all_of(line.begin(), line.end(),
                        [](char c) { return c != '\0' && static_cast<unsigned char>(c) < 0x80; });
@@ -111,57 +128,38 @@ NumberLine ToNumberLine(std::string_view line, bool utf8) {
 
 // --- UTF-16 --------------------------------------------------------------------------------
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // UTF-16 text (after its byte-order mark) as UTF-8. A lone surrogate or an odd last byte
 // becomes a byte that is not UTF-8 (0xFF), so its line is known to be inexact.
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
-    auto unit = [&](size_t i) -> char16_t {
-        auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
-        return static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
-    };
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < units.size(); ++i) {
+        auto a = static_cast<unsigned char>(bytes[2 * i]), b = static_cast<unsigned char>(bytes[2 * i + 1]);
+        units[i] = static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+    }
     std::string out;
     out.reserve(bytes.size());
-    size_t i = 0;
-    for (; i + 1 < bytes.size(); i += 2) {
-        char16_t u = unit(i);
-        if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
-            char16_t low = unit(i + 2);
-            if (low >= 0xDC00 && low < 0xE000) {
-                AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (low - 0xDC00));
-                i += 2;
-                continue;
-            }
-        }
-        if (u >= 0xD800 && u < 0xE000)
+    const auto length = static_cast<int32_t>(units.size());
+    for (int32_t i = 0; i < length;) {
+        UChar32 c;
+        U16_NEXT(units.data(), i, length, c);
+        if (U_IS_SURROGATE(c)) {
             out += '\xFF';
-        else
-            AppendUtf8(out, u);
+            continue;
+        }
+        char utf8[U8_MAX_LENGTH];
+        int32_t n = 0;
+        U8_APPEND_UNSAFE(utf8, n, c);
+        out.append(utf8, static_cast<size_t>(n));
     }
-    if (i < bytes.size())
+    if (bytes.size() % 2 != 0)
         out += '\xFF';
     return out;
 }
 
 } // namespace
 
-std::optional<std::string> ReadNumberFile(const std::string& path, std::string* reason, bool* stream) {
+std::optional<std::string> ReadNumberFile(const std::string& path, std::string* reason, bool* stream,
+                                          FileIdentity* identity) {
     auto refuse = [&](std::string why) -> std::optional<std::string> {
         if (reason)
             *reason = std::move(why);
@@ -184,6 +182,8 @@ std::optional<std::string> ReadNumberFile(const std::string& path, std::string* 
         return refuse("超过 " + CapText() + "，不是单号文件");
     if (stream)
         *stream = !regular;
+    if (identity)
+        *identity = {info.st_dev, info.st_ino};
 
     std::string content;
     if (regular)
@@ -257,8 +257,17 @@ FileText TextOf(std::string_view bytes) {
 
 } // namespace
 
-NumberLines DecodeNumberFile(std::string_view bytes) {
+std::string TooManyLinesText() { return "超过 " + std::to_string(kMaxNumberLines) + " 行"; }
+
+NumberLines DecodeNumberFile(std::string_view bytes, std::string* refusal) {
     FileText file = TextOf(bytes);
+    // Counted before they are split: a file of line breaks alone would cost far more
+    // split than read.
+    if (LineCount(file.text) > kMaxNumberLines) {
+        if (refusal)
+            *refusal = TooManyLinesText();
+        return {};
+    }
     std::vector<std::string_view> raw = SplitLines(file.text);
     // Without a byte-order mark the file is GBK unless it is plainly UTF-8: a line that
     // reads both ways counts for GBK.

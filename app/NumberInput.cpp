@@ -17,23 +17,27 @@
 namespace app {
 
 std::optional<int64_t> OnPasteNumbers(std::span<const uint64_t>) {
-    if (ExportInProgress())
+    if (ExportInProgress()) {
+        RefuseNumbersDuringExport();
         return std::nullopt;
+    }
     rt::Text clipboard = rt::call::GetClipboardText();
     NumberLines numbers = PastedNumbers(clipboard.view());
     if (numbers.lines.empty()) {
         SetCaption(ToolTextGbk(ToolText::CaptionNothingToPaste));
         return std::nullopt;
     }
-    ReplaceNumberLines(numbers);
+    ReplaceNumberLines(numbers, {"粘贴"});
     if (numbers.inexactCount > 0)
         SetCaption(rt::Utf8ToGbk(InexactLinesText(numbers.inexactCount)));
     return std::nullopt;
 }
 
 std::optional<int64_t> OnOpenNumberFiles(std::span<const uint64_t>) {
-    if (ExportInProgress())
+    if (ExportInProgress()) {
+        RefuseNumbersDuringExport();
         return std::nullopt;
+    }
     FileDialogAsk ask;
     ask.filterGbk = ToolTextGbk(ToolText::NumberFileFilter);
     std::optional<std::string> fileName = AskForFile(ask);
@@ -43,6 +47,11 @@ std::optional<int64_t> OnOpenNumberFiles(std::span<const uint64_t>) {
     return std::nullopt;
 }
 
-void ShowEmptyListHint() { units::call::SetEmptyHint(ids::ListRef(), ToolTextGbk(ToolText::EmptyListHint)); }
+void ShowEmptyListHint() {
+    std::string hint = ToolTextGbk(ToolText::EmptyListHint);
+    if (HasPreviousList())
+        hint += rt::Utf8ToGbk("\n右键菜单里的【恢复上次的单号】可以找回上次的单号");
+    units::call::SetEmptyHint(ids::ListRef(), hint.c_str());
+}
 
 } // namespace app

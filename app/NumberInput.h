@@ -13,7 +13,7 @@ namespace app {
 std::optional<int64_t> OnPasteNumbers(std::span<const uint64_t> args);
 std::optional<int64_t> OnOpenNumberFiles(std::span<const uint64_t> args);
 
-// Window load: the list's hint while it has no rows.
+// The list's hint while it has no rows, which offers the previous list when there is one.
 void ShowEmptyListHint();
 
 } // namespace app

@@ -1,5 +1,6 @@
 #include "NumberQuery.h"
 
+#include "CodePageText.h"
 #include "QueryFailure.h"
 #include "StatusKeywords.h"
 #include "TextBetween.h"
@@ -15,14 +16,44 @@
 namespace app {
 namespace {
 
-rt::Text DecodedReply(const rt::ByteSet& body) {
+// The reply as the service sent it (UTF-8), URL-decoded, up to its first NUL as a
+// conversion would read it.
+std::string DecodedReply(const rt::ByteSet& body) {
     rt::Text text = rt::call::ToText(rt::Triplet::ByteSet(body.get()));
-    return UrlDecode(text, true);
+    rt::Text decoded = UrlDecode(text, false);
+    return std::string(decoded.c_str());
 }
 
-rt::Text Field(const rt::Text& reply, ToolText key) {
-    return TextBetween(reply, ToolTextGbk(key), ToolTextGbk(ToolText::ValueTerminator), 0, false);
+// A marker of the reply with its quote token as the double quote it stands for. What is
+// left of the markers is ASCII, the same bytes in GBK and UTF-8.
+std::string Marker(ToolText id) {
+    const std::string_view text = ToolTextGbk(id);
+    const std::string_view token = kQuoteToken;
+    std::string marker;
+    size_t from = 0;
+    for (size_t at = text.find(token); at != std::string_view::npos; at = text.find(token, from)) {
+        marker.append(text.substr(from, at - from)).push_back('"');
+        from = at + token.size();
+    }
+    return marker.append(text.substr(from));
 }
+
+// The field between two markers of the reply, in GBK. An ASCII byte in UTF-8 is always a
+// character of its own, so a plain byte search finds the markers where a search of the
+// whole reply converted to GBK would, and only the field itself needs converting.
+rt::Text Field(std::string_view replyUtf8, ToolText left, ToolText right) {
+    const std::string leftMarker = Marker(left);
+    size_t from = replyUtf8.find(leftMarker);
+    if (from == std::string_view::npos)
+        return {};
+    from += leftMarker.size();
+    size_t to = replyUtf8.find(Marker(right), from);
+    if (to == std::string_view::npos)
+        return {};
+    return Utf8TextToGbk(std::string(replyUtf8.substr(from, to - from)));
+}
+
+rt::Text Field(std::string_view replyUtf8, ToolText key) { return Field(replyUtf8, key, ToolText::ValueTerminator); }
 
 // The answer of an attempt that ends at `outcome` for the caller to try again.
 NumberAnswer EndedForRetry(const WebPageOutcome& outcome) {
@@ -47,12 +78,31 @@ NumberAnswer FailedRequest(std::string company, const WebPageOutcome& outcome) {
     return answer;
 }
 
+// Every field between the two markers, in order, in GBK: each search starts after the
+// previous field's right marker, as the double-byte search of the converted reply did.
+std::vector<std::string> Fields(std::string_view replyUtf8, ToolText left, ToolText right) {
+    const std::string leftMarker = Marker(left);
+    const std::string rightMarker = Marker(right);
+    std::vector<std::string> fields;
+    for (size_t start = 0;;) {
+        size_t from = replyUtf8.find(leftMarker, start);
+        if (from == std::string_view::npos)
+            break;
+        from += leftMarker.size();
+        size_t to = replyUtf8.find(rightMarker, from);
+        if (to == std::string_view::npos)
+            break;
+        fields.push_back(Utf8TextToGbk(std::string(replyUtf8.substr(from, to - from))).str());
+        start = to + rightMarker.size();
+    }
+    return fields;
+}
+
 // The reply's entries as it lists them, newest first: the n-th time with the n-th
 // description, so that the first entry is the one the trace cell shows.
-std::vector<TraceEntry> TraceEntriesOf(const rt::Text& reply) {
-    const char* terminator = ToolTextGbk(ToolText::ValueTerminator);
-    std::vector<std::string> times = TextsBetween(reply, ToolTextGbk(ToolText::TimeKey), terminator);
-    std::vector<std::string> descriptions = TextsBetween(reply, ToolTextGbk(ToolText::DescriptionKey), terminator);
+std::vector<TraceEntry> TraceEntriesOf(std::string_view replyUtf8) {
+    std::vector<std::string> times = Fields(replyUtf8, ToolText::TimeKey, ToolText::ValueTerminator);
+    std::vector<std::string> descriptions = Fields(replyUtf8, ToolText::DescriptionKey, ToolText::ValueTerminator);
     std::vector<TraceEntry> entries;
     const size_t count = std::min(times.size(), descriptions.size());
     entries.reserve(count);
@@ -71,10 +121,7 @@ NumberAnswer UnsentAnswer() {
 }
 
 std::string CompanyOfReply(const rt::ByteSet& body) {
-    rt::Text recognition = DecodedReply(body);
-    return TextBetween(recognition, ToolTextGbk(ToolText::CompanyKey), ToolTextGbk(ToolText::CompanyTerminator), 0,
-                       false)
-        .str();
+    return Field(DecodedReply(body), ToolText::CompanyKey, ToolText::CompanyTerminator).str();
 }
 
 NumberAnswer AnswerOfReplies(std::string company, const WebPageOutcome& recognitionOutcome,
@@ -87,7 +134,7 @@ NumberAnswer AnswerOfReplies(std::string company, const WebPageOutcome& recognit
         return FailedRequest(std::move(company), traceOutcome);
     NumberAnswer answer;
     answer.company = std::move(company);
-    rt::Text trace = DecodedReply(traceBody);
+    const std::string trace = DecodedReply(traceBody);
     rt::Text message = Field(trace, ToolText::MessageKey);
     answer.message = message.str();
     rt::Text description;

@@ -24,7 +24,8 @@ namespace app {
 
 struct FilesRead {
     NumberLines numbers;
-    std::string refusal; // GBK; empty when the files were read
+    std::string refusal;               // GBK; empty when the files were read
+    std::vector<FileIdentity> sources; // the files read, which no output may replace
 };
 
 // Paths are runtime texts, as the drop target and the dialogs hand them over.

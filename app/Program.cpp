@@ -1,15 +1,18 @@
 #include "Program.h"
 
 #include "BatchQuery.h"
+#include "CommandLinePath.h"
 #include "DllCommands.h"
 #include "Handlers.h"
 #include "Headless.h"
 #include "MainWindowIds.h"
 #include "MainWindowTemplate.h"
 #include "QuerySettings.h"
+#include "ServiceAddress.h"
 #include "StatusKeywords.h"
 #include "Termination.h"
 #include "ToolTexts.h"
+#include "WindowCaption.h"
 
 #include "office/ExcelLibrary.h"
 #include "runtime/Gates.h"
@@ -154,26 +157,46 @@ Options ParseOptions(int argc, char** argv) {
             value(options.rate.emplace());
         else if (arg == "--retries")
             value(options.retries.emplace());
+        else if (arg == "--resume")
+            options.resume = true;
+        else if (arg == "--trace")
+            value(options.traceNumber.emplace());
+        else if (arg == "--history")
+            value(options.history.location.emplace());
+        else if (arg == "--no-history")
+            options.history.off = true;
         else
             options.error = "unknown argument: " + arg;
         if (!options.error.empty())
             break;
     }
-    if (options.error.empty() && options.batchFiles.empty() &&
-        (!options.textPath.empty() || !options.spreadsheetPath.empty()))
-        options.error = "--txt and --xlsx need --batch FILE";
+    const bool batchOrResume = !options.batchFiles.empty() || options.resume;
+    if (options.error.empty() && options.resume && !options.batchFiles.empty())
+        options.error = "--resume continues the last list: it takes no --batch";
+    if (options.error.empty() && options.traceNumber &&
+        (batchOrResume || !options.files.empty() || !options.textPath.empty() || !options.spreadsheetPath.empty() ||
+         options.parallel || options.rate || options.retries))
+        options.error = "--trace NUMBER takes no other options than --history and --no-history";
+    if (options.error.empty() && options.history.off && options.history.location)
+        options.error = "--history and --no-history exclude each other";
+    if (options.error.empty() && !Headless(options) && (options.history.off || options.history.location))
+        options.error = "--history and --no-history need --batch, --resume or --trace";
+    if (options.error.empty() && !batchOrResume && (!options.textPath.empty() || !options.spreadsheetPath.empty()))
+        options.error = "--txt and --xlsx need --batch FILE or --resume";
     if (options.error.empty() && !options.spreadsheetPath.empty() && !HasSpreadsheetExtension(options.spreadsheetPath))
         options.error = "--xlsx 的文件名须以 .xls 或 .xlsx 结尾";
-    if (options.error.empty() && !options.batchFiles.empty() && !options.files.empty())
+    if (options.error.empty() && batchOrResume && !options.files.empty())
         options.error = "files for --batch follow it; files named without it open in the window";
-    if (options.error.empty() && options.batchFiles.empty() && (options.parallel || options.rate || options.retries))
-        options.error = "--parallel, --rate and --retries need --batch FILE";
+    if (options.error.empty() && !batchOrResume && (options.parallel || options.rate || options.retries))
+        options.error = "--parallel, --rate and --retries need --batch FILE or --resume";
     return options;
 }
 
 std::string UsageText() {
     return "usage: parcelq [FILE...]\n"
            "       parcelq --batch FILE... [--txt PATH] [--xlsx PATH] [--parallel K] [--rate R] [--retries N]\n"
+           "       parcelq --resume [--txt PATH] [--xlsx PATH] [--parallel K] [--rate R] [--retries N]\n"
+           "       parcelq --trace NUMBER\n"
            "\n"
            "Without --batch parcelq opens its window: drop a file of tracking numbers\n"
            "(one per line, or a .xlsx, .xls or .csv sheet) onto the list, or paste them,\n"
@@ -193,7 +216,14 @@ std::string UsageText() {
            "  --rate R       headless: at most R requests in any one second (0-1000, 0: no ceiling)\n"
            "  --retries N    headless: retry a number the service turned away up to N times (0-10)\n"
            "                 Without these the stored settings apply (the window's 设置… dialog):\n"
-           "                 by default 4 at once, 10 requests a second, 2 retries.\n"
+           "                 by default 4 at once, no ceiling on requests a second, 2 retries.\n"
+           "  --resume       continue the history's last list without a window: ask about the rows\n"
+           "                 that have no answer yet, then print and export the whole list as\n"
+           "                 --batch does (rows answered before with their stored cells)\n"
+           "  --trace NUMBER print the number's stored trace entries, newest first, one per line\n"
+           "                 (time, tab, description); exit 1 when the history holds none\n"
+           "  --history PATH headless: the history file (or off) instead of the setting `history`\n"
+           "  --no-history   headless: record nothing and read nothing from the history\n"
            "  --version      the version\n"
            "  --help         this text\n"
            "\n"
@@ -201,10 +231,14 @@ std::string UsageText() {
            "failed; 2 refused before anything was written (bad command line, setting or file).\n"
            "\n"
            "PARCEL_SERVICE  the tracking service, host or host:port (plain HTTP); default " +
-           std::string("127.0.0.1:7878") + "\n";
+           std::string(kDefaultServiceAddress) + "\n";
 }
 
 std::string VersionText() { return std::string("parcelq ") + PARCEL_VERSION + "\n"; }
+
+bool Headless(const Options& options) {
+    return !options.batchFiles.empty() || options.resume || options.traceNumber.has_value();
+}
 
 void LoadNamedFiles(const std::vector<std::string>& pathsUtf8) {
     std::vector<std::string> paths;
@@ -228,7 +262,16 @@ int ProgramEntry(int argc, char** argv) {
         std::fputs(VersionText().c_str(), stdout);
         return 0;
     }
-    const bool headless = !options.batchFiles.empty();
+    if (options.traceNumber) {
+        ::setenv("QT_LOGGING_RULES", "*.debug=false;*.info=false;*.warning=false", 1);
+        // The history's driver needs the application object; no runtime, no window.
+        rt::WindowLayer windows(argc, argv, rt::WindowLayer::Display::Offscreen);
+        return PrintStoredTrace(options);
+    }
+    // Said once; the settings then keep their defaults.
+    if (std::string problem = rt::SettingsFileProblem(); !problem.empty())
+        std::fprintf(stderr, "parcelq: %s\n", problem.c_str());
+    const bool headless = Headless(options);
     std::shared_ptr<const NumberLines> numbers;
     if (headless) {
         // Everything that can refuse the run is checked before anything is written.
@@ -249,20 +292,48 @@ int ProgramEntry(int argc, char** argv) {
                    stderr);
         return 1;
     }
-    for (std::string& file : options.files)
-        file = std::filesystem::absolute(file).string();
+    for (std::string& file : options.files) {
+        std::string refusal;
+        auto absolute = AbsoluteCommandLinePath(file, &refusal);
+        if (!absolute) {
+            std::fprintf(stderr, "parcelq: %s\n", refusal.c_str());
+            return 2;
+        }
+        file = *absolute;
+    }
 
     InstallTerminationHandlers();
     using Display = rt::WindowLayer::Display;
     rt::WindowLayer windows(argc, argv, headless ? Display::Offscreen : Display::Screen);
 
+    // The history opens before the window, whose empty list offers its last list.
+    const std::string historyTrouble = History().open(options.history);
+    if (headless && !historyTrouble.empty())
+        std::fprintf(stderr, "parcelq: %s\n", historyTrouble.c_str());
+    std::optional<StoredList> last;
+    if (!headless || options.resume)
+        last = History().lastList();
+    if (options.resume && !last) {
+        std::fputs("parcelq: 历史里没有上次的单号，无法继续\n", stderr);
+        // The store's thread ends while the application object it needs still exists.
+        History().close();
+        return 2;
+    }
+
     rt::InitRuntime(DescriptionBlock());
     InitialiseNumbers();
+    if (last && !options.resume)
+        SetPreviousList(std::move(last->rows), last->listId);
     // The user's status keywords are read once, before any batch classifies a trace.
     ToolStatusKeywords();
     StartupSubroutine();
     rt::LoadStartupWindow(ids::kWindow);
-    if (headless)
+    // A bad service address keeps its caption: it is what stops a start.
+    if (!headless && !historyTrouble.empty() && ConfiguredServiceAddress(nullptr))
+        SetCaption(rt::Utf8ToGbk(historyTrouble));
+    if (options.resume)
+        ScheduleHeadlessResume(options, std::make_shared<StoredList>(std::move(*last)));
+    else if (headless)
         ScheduleHeadlessBatch(options, numbers);
     else if (!options.files.empty())
         LoadNamedFiles(options.files);
@@ -270,6 +341,7 @@ int ProgramEntry(int argc, char** argv) {
     // A batch stopped by the window's destruction winds down within moments: its
     // request in flight was abandoned. Its last steps still use the runtime.
     WaitForWorkers(std::chrono::seconds(10));
+    History().close();
     // The exit hook: the shutdown, then the end of the process, without running static
     // destructors under a worker that did not finish in time.
     rt::ExitProgram(0);

@@ -31,9 +31,9 @@
 namespace app {
 
 struct QueryLimits {
-    int32_t parallel = 4;       // K, 1..16
-    int32_t ratePerSecond = 10; // 0: no ceiling
-    int32_t retries = 2;        // per number
+    int32_t parallel = 4;      // K, 1..16
+    int32_t ratePerSecond = 0; // 0: no ceiling
+    int32_t retries = 2;       // per number
 };
 
 // What one attempt at a number came to.

@@ -6,7 +6,7 @@ namespace app {
 namespace {
 
 constexpr std::array<std::string_view, kRowStatusCount> kNames = {
-    "", "已签收", "派送中", "运输中", "已揽收", "异常", "无记录", "查询失败", "空单号",
+    "", "已签收", "派送中", "运输中", "已揽收", "异常", "无记录", "查询失败", "空单号", "停滞",
 };
 
 } // namespace
@@ -21,18 +21,6 @@ std::optional<RowStatus> StatusNamed(std::string_view nameUtf8) {
         if (kNames[i] == nameUtf8)
             return static_cast<RowStatus>(i);
     return std::nullopt;
-}
-
-bool StatusNeedsNoAttention(RowStatus status) {
-    switch (status) {
-    case RowStatus::Signed:
-    case RowStatus::Delivering:
-    case RowStatus::InTransit:
-    case RowStatus::PickedUp:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace app

@@ -18,14 +18,13 @@ enum class RowStatus : int32_t {
     NoRecord,       // 无记录: the service answered without a trace
     Failed,         // 查询失败: no usable answer
     EmptyNumber,    // 空单号: an empty line, kept but not sent
+    Stalled,        // 停滞: on its way, but its latest entry is days old (see StallRule.h)
 };
-inline constexpr int32_t kRowStatusCount = 9;
+inline constexpr int32_t kRowStatusCount = 10;
 
 // The status's name as the user sees it (UTF-8); empty for NotQueried.
 std::string_view StatusName(RowStatus status);
 // The status named `nameUtf8`, if any.
 std::optional<RowStatus> StatusNamed(std::string_view nameUtf8);
-// Rows the user need not look at: the parcel is on its way or arrived.
-bool StatusNeedsNoAttention(RowStatus status);
 
 } // namespace app

@@ -3,6 +3,7 @@
 #include "MainWindowIds.h"
 #include "QuerySettings.h"
 #include "ServiceAddress.h"
+#include "WatchSettings.h"
 #include "WindowCaption.h"
 
 #include "runtime/Gates.h"
@@ -14,7 +15,6 @@ namespace app {
 namespace {
 
 constexpr const char kTitle[] = "设置";
-constexpr const char kServiceLabel[] = "服务地址（空：127.0.0.1:7878；环境变量 PARCEL_SERVICE 优先）";
 constexpr const char kServiceRefusal[] = "服务地址须为 主机 或 主机:端口（端口 1 到 65535）";
 constexpr const char kNotStored[] = "设置未能保存：配置文件夹不可写";
 
@@ -32,31 +32,45 @@ std::vector<units::SettingsField> SettingsFields() {
     std::vector<units::SettingsField> fields;
     for (const LimitSetting& setting : LimitSettings())
         fields.push_back({Label(setting), rt::ReadSetting(setting.key).value_or(std::to_string(setting.fallback))});
-    fields.push_back({kServiceLabel, rt::ReadSetting(kServiceSettingKey).value_or("")});
+    std::string serviceLabel = "服务地址（空：";
+    serviceLabel.append(kDefaultServiceAddress).append("；环境变量 ").append(kServiceVariable).append(" 优先）");
+    fields.push_back({serviceLabel, rt::ReadSetting(kServiceSettingKey).value_or("")});
+    for (const WatchSetting& setting : WatchSettingList())
+        fields.push_back({std::string(setting.label) + WatchSettingRange(setting),
+                          rt::ReadSetting(setting.key).value_or(std::to_string(setting.fallback))});
     return fields;
 }
 
 std::string CheckSettings(const std::vector<std::string>& values) {
-    auto settings = LimitSettings();
-    if (values.size() != settings.size() + 1)
+    auto limits = LimitSettings();
+    auto watch = WatchSettingList();
+    const size_t service = limits.size();
+    if (values.size() != limits.size() + 1 + watch.size())
         return kServiceRefusal;
     std::string refusal;
-    for (size_t i = 0; i < settings.size(); ++i)
-        if (!ParseLimit(settings[i], values[i], &refusal))
+    for (size_t i = 0; i < limits.size(); ++i)
+        if (!ParseLimit(limits[i], values[i], &refusal))
             return refusal;
-    const std::string& service = values.back();
-    if (!service.empty() && !ParseServiceAddress(service, nullptr))
+    if (!values[service].empty() && !ParseServiceAddress(values[service], nullptr))
         return kServiceRefusal;
+    for (size_t i = 0; i < watch.size(); ++i)
+        if (!ParseWatchSetting(watch[i], values[service + 1 + i], &refusal))
+            return refusal;
     return {};
 }
 
 bool StoreSettings(const std::vector<std::string>& values) {
-    auto settings = LimitSettings();
+    auto limits = LimitSettings();
+    auto watch = WatchSettingList();
+    const size_t service = limits.size();
+    if (values.size() != limits.size() + 1 + watch.size())
+        return false;
     bool stored = true;
-    for (size_t i = 0; i < settings.size() && i < values.size(); ++i)
-        stored = rt::WriteSetting(settings[i].key, values[i]) && stored;
-    if (values.size() > settings.size())
-        stored = rt::WriteSetting(kServiceSettingKey, values.back()) && stored;
+    for (size_t i = 0; i < limits.size(); ++i)
+        stored = rt::WriteSetting(limits[i].key, values[i]) && stored;
+    stored = rt::WriteSetting(kServiceSettingKey, values[service]) && stored;
+    for (size_t i = 0; i < watch.size(); ++i)
+        stored = rt::WriteSetting(watch[i].key, values[service + 1 + i]) && stored;
     return stored;
 }
 

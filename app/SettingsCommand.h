@@ -1,7 +1,8 @@
 #pragma once
 
 // The 设置… menu item: the settings dialog over the stored settings (numbers at once,
-// rate ceiling, retries, service address). What the user confirms is stored and
+// rate ceiling, retries, service address, then the days that make a parcel stalled and
+// the refresh interval). What the user confirms is stored and
 // applies from the next batch; a bad value is refused in the dialog with its range.
 
 #include "units/SettingsDialog.h"

@@ -1,13 +1,19 @@
 #include "StatusKeywords.h"
 
+#include "Utf8Bytes.h"
+
 #include "runtime/Settings.h"
+#include "runtime/commands/SharedFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <utility>
 
 namespace app {
@@ -321,8 +327,6 @@ bool ClassifiedFromText(RowStatus status) {
 
 } // namespace
 
-std::span<const StatusKeyword> BuiltInStatusKeywords() { return kBuiltIn; }
-
 StatusKeywords::StatusKeywords() {
     for (const StatusKeyword& row : kBuiltIn)
         add(row.status, row.keyword);
@@ -336,11 +340,11 @@ void StatusKeywords::add(RowStatus status, std::string_view keywordUtf8) {
         keywords_[static_cast<size_t>(status)].push_back(std::move(words));
 }
 
-std::vector<int32_t> StatusKeywords::addFile(std::string_view textUtf8) {
+std::vector<StatusKeywords::UnusedLine> StatusKeywords::addFile(std::string_view textUtf8) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (textUtf8.starts_with(kByteOrderMark))
         textUtf8.remove_prefix(kByteOrderMark.size());
-    std::vector<int32_t> unused;
+    std::vector<UnusedLine> unused;
     std::optional<RowStatus> section;
     bool sectionValid = false;
     int32_t number = 0;
@@ -351,15 +355,19 @@ std::vector<int32_t> StatusKeywords::addFile(std::string_view textUtf8) {
         textUtf8.remove_prefix(end == std::string_view::npos ? textUtf8.size() : end + 1);
         if (line.empty() || line.front() == '#')
             continue;
+        if (!IsUtf8(line)) {
+            unused.push_back({number, true});
+            continue;
+        }
         if (line.front() == '[' && line.back() == ']') {
             section = StatusNamed(Trimmed(line.substr(1, line.size() - 2)));
             sectionValid = section && ClassifiedFromText(*section);
             if (!sectionValid)
-                unused.push_back(number);
+                unused.push_back({number, false});
             continue;
         }
         if (!sectionValid) {
-            unused.push_back(number);
+            unused.push_back({number, false});
             continue;
         }
         add(*section, line);
@@ -378,17 +386,56 @@ RowStatus StatusKeywords::classify(std::string_view descriptionUtf8) const {
 
 std::string StatusKeywordFilePath() { return rt::UserConfigFolder() + "/status-keywords.txt"; }
 
+namespace {
+
+// The keyword file's text, or nothing (with the reason on standard error) when it is
+// missing or cannot be used. Opened without waiting, so a FIFO cannot hold the start, and
+// looked at through the open descriptor before a byte is read.
+std::optional<std::string> ReadKeywordFile(const std::string& path) {
+    rt::core::UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file)
+        return std::nullopt;
+    const int fd = file.get();
+    struct stat info {};
+    auto ignored = [&](const char* why) -> std::optional<std::string> {
+        std::fprintf(stderr, "parcelq: %s: %s，已忽略\n", path.c_str(), why);
+        return std::nullopt;
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return ignored("不是普通文件");
+    if (info.st_size > kKeywordFileCap)
+        return ignored("超过 1 MB");
+    std::string text(static_cast<size_t>(info.st_size), '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+        ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return ignored("无法读取");
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    text.resize(got);
+    return text;
+}
+
+} // namespace
+
 const StatusKeywords& ToolStatusKeywords() {
     static const StatusKeywords table = [] {
         StatusKeywords keywords;
         const std::string path = StatusKeywordFilePath();
-        std::ifstream file(path, std::ios::binary);
-        if (!file)
+        std::optional<std::string> text = ReadKeywordFile(path);
+        if (!text)
             return keywords;
-        std::stringstream text;
-        text << file.rdbuf();
-        for (int32_t line : keywords.addFile(text.str()))
-            std::fprintf(stderr, "parcelq: %s:%d: not a keyword of a status, ignored\n", path.c_str(), line);
+        for (const StatusKeywords::UnusedLine& line : keywords.addFile(*text)) {
+            if (line.notUtf8)
+                std::fprintf(stderr, "parcelq: %s:%d: 不是 UTF-8 文本，已忽略\n", path.c_str(), line.number);
+            else
+                std::fprintf(stderr, "parcelq: %s:%d: not a keyword of a status, ignored\n", path.c_str(), line.number);
+        }
         return keywords;
     }();
     return table;

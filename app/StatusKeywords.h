@@ -24,7 +24,6 @@
 #include "RowStatus.h"
 
 #include <array>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,9 +34,6 @@ struct StatusKeyword {
     RowStatus status;
     std::string_view keyword; // UTF-8
 };
-
-// The built-in rows.
-std::span<const StatusKeyword> BuiltInStatusKeywords();
 
 class StatusKeywords {
 public:
@@ -52,10 +48,15 @@ public:
     // A line "[NAME]" names the status that the keyword lines after it add to; NAME is one
     // of 已签收, 派送中, 运输中, 已揽收, 异常. Blank lines and lines starting with "#" are
     // skipped; spaces around a keyword are not part of it; "…" or "..." separates words
-    // found in order. Answers the numbers (1-based)
-    // of the lines it could not use: a keyword before any section or under a section that
-    // names no such status.
-    std::vector<int32_t> addFile(std::string_view textUtf8);
+    // found in order. Answers the lines it could not use: a keyword before any section or
+    // under a section that names no such status, and a line that is not UTF-8 (its bytes
+    // would match parts of characters).
+    struct UnusedLine {
+        int32_t number; // 1-based
+        bool notUtf8;   // else: not under a status
+        bool operator==(const UnusedLine&) const = default;
+    };
+    std::vector<UnusedLine> addFile(std::string_view textUtf8);
 
     // The status of a latest trace description (UTF-8).
     RowStatus classify(std::string_view descriptionUtf8) const;
@@ -66,7 +67,9 @@ private:
 };
 
 // The tool's table: the built-in rows and the user's keyword file. Reads the file on its
-// first use (start-up); a line it cannot use is reported on standard error.
+// first use (start-up); a line it cannot use is reported on standard error, and so is a
+// file that is not a regular file or is larger than kKeywordFileCap, which is not read.
+inline constexpr int64_t kKeywordFileCap = 1024 * 1024;
 const StatusKeywords& ToolStatusKeywords();
 // The user's keyword file: "status-keywords.txt" in the tool's configuration folder.
 std::string StatusKeywordFilePath();

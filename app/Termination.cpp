@@ -1,6 +1,6 @@
 #include "Termination.h"
 
-#include "office/engine/AtomicFile.h"
+#include "runtime/files/AtomicFile.h"
 
 #include <csignal>
 #include <unistd.h>
@@ -10,7 +10,7 @@ namespace {
 
 // Runs in the signal's context: only async-signal-safe calls.
 void OnTerminationSignal(int signal) {
-    office::engine::RemoveLiveTemporaries();
+    rt::RemoveLiveTemporaries();
     ::_exit(128 + signal);
 }
 

@@ -3,6 +3,8 @@
 #include "BatchQuery.h"
 #include "MainWindowIds.h"
 #include "RowTable.h"
+#include "RowTip.h"
+#include "StatusFilter.h"
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
@@ -22,32 +24,25 @@ using units::RowTint;
 // The tint of each status (by RowStatus). The statuses that need no attention get the quiet
 // tints, the others the strong ones; 空单号 and rows not yet queried keep the list's colour.
 constexpr std::array<RowTint, kRowStatusCount> kStatusTints = {
-    RowTint::None,   // not queried
-    RowTint::Green,  // 已签收
-    RowTint::Sky,    // 派送中
-    RowTint::Blue,   // 运输中
-    RowTint::Yellow, // 已揽收
-    RowTint::Orange, // 异常
-    RowTint::Grey,   // 无记录
-    RowTint::Purple, // 查询失败
-    RowTint::None,   // 空单号
+    RowTint::None,       // not queried
+    RowTint::Green,      // 已签收
+    RowTint::Sky,        // 派送中
+    RowTint::Blue,       // 运输中
+    RowTint::Yellow,     // 已揽收
+    RowTint::Orange,     // 异常
+    RowTint::Grey,       // 无记录
+    RowTint::Purple,     // 查询失败
+    RowTint::None,       // 空单号
+    RowTint::Vermillion, // 停滞
 };
 
 struct TriageState {
-    bool attentionOnly = false;
+    int32_t filter = 0; // index into FilterChoices()
 };
 
 TriageState& State() {
     static TriageState state;
     return state;
-}
-
-uint32_t NoAttentionTints() {
-    uint32_t mask = 0;
-    for (int32_t s = 0; s < kRowStatusCount; ++s)
-        if (StatusNeedsNoAttention(static_cast<RowStatus>(s)))
-            mask |= 1u << static_cast<uint32_t>(kStatusTints[static_cast<size_t>(s)]);
-    return mask;
 }
 
 void SetMenuFlag(uint32_t item, int32_t property, bool on) {
@@ -59,24 +54,40 @@ void SetMenuFlag(uint32_t item, int32_t property, bool on) {
 void ShowRowStatus(int32_t row, RowStatus status, std::string_view reasonGbk) {
     const auto list = ids::ListRef();
     units::call::SetRowTint(list, row, static_cast<int32_t>(kStatusTints[static_cast<size_t>(status)]));
-    std::string tip;
-    if (status != RowStatus::NotQueried) {
-        tip = rt::Utf8ToGbk("状态：") + rt::Utf8ToGbk(StatusName(status));
-        if (!reasonGbk.empty() && (status == RowStatus::NoRecord || status == RowStatus::Failed))
-            tip += rt::Utf8ToGbk("\n原因：") + std::string(reasonGbk);
-    }
+    // The row's group is its status, so that the 筛选 choice hides it or shows it as it changes.
+    units::call::SetRowGroup(list, row, static_cast<int32_t>(status));
+    const std::string reason = rt::GbkToUtf8(reasonGbk);
+    const std::string tip = rt::Utf8ToGbk(RowTipText({status, reason, std::nullopt, std::nullopt}));
     units::call::SetRowTip(list, row, tip.c_str());
 }
 
 void PrepareTriageMenu() {
     bool anyFailed = Rows().count(RowStatus::Failed) > 0;
     SetMenuFlag(ids::kMenuRequeryFailed, ids::kMenuPropertyDisabled, !anyFailed || BatchRunning());
-    SetMenuFlag(ids::kMenuAttentionOnly, ids::kMenuPropertyChecked, State().attentionOnly);
+    StatusCounts counts{};
+    for (int32_t s = 0; s < kRowStatusCount; ++s)
+        counts[static_cast<size_t>(s)] = Rows().count(static_cast<RowStatus>(s));
+    std::span<const FilterChoice> choices = FilterChoices();
+    for (size_t i = 0; i < choices.size(); ++i) {
+        const uint32_t item = ids::kMenuFilterFirst + static_cast<uint32_t>(i);
+        const std::string caption = rt::Utf8ToGbk(FilterCaption(choices[i], counts));
+        rt::SetUnitProperty(ids::kWindow, item, ids::kMenuPropertyCaption, -1,
+                            reinterpret_cast<uintptr_t>(caption.c_str()));
+        SetMenuFlag(item, ids::kMenuPropertyChecked, static_cast<int32_t>(i) == State().filter);
+    }
 }
 
-bool AttentionFilterOn() { return State().attentionOnly; }
+int32_t CurrentFilter() { return State().filter; }
 
-void ResetAttentionFilter() { State().attentionOnly = false; }
+void ResetStatusFilter() { State().filter = 0; }
+
+void ChooseFilter(int32_t index) {
+    std::span<const FilterChoice> choices = FilterChoices();
+    if (index < 0 || static_cast<size_t>(index) >= choices.size())
+        return;
+    State().filter = index;
+    units::call::SetHiddenGroups(ids::ListRef(), HiddenStatuses(choices[static_cast<size_t>(index)]));
+}
 
 std::optional<int64_t> OnRequeryFailed(std::span<const uint64_t>) {
     if (BatchRunning())
@@ -88,13 +99,6 @@ std::optional<int64_t> OnRequeryFailed(std::span<const uint64_t>) {
             rows.push_back(row);
     if (!rows.empty())
         StartBatch(rows);
-    return std::nullopt;
-}
-
-std::optional<int64_t> OnAttentionOnly(std::span<const uint64_t>) {
-    TriageState& state = State();
-    state.attentionOnly = !state.attentionOnly;
-    units::call::SetHiddenTints(ids::ListRef(), state.attentionOnly ? NoAttentionTints() : 0);
     return std::nullopt;
 }
 

@@ -11,6 +11,16 @@
 
 namespace app {
 
+struct UrlSplit {
+    rt::Text host;         // lower-cased, without the port
+    rt::Text hostWithPort; // lower-cased
+    int32_t port = 0;
+    rt::Text path;
+};
+
+// The host, port and path of a URL at once, as UrlHost, UrlPort and UrlPath answer them.
+UrlSplit SplitUrl(const rt::call::TextArg& url);
+
 // The host, lower-cased, without the port unless `keepPort`.
 rt::Text UrlHost(const rt::call::TextArg& url, bool keepPort = false);
 

@@ -89,6 +89,9 @@ std::string CompleteHeaders(const rt::Text& extraHeaders, const char* url, const
 
 // The first name=value item of every Set-Cookie line, joined with "; ".
 rt::Text ResponseCookies(const rt::Text& headers) {
+    // Most replies set none: one search of the block saves splitting it into lines.
+    if (call::FindText(headers, "Set-Cookie", {}, false) == -1)
+        return {};
     std::string cookies;
     rt::TextArray lines = call::SplitText(headers, "\r\n");
     for (int64_t i = 0; i < lines.size(); ++i) {
@@ -193,8 +196,9 @@ rt::ByteSet AccessWebPage(const call::TextArg& url, int32_t method, const call::
 
     // 5. A port past 16 bits would be cut to another port number: it is not connected to,
     // as if the connection had failed.
-    rt::Text host = UrlHost(urlText);
-    int32_t port = UrlPort(urlText);
+    const UrlSplit urlParts = SplitUrl(urlText);
+    const rt::Text& host = urlParts.host;
+    const int32_t port = urlParts.port;
     if (port < 0 || port > kHighestPort) {
         RecordFailure(WebPageFailure::Connect, "端口无效");
         return {};
@@ -215,9 +219,8 @@ rt::ByteSet AccessWebPage(const call::TextArg& url, int32_t method, const call::
     flags = call::BitwiseOr({flags, secure ? kFlagSecure : kFlagIgnoreRedirectToHttps});
 
     // 7.
-    rt::Text path = UrlPath(urlText);
-    InternetHandle request(dll::HttpOpenRequestA(connection.get(), verb, path.c_str(), kHttpVersion, "", nullptr,
-                                                 static_cast<DWORD>(flags), 0),
+    InternetHandle request(dll::HttpOpenRequestA(connection.get(), verb, urlParts.path.c_str(), kHttpVersion, "",
+                                                 nullptr, static_cast<DWORD>(flags), 0),
                            CurrentRequestWatch());
     if (!request) {
         RecordCallFailure(false);

@@ -62,10 +62,16 @@ void AutoFitColumns(Triplet*, int32_t count, const Triplet* args) {
         workbooks->autoFitColumns();
 }
 
+void AddSheet(Triplet* result, int32_t count, const Triplet* args) {
+    *result = Triplet::Bool(false);
+    if (auto* workbooks = UnitArgument<ExcelWorkbooks>(count, args, 0))
+        *result = Triplet::Bool(workbooks->addSheet());
+}
+
 // In ExcelCommand order.
 constexpr rt::CommandEntry kCommands[kExcelCommandCount] = {
     &CreateApplication, &QuitApplication, &NewWorkbook,    &SaveSheetAs,
-    &ReleaseWorkbook,   &CloseWorkbooks,  &AutoFitColumns,
+    &ReleaseWorkbook,   &CloseWorkbooks,  &AutoFitColumns, &AddSheet,
 };
 
 } // namespace

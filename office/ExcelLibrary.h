@@ -3,7 +3,8 @@
 // The spreadsheet support library "EXCEL2000支持库" (library index 4, number 5):
 // its record with the program unit (type 1, ExcelApp.h) and the workbook unit
 // (type 2, ExcelWorkbooks.h) in its three data type slots, its seven commands,
-// and the tool's typed wrappers for them.
+// the workbook unit's property numbers, and the tool's typed wrappers for them.
+// Free of Qt: the program reaches the library through this header alone.
 //
 // Each command's first argument is the unit it acts on; a reference to a unit
 // that is not loaded is a runtime error, as for every unit command.
@@ -13,6 +14,8 @@
 #include "runtime/Value.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace office {
 
@@ -29,8 +32,45 @@ enum class ExcelCommand : int32_t {
     ReleaseWorkbook,
     CloseWorkbooks,
     AutoFitColumns,
+    // Beyond the library's declared commands: a new sheet after the last, made current.
+    AddSheet,
 };
-constexpr int32_t kExcelCommandCount = 7;
+constexpr int32_t kExcelCommandCount = 8;
+
+// The workbook unit's own properties, numbered after the eight that every unit has.
+enum class ExcelWorkbooksProperty : int32_t {
+    CellValue = 8,
+    NumberFormat,
+    SheetName,
+    SheetIndex,
+    SheetCount,
+    BackgroundPicture,
+    StandardWidth,
+    StandardHeight,
+    RangeStart,
+    RangeEnd,
+    AddIndent,
+    IndentLevel,
+    HorizontalAlignment,
+    VerticalAlignment,
+    ShrinkToFit,
+    WrapText,
+    ReadingOrder,
+    ColumnWidth,
+    RowHeight,
+    Reserved27,
+    FontBold,
+    FontColor,
+    FontItalic,
+    FontName,
+    FontShadow,
+    FontSize,
+    FontStrikethrough,
+    FontSubscript,
+    FontSuperscript,
+    FontUnderline,
+};
+constexpr int32_t kExcelWorkbooksPropertyCount = 38;
 
 const rt::LibraryRecord& ExcelLibrary();
 intptr_t ExcelLibraryNotify(int32_t code, intptr_t param1, intptr_t param2);
@@ -69,6 +109,18 @@ inline void SaveSheetAs(const rt::Triplet& workbooks, const char* fileNameGbk) {
 inline void ReleaseWorkbook(const rt::Triplet& workbooks) { Call(ExcelCommand::ReleaseWorkbook, 1, &workbooks); }
 inline void CloseWorkbooks(const rt::Triplet& workbooks) { Call(ExcelCommand::CloseWorkbooks, 1, &workbooks); }
 inline void AutoFitColumns(const rt::Triplet& workbooks) { Call(ExcelCommand::AutoFitColumns, 1, &workbooks); }
+// Adds a sheet after the last one of the open workbook and makes it the current worksheet;
+// false when no workbook is open or the workbook takes no more sheets.
+inline bool AddSheet(const rt::Triplet& workbooks) { return Call(ExcelCommand::AddSheet, 1, &workbooks).asBool(); }
 
 } // namespace call
+
+// What LastSaveError answers before any save of the open workbook.
+inline constexpr std::string_view kNotSavedYet = "the workbook has not been saved";
+
+// The last save's error text (GBK) of a workbook unit, empty when that save
+// wrote its file; before any save of the open workbook, kNotSavedYet. The
+// reference must name a loaded workbook unit (as for its commands).
+std::string LastSaveError(const rt::Triplet& workbooksUnit);
+
 } // namespace office

@@ -71,6 +71,19 @@ void ExcelWorkbooks::autoFitColumns() {
     Guarded([&] { Check(range_->autoFitColumns()); });
 }
 
+bool ExcelWorkbooks::addSheet() {
+    if (!sheets_)
+        return false;
+    std::shared_ptr<engine::Workbook> book = sheets_;
+    bool added = false;
+    Guarded([&] {
+        worksheet_ = Take(book->addSheet());
+        range_.reset();
+        added = true;
+    });
+    return added;
+}
+
 void ExcelWorkbooks::selectRange() {
     if (!worksheet_)
         return;

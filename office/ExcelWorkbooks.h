@@ -22,6 +22,7 @@
 // The outcome of the last SaveSheetAs is kept for the caller (LastSaveError):
 // the save's error text, or empty once a save has written the file.
 
+#include "office/ExcelLibrary.h"
 #include "office/engine/Application.h"
 #include "office/engine/Range.h"
 #include "office/engine/Workbook.h"
@@ -40,46 +41,9 @@ namespace office {
 
 class ExcelApp;
 
-enum class ExcelWorkbooksProperty : int32_t {
-    CellValue = 8,
-    NumberFormat,
-    SheetName,
-    SheetIndex,
-    SheetCount,
-    BackgroundPicture,
-    StandardWidth,
-    StandardHeight,
-    RangeStart,
-    RangeEnd,
-    AddIndent,
-    IndentLevel,
-    HorizontalAlignment,
-    VerticalAlignment,
-    ShrinkToFit,
-    WrapText,
-    ReadingOrder,
-    ColumnWidth,
-    RowHeight,
-    Reserved27,
-    FontBold,
-    FontColor,
-    FontItalic,
-    FontName,
-    FontShadow,
-    FontSize,
-    FontStrikethrough,
-    FontSubscript,
-    FontSuperscript,
-    FontUnderline,
-};
-constexpr int32_t kExcelWorkbooksPropertyCount = 38;
-
 // Descriptor slot 2 of the library: flags 0x40 | 0x8000 | bit 31, 38 properties
 // (with the property table, in ExcelWorkbooksProperties.cpp).
 const rt::DataTypeDescriptor& ExcelWorkbooksDescriptor();
-
-// What LastSaveError answers before any save of the open workbook.
-inline constexpr std::string_view kNotSavedYet = "the workbook has not been saved";
 
 class ExcelWorkbooks final : public rt::UnitObject {
 public:
@@ -103,6 +67,9 @@ public:
     void closeWorkbooks();
     // Fits the columns of the current range.
     void autoFitColumns();
+    // A new sheet after the last one of the held workbook becomes the current worksheet
+    // (the current range is dropped). False without a workbook or when it was refused.
+    bool addSheet();
 
     // GBK: the last save's error text, empty when it wrote the file.
     const std::string& lastSaveError() const { return lastSaveError_; }
@@ -130,10 +97,5 @@ private:
     std::string rangeEnd_;
     std::string lastSaveError_;
 };
-
-// The last save's error text (GBK) of a workbook unit, empty when that save
-// wrote its file; before any save of the open workbook, kNotSavedYet. The
-// reference must name a loaded workbook unit (as for its commands).
-std::string LastSaveError(const rt::Triplet& workbooksUnit);
 
 } // namespace office

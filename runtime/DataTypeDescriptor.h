@@ -115,8 +115,6 @@ struct DataTypeDescriptor {
     int32_t reserved3[2] = {};
 
     constexpr bool empty() const { return interfaceEntry == nullptr && flags == 0 && name == nullptr; }
-    constexpr bool isWindowUnit() const { return (flags & typeflag::kWindowUnit) != 0; }
-    constexpr bool isMenu() const { return (flags & typeflag::kMenu) != 0; }
     constexpr bool isFunctionUnit() const { return (flags & typeflag::kFunctionUnit) != 0; }
     // The descriptor of property `index`, or null when the type has no such property.
     constexpr const PropertyDescriptor* property(int32_t index) const {

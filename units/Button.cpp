@@ -23,6 +23,23 @@ Qt::Alignment AlignmentOf(int32_t horizontal, int32_t vertical) {
     return kHorizontal[ClampChoice(horizontal, 2)] | kVertical[ClampChoice(vertical, 2)];
 }
 
+// What a change of a property does to the widget.
+enum class Change : uint8_t { Picture, Look, Caption, Alignment, Font };
+using Row = UnitPropertyRow<ButtonData, Change>;
+using D = ButtonData;
+namespace K = rt::kind;
+
+// Properties 8 to 13, in the order of ButtonData::Property.
+constexpr Row kRows[] = {
+    {K::kPicture, &D::picture, Change::Picture},
+    {K::kChoice, &D::buttonType, Change::Look, D::kMaxButtonType},
+    {K::kText, &D::caption, Change::Caption},
+    {K::kChoice, &D::horizontalAlign, Change::Alignment, D::kMaxAlign},
+    {K::kChoice, &D::verticalAlign, Change::Alignment, D::kMaxAlign},
+    {K::kFont, &D::font, Change::Font},
+};
+static_assert(std::size(kRows) == D::ButtonFont + 1);
+
 } // namespace
 
 Button::Button(const rt::UnitCreateInfo& info, ButtonWidget* widget, ButtonData data)
@@ -64,53 +81,33 @@ void Button::applyPicture() {
 }
 
 int32_t Button::setProperty(int32_t typeProperty, const rt::PropertyValue& value) {
-    auto word = static_cast<int32_t>(value.word);
-    switch (typeProperty) {
-    case ButtonData::Picture:
-        data_.picture = DecodablePicture(value.bytes);
-        return 1;
-    case ButtonData::ButtonType:
-        data_.buttonType = ClampChoice(word, ButtonData::kMaxButtonType);
+    const Row* row = FindUnitProperty(kRows, typeProperty);
+    if (!row)
+        return 0;
+    StoreUnitProperty(data_, *row, value);
+    switch (row->change) {
+    case Change::Picture:
+        data_.picture = DecodablePicture(std::move(data_.picture));
+        return 1; // the unit is made afresh with its picture
+    case Change::Look:
         button()->setDefaultLook(isDefaultButton());
-        return 0;
-    case ButtonData::ButtonCaption:
-        data_.caption = value.bytes;
+        break;
+    case Change::Caption:
         button()->setCaption(FromGbk(data_.caption));
-        return 0;
-    case ButtonData::HorizontalAlign:
-        data_.horizontalAlign = ClampChoice(word, ButtonData::kMaxAlign);
+        break;
+    case Change::Alignment:
         applyAlignment();
-        return 0;
-    case ButtonData::VerticalAlign:
-        data_.verticalAlign = ClampChoice(word, ButtonData::kMaxAlign);
-        applyAlignment();
-        return 0;
-    case ButtonData::ButtonFont:
-        data_.font = value.bytes;
+        break;
+    case Change::Font:
         button()->setFont(FontFromBlock(data_.font));
-        return 0;
-    default:
-        return 0;
+        break;
     }
+    return 0;
 }
 
 rt::PropertyValue Button::property(int32_t typeProperty) const {
-    switch (typeProperty) {
-    case ButtonData::Picture:
-        return {0, data_.picture};
-    case ButtonData::ButtonType:
-        return {static_cast<uint32_t>(data_.buttonType), {}};
-    case ButtonData::ButtonCaption:
-        return {0, data_.caption};
-    case ButtonData::HorizontalAlign:
-        return {static_cast<uint32_t>(data_.horizontalAlign), {}};
-    case ButtonData::VerticalAlign:
-        return {static_cast<uint32_t>(data_.verticalAlign), {}};
-    case ButtonData::ButtonFont:
-        return {0, data_.font};
-    default:
-        return {};
-    }
+    const Row* row = FindUnitProperty(kRows, typeProperty);
+    return row ? LoadUnitProperty(data_, *row) : rt::PropertyValue{};
 }
 
 // --- Descriptor -------------------------------------------------------------------------
@@ -128,8 +125,7 @@ rt::PropertyValue GetProperty(rt::UnitObject& unit, int32_t typeProperty) {
 }
 bool IsDefaultButton(rt::UnitObject& unit) { return static_cast<Button&>(unit).isDefaultButton(); }
 
-constexpr auto kProperties = UnitPropertyTable(std::array<uint16_t, 6>{
-    rt::kind::kPicture, rt::kind::kChoice, rt::kind::kText, rt::kind::kChoice, rt::kind::kChoice, rt::kind::kFont});
+constexpr auto kProperties = UnitPropertyTable(kRows);
 
 // Not constexpr: an operation address is a cast function pointer.
 const rt::OperationEntry kOperations[] = {

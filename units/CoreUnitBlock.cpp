@@ -1,5 +1,7 @@
 #include "CoreUnitBlock.h"
 
+#include "runtime/LittleEndian.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -57,13 +59,7 @@ void BlockWriter::append(const void* p, size_t n) {
     bytes_.insert(bytes_.end(), b, b + n);
 }
 
-void BlockWriter::word(int32_t value) {
-    auto v = static_cast<uint32_t>(value);
-    std::byte le[4];
-    for (size_t i = 0; i < 4; ++i)
-        le[i] = static_cast<std::byte>(v >> (8 * i));
-    append(le, sizeof le);
-}
+void BlockWriter::word(int32_t value) { rt::AppendLittleEndian(bytes_, static_cast<uint32_t>(value)); }
 
 void BlockWriter::block(std::string_view bytes) {
     word(static_cast<int32_t>(bytes.size()));

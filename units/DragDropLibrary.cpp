@@ -9,28 +9,23 @@ namespace {
 
 using rt::Triplet;
 
-constexpr rt::PropertyDescriptor Prop(uint16_t kind, uint32_t flags = 0) {
-    return {nullptr, nullptr, nullptr, kind | flags, 0};
-}
-constexpr rt::PropertyDescriptor Common(uint16_t kind) { return Prop(kind, rt::kCommonPropertyFlags); }
-
 namespace k = rt::kind;
-constexpr rt::PropertyDescriptor kProperties[kDragDropObjectPropertyCount] = {
-    Common(k::kInteger), Common(k::kInteger), Common(k::kInteger), Common(k::kInteger),
-    Common(k::kText),    Common(k::kBool),    Common(k::kBool),    Common(k::kMousePointer),
-    Prop(k::kBool), // AcceptText
-    Prop(k::kBool), // AcceptHtml
-    Prop(k::kBool), // AcceptUrl
-    Prop(k::kBool), // AcceptFiles
-};
+// The eight common properties, then the type's own.
+constexpr auto kProperties = rt::WithCommonProperties<4>({{
+    rt::MakeProperty(k::kBool), // AcceptText
+    rt::MakeProperty(k::kBool), // AcceptHtml
+    rt::MakeProperty(k::kBool), // AcceptUrl
+    rt::MakeProperty(k::kBool), // AcceptFiles
+}});
+static_assert(kProperties.size() == kDragDropObjectPropertyCount);
 
 constexpr rt::DataTypeDescriptor DragDropObjectDescriptor() {
     rt::DataTypeDescriptor d;
     d.name = "\xCD\xCF\xB7\xC5\xB6\xD4\xCF\xF3"; // 拖放对象
-    d.englishName = "DragDropObject";
+    d.englishName = "DropTarget";
     d.flags = rt::typeflag::kWindowUnit | rt::typeflag::kFunctionUnit;
     d.propertyCount = kDragDropObjectPropertyCount;
-    d.properties = kProperties;
+    d.properties = kProperties.data();
     d.interfaceEntry = &rt::InterfaceEntryOf<rt::StandardOperations<DragDropObject>::kTable>;
     return d;
 }

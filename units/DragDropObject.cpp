@@ -1,12 +1,10 @@
 #include "units/DragDropObject.h"
 
 #include "runtime/Gates.h"
-#include "runtime/template/ByteReader.h"
 
 namespace units {
 namespace {
 
-constexpr uint32_t kBlockVersion = 1;
 constexpr int32_t kFirstOwnProperty = 8;
 
 // The widget of the window that a window-layer handle names, or null.
@@ -32,37 +30,6 @@ bool* FlagOf(DropAcceptance& accept, int32_t property) {
 }
 
 } // namespace
-
-rt::ReadResult<DropAcceptance> ReadDragDropObjectBlock(std::span<const std::byte> data) {
-    DropAcceptance accept;
-    if (data.empty())
-        return accept;
-    rt::ByteReader reader(data);
-    uint32_t version = 0;
-    if (reader.readU32(version, "drag-and-drop object version") && version > kBlockVersion)
-        return rt::ReadResult<DropAcceptance>::Failure("drag-and-drop object version " + std::to_string(version) +
-                                                       " is newer than 1");
-    for (bool* flag : {&accept.text, &accept.html, &accept.url, &accept.files}) {
-        uint32_t word = 0;
-        if (reader.readU32(word, "drag-and-drop object flag"))
-            *flag = word != 0;
-    }
-    if (reader.failed())
-        return rt::ReadResult<DropAcceptance>::Failure(reader.error());
-    return accept;
-}
-
-std::vector<std::byte> WriteDragDropObjectBlock(const DropAcceptance& accept) {
-    std::vector<std::byte> bytes;
-    auto word = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<std::byte>((v >> (8 * i)) & 0xFF));
-    };
-    word(kBlockVersion);
-    for (bool flag : {accept.text, accept.html, accept.url, accept.files})
-        word(flag ? 1 : 0);
-    return bytes;
-}
 
 std::unique_ptr<DragDropObject> DragDropObject::Create(const rt::UnitCreateInfo& info) {
     auto accept = ReadDragDropObjectBlock(info.typeData);

@@ -3,17 +3,14 @@
 // The drag-and-drop object (library 3, type 1): a function unit that makes a
 // window of the program a drop target and raises events for what is dropped on
 // it (DropTargetFilter).
-//
-// Properties 8-11 (`AcceptText`, `AcceptHtml`, `AcceptUrl`, `AcceptFiles`) are
-// booleans, all false by default. Their block is five 32-bit little-endian words:
-// version (above 1 fails the load), then the four flags as 0 or 1. A write takes
-// effect with the next drag.
+// Its properties, events and stored block are in DragDropObjectData.h; a write
+// to a property takes effect with the next drag.
 //
 // `RegisterWindow` registers one window once: the handle is recorded before the
 // attempt, so after the first call, successful or not, every call answers false.
 
-#include "runtime/template/ReadResult.h"
 #include "runtime/window/UnitType.h"
+#include "units/DragDropObjectData.h"
 #include "units/DropPayload.h"
 #include "units/DropTargetFilter.h"
 
@@ -22,12 +19,6 @@
 #include <vector>
 
 namespace units {
-
-enum class DragDropObjectProperty : int32_t { AcceptText = 8, AcceptHtml, AcceptUrl, AcceptFiles };
-constexpr int32_t kDragDropObjectPropertyCount = 12;
-
-rt::ReadResult<DropAcceptance> ReadDragDropObjectBlock(std::span<const std::byte> data);
-std::vector<std::byte> WriteDragDropObjectBlock(const DropAcceptance& accept);
 
 class DragDropObject final : public rt::UnitObject {
 public:

@@ -7,21 +7,14 @@
 // of file: URLs; "HTML Format" is text/html; a URL is text/x-moz-url, or a
 // text/uri-list whose URLs are not file: URLs. Drop actions are the effects.
 
+#include "units/DragDropObjectData.h"
+
 #include <QMimeData>
 
 #include <optional>
 #include <string>
 
 namespace units {
-
-struct DropAcceptance {
-    bool text = false;
-    bool html = false;
-    bool url = false;
-    bool files = false;
-
-    bool operator==(const DropAcceptance&) const = default;
-};
 
 // The acceptance test: true when the data offers an accepted format, tried in the order
 // text, files, URL, HTML.

@@ -25,8 +25,6 @@ class QDropEvent;
 
 namespace units {
 
-enum class DragDropObjectEvent : int32_t { TextDropped = 0, HtmlDropped = 1, UrlDropped = 2, FilesDropped = 3 };
-
 class DropTargetFilter final : public QObject {
 public:
     DropTargetFilter(uint32_t windowId, uint32_t unitId);

@@ -4,6 +4,8 @@
 #include "CoreUnitProperties.h"
 #include "HyperLinkerWidget.h"
 
+#include "runtime/window/QtColour.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QPalette>
@@ -11,7 +13,29 @@
 namespace units {
 namespace {
 
-uint32_t SystemHighlight() { return ValueFromColour(QApplication::palette().color(QPalette::Highlight)); }
+uint32_t SystemHighlight() { return rt::ToColourRef(QApplication::palette().color(QPalette::Highlight)); }
+
+// What a change of a property does to the widget: texts, the kind and the colours
+// change what it shows.
+enum class Change : uint8_t { Shown, Border, Font };
+using Row = UnitPropertyRow<HyperLinkerData, Change>;
+using D = HyperLinkerData;
+namespace K = rt::kind;
+
+// Properties 8 to 17, in the order of HyperLinkerData::Property.
+constexpr Row kRows[] = {
+    {K::kText, &D::caption, Change::Shown},
+    {K::kChoice, &D::kind, Change::Shown, D::Web},
+    {K::kText, &D::mailAddress, Change::Shown},
+    {K::kText, &D::linkAddress, Change::Shown},
+    {K::kColour, &D::linkColor, Change::Shown},
+    {K::kColour, &D::visitedColor, Change::Shown},
+    {K::kColour, &D::hoverColor, Change::Shown},
+    {K::kColour, &D::backColor, Change::Shown},
+    {K::kChoice, &D::border, Change::Border, D::kMaxBorder},
+    {K::kFont, &D::font, Change::Font},
+};
+static_assert(std::size(kRows) == D::LinkFont + 1);
 
 } // namespace
 
@@ -53,8 +77,14 @@ QUrl HyperLinker::targetUrl() const {
 
 bool HyperLinker::openLink() {
     QUrl url = targetUrl();
-    bool opened = url.isValid() && !url.isEmpty() && opener_.open(opener_.context, url);
+    if (!url.isValid() || url.isEmpty()) {
+        link()->setVisited(false);
+        return false;
+    }
+    const bool opened = opener_.open(opener_.context, url);
     link()->setVisited(opened);
+    if (!opened)
+        RaiseEvent(kLinkNotOpenedEvent);
     return opened;
 }
 
@@ -68,76 +98,30 @@ void HyperLinker::applyColours() {
 }
 
 int32_t HyperLinker::setProperty(int32_t typeProperty, const rt::PropertyValue& value) {
-    auto word = static_cast<uint32_t>(value.word);
-    switch (typeProperty) {
-    case HyperLinkerData::LinkCaption:
-        data_.caption = value.bytes;
-        break;
-    case HyperLinkerData::LinkKind:
-        data_.kind = ClampChoice(static_cast<int32_t>(word), HyperLinkerData::Web);
-        break;
-    case HyperLinkerData::MailAddress:
-        data_.mailAddress = value.bytes;
-        break;
-    case HyperLinkerData::LinkAddress:
-        data_.linkAddress = value.bytes;
-        break;
-    case HyperLinkerData::LinkColor:
-        data_.linkColor = word;
-        break;
-    case HyperLinkerData::VisitedColor:
-        data_.visitedColor = word;
-        break;
-    case HyperLinkerData::HoverColor:
-        data_.hoverColor = word;
-        break;
-    case HyperLinkerData::LinkBackColor:
-        data_.backColor = word;
-        break;
-    case HyperLinkerData::LinkBorder:
-        data_.border = ClampChoice(static_cast<int32_t>(word), HyperLinkerData::kMaxBorder);
-        link()->setBorder(data_.border);
+    const Row* row = FindUnitProperty(kRows, typeProperty);
+    if (!row)
         return 0;
-    case HyperLinkerData::LinkFont:
-        data_.font = value.bytes;
+    StoreUnitProperty(data_, *row, value);
+    switch (row->change) {
+    case Change::Shown:
+        // The shown text follows the caption, or the address while the caption is empty.
+        applyText();
+        applyColours();
+        break;
+    case Change::Border:
+        link()->setBorder(data_.border);
+        break;
+    case Change::Font:
         link()->setFont(FontFromBlock(data_.font));
         link()->update();
-        return 0;
-    default:
-        return 0;
+        break;
     }
-    // The shown text follows the caption, or the address while the caption is empty.
-    applyText();
-    applyColours();
     return 0;
 }
 
 rt::PropertyValue HyperLinker::property(int32_t typeProperty) const {
-    auto word = [](uint32_t v) { return rt::PropertyValue{v, {}}; };
-    switch (typeProperty) {
-    case HyperLinkerData::LinkCaption:
-        return {0, data_.caption};
-    case HyperLinkerData::LinkKind:
-        return word(static_cast<uint32_t>(data_.kind));
-    case HyperLinkerData::MailAddress:
-        return {0, data_.mailAddress};
-    case HyperLinkerData::LinkAddress:
-        return {0, data_.linkAddress};
-    case HyperLinkerData::LinkColor:
-        return word(data_.linkColor);
-    case HyperLinkerData::VisitedColor:
-        return word(data_.visitedColor);
-    case HyperLinkerData::HoverColor:
-        return word(data_.hoverColor);
-    case HyperLinkerData::LinkBackColor:
-        return word(data_.backColor);
-    case HyperLinkerData::LinkBorder:
-        return word(static_cast<uint32_t>(data_.border));
-    case HyperLinkerData::LinkFont:
-        return {0, data_.font};
-    default:
-        return {};
-    }
+    const Row* row = FindUnitProperty(kRows, typeProperty);
+    return row ? LoadUnitProperty(data_, *row) : rt::PropertyValue{};
 }
 
 // --- Descriptor -------------------------------------------------------------------------
@@ -154,9 +138,7 @@ rt::PropertyValue GetProperty(rt::UnitObject& unit, int32_t typeProperty) {
     return static_cast<HyperLinker&>(unit).property(typeProperty);
 }
 
-constexpr auto kProperties = UnitPropertyTable(std::array<uint16_t, 10>{
-    rt::kind::kText, rt::kind::kChoice, rt::kind::kText, rt::kind::kText, rt::kind::kColour, rt::kind::kColour,
-    rt::kind::kColour, rt::kind::kColour, rt::kind::kChoice, rt::kind::kFont});
+constexpr auto kProperties = UnitPropertyTable(kRows);
 
 // Not constexpr: an operation address is a cast function pointer.
 const rt::OperationEntry kOperations[] = {

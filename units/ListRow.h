@@ -96,8 +96,8 @@ private:
 };
 
 // A row's background tint (see RowTint.h for the colours).
-enum class RowTint : uint8_t { None = 0, Green, Sky, Blue, Yellow, Orange, Grey, Purple };
-inline constexpr int32_t kRowTintCount = 8;
+enum class RowTint : uint8_t { None = 0, Green, Sky, Blue, Yellow, Orange, Grey, Purple, Vermillion };
+inline constexpr int32_t kRowTintCount = 9;
 
 struct ListRow {
     RowCells cells;
@@ -105,8 +105,10 @@ struct ListRow {
     int32_t stateImage = 0; // 1-based state image number; 0 none
     int32_t indent = 0;
     int32_t data = 0;
-    int32_t tip = -1; // the row's own tooltip: an index into the model's tip texts; -1 none
-    uint8_t tint = 0; // RowTint
+    int32_t tip = -1;  // the row's own tooltip: an index into the model's tip texts; -1 none
+    uint8_t tint = 0;  // RowTint
+    uint8_t group = 0; // the caller's class of the row (0-31), by which the view may hide it
+    bool bold = false;
 };
 
 } // namespace units

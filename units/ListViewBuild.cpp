@@ -3,6 +3,7 @@
 
 #include "runtime/Gates.h"
 #include "runtime/window/LogicalFont.h"
+#include "runtime/window/QtColour.h"
 #include "units/ListView.h"
 #include "units/ListViewDelegate.h"
 #include "units/ListViewInput.h"
@@ -38,7 +39,7 @@ constexpr BorderLook kBorderLooks[] = {
 };
 
 uint32_t ResolveColour(uint32_t colour) {
-    return colour == kButtonFaceColour ? ColorRefOf(QApplication::palette().color(QPalette::Button)) : colour;
+    return colour == kButtonFaceColour ? rt::ToColourRef(QApplication::palette().color(QPalette::Button)) : colour;
 }
 
 // Suspends event dispatch while the view is replaced, as the runtime does around a re-creation.
@@ -93,7 +94,7 @@ void ListView::buildView() {
     applyColours();
     applyBorder();
     applyHotCursor();
-    if (model_->hiddenTints() && model_->rowCount() > 0)
+    if (model_->hidesRows() && model_->rowCount() > 0)
         applyHiddenRows(0, model_->rowCount() - 1);
     connectView();
     attachEmptyHint();
@@ -131,6 +132,7 @@ void ListView::configureReport(QTableView& table) {
     const auto& columns = model_->columns();
     for (size_t i = 0; i < columns.size(); ++i)
         table.setColumnWidth(static_cast<int>(i), columns[i].width);
+    applyFillColumn();
     applyHeaderStyle();
     // Rows are all one height; fixed sections keep a long list cheap to lay out.
     table.verticalHeader()->hide();
@@ -140,6 +142,20 @@ void ListView::configureReport(QTableView& table) {
     table.setWordWrap(false);
     table.setCornerButtonEnabled(false);
     table.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+}
+
+void ListView::setFillColumn(int32_t column) {
+    fillColumn_ = column;
+    applyFillColumn();
+}
+
+void ListView::applyFillColumn() {
+    QTableView* table = reportView();
+    if (!table)
+        return;
+    QHeaderView& header = *table->horizontalHeader();
+    for (int i = 0; i < header.count(); ++i)
+        header.setSectionResizeMode(i, i == fillColumn_ ? QHeaderView::Stretch : QHeaderView::Interactive);
 }
 
 void ListView::configureIcons() {
@@ -262,7 +278,7 @@ void ListView::applyColours() {
     controlBackColour_ = ResolveColour(props_.backColor);
     model_->setColours(controlTextColour_, controlTextBackColour_);
     QPalette palette = view_->palette();
-    palette.setColor(QPalette::Base, ColourOf(controlBackColour_));
+    palette.setColor(QPalette::Base, rt::ToQColor(controlBackColour_));
     if (!props_.showSelectionAlways) {
         // Without it the selection is not shown while the list has no focus.
         palette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::transparent);

@@ -4,22 +4,16 @@
 // blocks (properties, records, image lists). Blocks are kept as byte strings, as
 // property values carry them.
 
+#include "runtime/LittleEndian.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace units {
 
-inline void AppendI32(std::string& out, int32_t value) {
-    auto v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-inline void AppendU16(std::string& out, uint16_t value) {
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>(value >> 8));
-}
+inline void AppendI32(std::string& out, int32_t value) { rt::AppendLittleEndian(out, static_cast<uint32_t>(value)); }
+inline void AppendU16(std::string& out, uint16_t value) { rt::AppendLittleEndian(out, value); }
 
 // A NUL-terminated text.
 inline void AppendText(std::string& out, std::string_view text) {

@@ -15,51 +15,46 @@ using rt::Triplet;
 
 // --- Unit type ---------------------------------------------------------------------------
 
-constexpr rt::PropertyDescriptor Prop(uint16_t kind, uint32_t flags = 0) {
-    return {nullptr, nullptr, nullptr, kind | flags, 0};
-}
-constexpr rt::PropertyDescriptor Common(uint16_t kind) { return Prop(kind, rt::kCommonPropertyFlags); }
-
 namespace k = rt::kind;
 // Byte-block kinds chosen for the type's own blocks: image lists and record lists.
 constexpr uint16_t kImageListKind = k::kBlock1012;
 constexpr uint16_t kRecordsKind = k::kBlock1023;
 
-constexpr rt::PropertyDescriptor kProperties[kListViewPropertyCount] = {
-    Common(k::kInteger),  Common(k::kInteger), Common(k::kInteger), Common(k::kInteger),
-    Common(k::kText),     Common(k::kBool),    Common(k::kBool),    Common(k::kMousePointer),
-    Prop(k::kChoice),     // Border
-    Prop(k::kColour),     // TextColor
-    Prop(k::kColour),     // TextBackColor
-    Prop(k::kColour),     // BackColor
-    Prop(k::kFont),       // Font
-    Prop(k::kChoice),     // ViewType
-    Prop(k::kChoice),     // IconAlignment
-    Prop(k::kBool),       // AutoArrange
-    Prop(k::kBool),       // WrapLabels
-    Prop(kRecordsKind),   // Columns
-    Prop(k::kBool),       // HideHeader
-    Prop(kImageListKind), // HeaderImages
-    Prop(k::kBool),       // HeaderClickable
-    Prop(k::kBool),       // FullRowSelect
-    Prop(k::kBool),       // GridLines
-    Prop(k::kBool),       // HeaderDragDrop
-    Prop(kImageListKind), // Images
-    Prop(kImageListKind), // StateImages
-    Prop(k::kBool),       // HotTracking
-    Prop(k::kBool),       // HandCursor
-    Prop(k::kBool),       // UnderlineCold
-    Prop(k::kBool),       // UnderlineHot
-    Prop(k::kBool),       // EditLabels
-    Prop(k::kChoice),     // SortOrder
-    Prop(k::kBool),       // CheckBoxes
-    Prop(k::kBool),       // FlatScrollBars
-    Prop(k::kBool),       // SingleSelection
-    Prop(k::kInteger),    // CurrentSelection
-    Prop(k::kBool),       // ShowSelectionAlways
-    Prop(kRecordsKind),   // InitialRows
-    Prop(k::kText),       // EditedText
-};
+// The eight common properties, then the type's own.
+constexpr auto kProperties = rt::WithCommonProperties<31>({{
+    rt::MakeProperty(k::kChoice),     // Border
+    rt::MakeProperty(k::kColour),     // TextColor
+    rt::MakeProperty(k::kColour),     // TextBackColor
+    rt::MakeProperty(k::kColour),     // BackColor
+    rt::MakeProperty(k::kFont),       // Font
+    rt::MakeProperty(k::kChoice),     // ViewType
+    rt::MakeProperty(k::kChoice),     // IconAlignment
+    rt::MakeProperty(k::kBool),       // AutoArrange
+    rt::MakeProperty(k::kBool),       // WrapLabels
+    rt::MakeProperty(kRecordsKind),   // Columns
+    rt::MakeProperty(k::kBool),       // HideHeader
+    rt::MakeProperty(kImageListKind), // HeaderImages
+    rt::MakeProperty(k::kBool),       // HeaderClickable
+    rt::MakeProperty(k::kBool),       // FullRowSelect
+    rt::MakeProperty(k::kBool),       // GridLines
+    rt::MakeProperty(k::kBool),       // HeaderDragDrop
+    rt::MakeProperty(kImageListKind), // Images
+    rt::MakeProperty(kImageListKind), // StateImages
+    rt::MakeProperty(k::kBool),       // HotTracking
+    rt::MakeProperty(k::kBool),       // HandCursor
+    rt::MakeProperty(k::kBool),       // UnderlineCold
+    rt::MakeProperty(k::kBool),       // UnderlineHot
+    rt::MakeProperty(k::kBool),       // EditLabels
+    rt::MakeProperty(k::kChoice),     // SortOrder
+    rt::MakeProperty(k::kBool),       // CheckBoxes
+    rt::MakeProperty(k::kBool),       // FlatScrollBars
+    rt::MakeProperty(k::kBool),       // SingleSelection
+    rt::MakeProperty(k::kInteger),    // CurrentSelection
+    rt::MakeProperty(k::kBool),       // ShowSelectionAlways
+    rt::MakeProperty(kRecordsKind),   // InitialRows
+    rt::MakeProperty(k::kText),       // EditedText
+}});
+static_assert(kProperties.size() == kListViewPropertyCount);
 
 constexpr int32_t kTypeSlots = 5;
 
@@ -82,7 +77,7 @@ constexpr rt::DataTypeDescriptor ListViewDescriptor() {
     d.englishName = "ListView";
     d.flags = rt::typeflag::kWindowUnit | rt::typeflag::kOffersMessages;
     d.propertyCount = kListViewPropertyCount;
-    d.properties = kProperties;
+    d.properties = kProperties.data();
     d.interfaceEntry = &rt::InterfaceEntryOf<kOperations>;
     return d;
 }
@@ -185,12 +180,42 @@ void SetHiddenTints(Triplet*, int32_t count, const Triplet* args) {
         list->model().setHiddenTints(static_cast<uint32_t>(IntOr(count, args, 1, 0)));
 }
 
+void SetRowGroup(Triplet*, int32_t count, const Triplet* args) {
+    if (ListView* list = ListArgument(count, args))
+        list->model().setRowGroup(IntOr(count, args, 1, 0), IntOr(count, args, 2, 0));
+}
+
+void SetHiddenGroups(Triplet*, int32_t count, const Triplet* args) {
+    if (ListView* list = ListArgument(count, args))
+        list->model().setHiddenGroups(static_cast<uint32_t>(IntOr(count, args, 1, 0)));
+}
+
+void SetRowBold(Triplet*, int32_t count, const Triplet* args) {
+    if (ListView* list = ListArgument(count, args))
+        list->model().setRowBold(IntOr(count, args, 1, 0), IntOr(count, args, 2, 0) != 0);
+}
+
+void GetRowPopupPoint(Triplet* result, int32_t count, const Triplet* args) {
+    *result = Triplet::Long(0);
+    if (ListView* list = ListArgument(count, args)) {
+        const QPoint point = list->rowPopupPoint(IntOr(count, args, 1, -1));
+        *result = Triplet::Long(static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(point.y())) << 32 |
+                                                     static_cast<uint32_t>(point.x())));
+    }
+}
+
+void SetFillColumn(Triplet*, int32_t count, const Triplet* args) {
+    if (ListView* list = ListArgument(count, args))
+        list->setFillColumn(IntOr(count, args, 1, -1));
+}
+
 // In ListViewCommand order.
 constexpr rt::CommandEntry kCommands[] = {
-    &GetCellText,    &SetCellText,  &GetRowCount, &InsertRow, &DeleteAllRows,  &GetColumnTitle,
-    &GetColumnCount, &SetEmptyHint, &SetRowTint,  &SetRowTip, &SetHiddenTints,
+    &GetCellText,      &SetCellText,   &GetRowCount,      &InsertRow,  &DeleteAllRows,    &GetColumnTitle,
+    &GetColumnCount,   &SetEmptyHint,  &SetRowTint,       &SetRowTip,  &SetHiddenTints,   &SetRowGroup,
+    &SetHiddenGroups,  &SetRowBold,    &GetRowPopupPoint, &SetFillColumn,
 };
-static_assert(std::size(kCommands) == static_cast<size_t>(ListViewCommand::SetHiddenTints) + 1);
+static_assert(std::size(kCommands) == static_cast<size_t>(ListViewCommand::SetFillColumn) + 1);
 
 } // namespace
 

@@ -1,9 +1,11 @@
 #include "units/ListViewModel.h"
 
 #include "runtime/Gbk.h"
+#include "runtime/window/QtColour.h"
 #include "units/RowTint.h"
 
 #include <QBrush>
+#include <QFont>
 #include <QPainter>
 
 #include <algorithm>
@@ -44,13 +46,6 @@ int CompareCaptions(std::string_view a, std::string_view b) {
 }
 
 } // namespace
-
-QColor ColourOf(uint32_t colorRef) { return QColor(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF); }
-
-uint32_t ColorRefOf(const QColor& colour) {
-    return static_cast<uint32_t>(colour.red()) | static_cast<uint32_t>(colour.green()) << 8 |
-           static_cast<uint32_t>(colour.blue()) << 16;
-}
 
 ListViewModel::ListViewModel() : textBackColour_(Qt::white) {
     frameTimer_.setSingleShot(true);
@@ -174,9 +169,36 @@ void ListViewModel::setHiddenTints(uint32_t mask) {
         visibilityChanged_(0, static_cast<int32_t>(shownRows_) - 1);
 }
 
+bool ListViewModel::setRowGroup(int32_t row, int32_t group) {
+    if (!this->row(row))
+        return false;
+    bool wasHidden = rowHidden(row);
+    rows_[static_cast<size_t>(row)].group = static_cast<uint8_t>(group >= 0 && group < 32 ? group : 0);
+    if (wasHidden != rowHidden(row) && static_cast<size_t>(row) < shownRows_ && visibilityChanged_)
+        visibilityChanged_(row, row);
+    return true;
+}
+
+bool ListViewModel::setRowBold(int32_t row, bool bold) {
+    if (!this->row(row))
+        return false;
+    rows_[static_cast<size_t>(row)].bold = bold;
+    markDirty(row, 0);
+    markDirty(row, std::max(columnCount() - 1, 0));
+    return true;
+}
+
+void ListViewModel::setHiddenGroups(uint32_t mask) {
+    if (mask == hiddenGroups_)
+        return;
+    hiddenGroups_ = mask;
+    if (shownRows_ > 0 && visibilityChanged_)
+        visibilityChanged_(0, static_cast<int32_t>(shownRows_) - 1);
+}
+
 bool ListViewModel::rowHidden(int32_t row) const {
     const ListRow* r = this->row(row);
-    return r && hiddenTints_ && (hiddenTints_ >> r->tint & 1u);
+    return r && ((hiddenTints_ >> r->tint & 1u) || (hiddenGroups_ >> r->group & 1u));
 }
 
 int32_t ListViewModel::sortedPosition(std::string_view caption) const {
@@ -212,8 +234,8 @@ void ListViewModel::setImageLists(std::optional<ListImageList> rowImages, std::o
 }
 
 void ListViewModel::setColours(uint32_t text, uint32_t textBack) {
-    textColour_ = text == kDefaultColour ? std::nullopt : std::optional<QColor>(ColourOf(text));
-    textBackColour_ = ColourOf(textBack);
+    textColour_ = text == kDefaultColour ? std::nullopt : std::optional<QColor>(rt::ToQColor(text));
+    textBackColour_ = rt::ToQColor(textBack);
     repaintAll();
 }
 
@@ -268,7 +290,7 @@ void ListViewModel::flushUpdates() {
         beginInsertRows({}, static_cast<int>(shownRows_), static_cast<int>(rows_.size()) - 1);
         shownRows_ = rows_.size();
         endInsertRows();
-        if (hiddenTints_ && visibilityChanged_)
+        if (hidesRows() && visibilityChanged_)
             visibilityChanged_(first, static_cast<int32_t>(shownRows_) - 1);
     }
 }
@@ -319,9 +341,21 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const {
             return r->stateImage == kChecked ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::ForegroundRole:
-        return textColour_ ? QVariant(QBrush(*textColour_)) : QVariant();
+        // Without a text colour of its own the list writes in whatever reads on the row,
+        // not in the palette's text colour: the rows keep their own light background
+        // under a dark palette.
+        return QBrush(textColour_ ? *textColour_
+                                  : ReadableText(TintedBackground(static_cast<RowTint>(r->tint), textBackColour_)));
     case Qt::BackgroundRole:
         return QBrush(TintedBackground(static_cast<RowTint>(r->tint), textBackColour_));
+    case Qt::FontRole: {
+        if (!r->bold)
+            return {};
+        // Only the weight: the view's own font gives the rest.
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
     case Qt::TextAlignmentRole: {
         if (static_cast<size_t>(index.column()) >= columns_.size())
             return {};

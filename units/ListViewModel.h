@@ -62,6 +62,13 @@ public:
     // see every row.
     void setHiddenTints(uint32_t mask);
     uint32_t hiddenTints() const { return hiddenTints_; }
+    // The row's group (0-31; others are 0) and its bold text. False when the row does not exist.
+    bool setRowGroup(int32_t row, int32_t group);
+    bool setRowBold(int32_t row, bool bold);
+    // Hides from the views the rows whose group's bit (1 << group) is set, as the tints do.
+    void setHiddenGroups(uint32_t mask);
+    // Whether some rows may be hidden (a tint or a group is).
+    bool hidesRows() const { return hiddenTints_ || hiddenGroups_; }
     bool rowHidden(int32_t row) const;
     // Told which shown rows may have changed visibility (first, last; inclusive).
     void setVisibilityListener(std::function<void(int32_t, int32_t)> listener) {
@@ -126,11 +133,8 @@ private:
     std::vector<std::string> rowTips_; // distinct texts of the rows' own tips
     std::unordered_map<std::string, int32_t> rowTipIds_;
     uint32_t hiddenTints_ = 0;
+    uint32_t hiddenGroups_ = 0;
     std::function<void(int32_t, int32_t)> visibilityChanged_;
 };
-
-// A COLORREF (0x00BBGGRR) as a QColor, and back.
-QColor ColourOf(uint32_t colorRef);
-uint32_t ColorRefOf(const QColor& colour);
 
 } // namespace units

@@ -4,6 +4,8 @@
 // 16-bit type, a 16-bit length and at most 8224 bytes of little-endian data.
 // A record is opened, filled and closed; its length is patched on closing.
 
+#include "runtime/LittleEndian.h"
+
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -38,29 +40,16 @@ public:
     size_t room() const { return kMaxRecordData - (bytes_.size() - recordStart_ - 4); }
 
     void u8(uint8_t v) { bytes_.push_back(v); }
-    void u16(uint16_t v) {
-        u8(static_cast<uint8_t>(v));
-        u8(static_cast<uint8_t>(v >> 8));
-    }
-    void u32(uint32_t v) {
-        u16(static_cast<uint16_t>(v));
-        u16(static_cast<uint16_t>(v >> 16));
-    }
+    void u16(uint16_t v) { rt::AppendLittleEndian(bytes_, v); }
+    void u32(uint32_t v) { rt::AppendLittleEndian(bytes_, v); }
     void f64(double v) {
         uint64_t bits;
         std::memcpy(&bits, &v, sizeof bits);
-        u32(static_cast<uint32_t>(bits));
-        u32(static_cast<uint32_t>(bits >> 32));
+        rt::AppendLittleEndian(bytes_, bits);
     }
     void zeros(size_t n) { bytes_.insert(bytes_.end(), n, 0); }
-    void patch16(size_t at, uint16_t v) {
-        bytes_[at] = static_cast<uint8_t>(v);
-        bytes_[at + 1] = static_cast<uint8_t>(v >> 8);
-    }
-    void patch32(size_t at, uint32_t v) {
-        patch16(at, static_cast<uint16_t>(v));
-        patch16(at + 2, static_cast<uint16_t>(v >> 16));
-    }
+    void patch16(size_t at, uint16_t v) { rt::StoreLittleEndian(bytes_.data() + at, v); }
+    void patch32(size_t at, uint32_t v) { rt::StoreLittleEndian(bytes_.data() + at, v); }
 
     // Characters of a string: one byte each when every unit fits in Latin-1
     // ("compressed"), else UTF-16. The caller has written the flag byte.

@@ -1,5 +1,7 @@
 #include "CompoundFile.h"
 
+#include "runtime/LittleEndian.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstring>
@@ -31,14 +33,8 @@ uint32_t SectorsFor(uint64_t bytes, uint32_t sectorSize) {
     return static_cast<uint32_t>((bytes + sectorSize - 1) / sectorSize);
 }
 
-void Put16(uint8_t* at, uint16_t v) {
-    at[0] = static_cast<uint8_t>(v);
-    at[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* at, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+void Put16(uint8_t* at, uint16_t v) { rt::StoreLittleEndian(at, v); }
+void Put32(uint8_t* at, uint32_t v) { rt::StoreLittleEndian(at, v); }
 
 // Directory order: shorter names first, then by upper-cased UTF-16 units.
 bool DirectoryLess(const std::u16string& a, const std::u16string& b) {

@@ -1,5 +1,7 @@
 #include "Utf8.h"
 
+#include <unicode/ustring.h>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -122,20 +124,12 @@ size_t Utf16Length(std::string_view validUtf8) {
 }
 
 std::u16string ToUtf16(std::string_view validUtf8) {
-    std::u16string out;
-    out.reserve(validUtf8.size());
-    for (size_t pos = 0; pos < validUtf8.size();) {
-        char32_t cp = Decode(validUtf8, pos);
-        if (cp == kInvalid)
-            cp = kReplacement;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
-    }
+    std::u16string out(validUtf8.size(), u'\0'); // never more units than bytes
+    int32_t written = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &written, validUtf8.data(),
+                         static_cast<int32_t>(validUtf8.size()), kReplacement, nullptr, &status);
+    out.resize(U_SUCCESS(status) ? static_cast<size_t>(written) : 0);
     return out;
 }
 

@@ -1,6 +1,5 @@
 #include "XlsWriter.h"
 
-#include "office/engine/AtomicFile.h"
 #include "office/engine/BiffRecords.h"
 #include "office/engine/BiffStream.h"
 #include "office/engine/CompoundFile.h"
@@ -10,6 +9,7 @@
 #include "office/engine/XlsSharedStrings.h"
 #include "office/engine/XlsSheet.h"
 #include "office/engine/XlsStyles.h"
+#include "runtime/files/AtomicFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,7 +135,7 @@ Status WriteXlsFile(const Workbook& book, const std::string& path) {
     stream->clear();
     stream->shrink_to_fit();
 
-    auto created = AtomicFile::Create(path);
+    auto created = rt::AtomicFile::Create(path);
     if (!created)
         return created.status();
     Status written = created->write(file.data(), file.size());

@@ -1,9 +1,10 @@
 #include "XlsxWriter.h"
 
-#include "office/engine/AtomicFile.h"
 #include "office/engine/Workbook.h"
 #include "office/engine/Worksheet.h"
 #include "office/engine/ZipCheck.h"
+#include "runtime/ColourRef.h"
+#include "runtime/files/AtomicFile.h"
 
 #include <xlsxwriter.h>
 
@@ -31,8 +32,8 @@ Status LibraryError(const std::string& path, lxw_error error) {
 }
 
 lxw_color_t ToRgb(int32_t color) {
-    uint32_t red = color & 0xFF, green = (color >> 8) & 0xFF, blue = (color >> 16) & 0xFF;
-    uint32_t rgb = (red << 16) | (green << 8) | blue;
+    const rt::Rgb c = rt::RgbOf(static_cast<uint32_t>(color));
+    const uint32_t rgb = uint32_t{c.red} << 16 | uint32_t{c.green} << 8 | c.blue;
     return rgb == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : rgb; // 0 means "no colour" to the library
 }
 
@@ -252,10 +253,10 @@ lxw_error WriteCells(lxw_worksheet* ws, const Worksheet& sheet, FormatCache& for
 } // namespace
 
 Status WriteXlsxFile(const Workbook& book, const std::string& path) {
-    auto created = AtomicFile::Create(path);
+    auto created = rt::AtomicFile::Create(path);
     if (!created)
         return created.status();
-    AtomicFile file = std::move(*created);
+    rt::AtomicFile file = std::move(*created);
 
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;

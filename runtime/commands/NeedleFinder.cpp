@@ -1,5 +1,6 @@
 #include "NeedleFinder.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -29,6 +30,17 @@ constexpr int ByteRank(unsigned char c) {
     return 80;
 }
 
+// The ranks looked up, not worked out again for each byte of each needle: a finder is made
+// for every search, most of them over short texts.
+constexpr auto kByteRanks = [] {
+    std::array<uint8_t, 256> ranks{};
+    for (int c = 0; c < 256; ++c)
+        ranks[static_cast<size_t>(c)] = static_cast<uint8_t>(ByteRank(static_cast<unsigned char>(c)));
+    return ranks;
+}();
+
+uint8_t RankOf(char c) { return kByteRanks[static_cast<unsigned char>(c)]; }
+
 // The anchor scan gives way to the pair test once it has seen this many hits that
 // were no match, at more than one per kDenseSpacing bytes.
 constexpr size_t kMissesBeforeJudging = 64;
@@ -44,20 +56,26 @@ NeedleFinder::NeedleFinder(std::string_view needle, bool ignoreCase) : needle_(n
     if (needle_.empty())
         return;
     // A needle without letters is found exactly even when case is to be ignored.
+    uint8_t anchorRank = RankOf(needle_[0]);
     for (size_t i = 0; i < needle_.size(); ++i) {
         auto c = static_cast<unsigned char>(needle_[i]);
         if (ignoreCase && IsAsciiLetter(c))
             fold_ = true;
         else if (foldAnchor_ == npos)
             foldAnchor_ = i;
-        if (ByteRank(c) < ByteRank(static_cast<unsigned char>(needle_[anchor_])))
+        if (uint8_t rank = RankOf(needle_[i]); rank < anchorRank) {
             anchor_ = i;
+            anchorRank = rank;
+        }
     }
     partner_ = anchor_ == 0 ? needle_.size() - 1 : 0;
-    for (size_t i = 0; i < needle_.size(); ++i)
-        if (i != anchor_ &&
-            ByteRank(static_cast<unsigned char>(needle_[i])) < ByteRank(static_cast<unsigned char>(needle_[partner_])))
+    uint8_t partnerRank = RankOf(needle_[partner_]);
+    for (size_t i = 0; i < needle_.size(); ++i) {
+        if (uint8_t rank = RankOf(needle_[i]); i != anchor_ && rank < partnerRank) {
             partner_ = i;
+            partnerRank = rank;
+        }
+    }
 }
 
 bool NeedleFinder::FoldedEqual(const char* at) const {

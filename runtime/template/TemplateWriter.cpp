@@ -1,5 +1,7 @@
 #include "runtime/template/TemplateWriter.h"
 
+#include "runtime/LittleEndian.h"
+
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -14,10 +16,7 @@ class ByteWriter {
 public:
     std::vector<std::byte>& bytes() { return out_; }
 
-    void u32(uint32_t v) {
-        for (int shift = 0; shift < 32; shift += 8)
-            out_.push_back(static_cast<std::byte>(v >> shift & 0xFF));
-    }
+    void u32(uint32_t v) { AppendLittleEndian(out_, v); }
     void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
     template <size_t N> void words(const std::array<uint32_t, N>& values) {
         for (uint32_t v : values)

@@ -48,9 +48,6 @@ constexpr uint32_t kMenuItemChecked = 0x4;
 constexpr uint32_t kWindowFormatWord = 8;
 constexpr uint32_t kWindowTypeWord = 0x1901000A;
 
-// Class of a record id (top four bits).
-constexpr uint32_t UnitIdClass(uint32_t id) { return id >> 28; }
-
 struct EventBinding {
     int32_t eventIndex = 0;             // 0, 1, 2...: the type's own events; negative: common events
     int32_t handlerOffset = kNoHandler; // index into the program's handler table

@@ -33,7 +33,5 @@ LogicalFont LogicalFontFrom(const FontValue& font, int dpiY);
 LogicalFont DefaultGuiFont();
 // A Qt font for a record (pixel height, weight, flags, face).
 QFont ToQFont(const LogicalFont& font);
-// The record for a Qt font.
-LogicalFont FromQFont(const QFont& font);
 
 } // namespace rt

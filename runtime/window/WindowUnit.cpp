@@ -5,6 +5,7 @@
 #include "runtime/template/TemplateReader.h"
 #include "runtime/template/TemplateWriter.h"
 #include "runtime/window/LogicalFont.h"
+#include "runtime/window/QtColour.h"
 #include "runtime/window/WindowLoader.h"
 
 #include <QCloseEvent>
@@ -196,10 +197,8 @@ void WindowUnit::ApplyStyle() {
 void WindowUnit::ApplyBackground() {
     QPalette palette = client_->palette();
     QColor colour = palette.color(QPalette::Button);
-    if (data_.backgroundColour != kButtonFaceColour) {
-        uint32_t c = data_.backgroundColour; // 0x00BBGGRR
-        colour = QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-    }
+    if (data_.backgroundColour != kButtonFaceColour)
+        colour = ToQColor(data_.backgroundColour);
     palette.setColor(QPalette::Window, colour);
     client_->setPalette(palette);
     client_->setAutoFillBackground(true);

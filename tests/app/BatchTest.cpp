@@ -88,10 +88,10 @@ TEST_F(Batch, FillsCompanyAndTraceAsTheServiceAnswers) {
     EXPECT_EQ(CellUtf8(0, 2), SimTraceCell("YT1234567"));
     // "N": no company recognised; the trace request goes out with an empty type.
     EXPECT_EQ(CellUtf8(1, 3), "");
-    EXPECT_EQ(CellUtf8(1, 2), "快递公司参数异常：单号不存在或者已经过期");
+    EXPECT_EQ(CellUtf8(1, 2), "查不到这个单号所属的快递公司");
     // "M": the service's message.
     EXPECT_EQ(CellUtf8(2, 3), SimCompany("M200"));
-    EXPECT_EQ(CellUtf8(2, 2), "快递公司参数异常：单号不存在或者已经过期");
+    EXPECT_EQ(CellUtf8(2, 2), "查不到这个单号所属的快递公司");
     // "U": "OK" is not "ok".
     EXPECT_EQ(CellUtf8(3, 2), "OK");
     // "C": the connection is dropped; both cells stay empty.
@@ -112,7 +112,8 @@ TEST_F(Batch, StopDuringASlowNumberLeavesLaterRowsUntouched) {
     ClickButton(kStartButton);
     ASSERT_TRUE(Pump([&] { return !CellUtf8(0, 2).empty(); }));
     EXPECT_TRUE(StartDisabled());
-    EXPECT_EQ(CaptionUtf8(), "正在批量查询中。。。请稍等");
+    // While the slow number runs, the caption counts the one that ended.
+    ASSERT_TRUE(Pump([&] { return CaptionUtf8() == "正在批量查询中。。。请稍等 【1/3】"; })) << CaptionUtf8();
 
     auto started = std::chrono::steady_clock::now();
     ClickButton(kStopButton);

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the tests of the headless mode share: a folder of their own for the files they
-// write, a configuration folder of their own beside it (no rate ceiling to wait for unless
+// write, a configuration and a data folder (the history's) of their own beside it (no rate ceiling to wait for unless
 // a test stores other settings), and runs of the real program.
 
 #include "support/ProgramRun.h"
@@ -28,8 +28,8 @@ protected:
     // Replaces the stored settings with these "key=value" lines.
     void StoreSettings(const std::string& lines);
 
-    // Runs parcelq with the arguments against the service, with the test's configuration
-    // folder and, after them, the extra environment variables.
+    // Runs parcelq with the arguments against the service (none: PARCEL_SERVICE unset), with
+    // the test's configuration folder and, after them, the extra environment variables.
     testing_support::ProgramOutcome Run(const std::vector<std::string>& arguments, const std::string& service,
                                         testing_support::ProgramRun run = {},
                                         const std::vector<std::pair<std::string, std::string>>& extra = {});

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -61,7 +63,7 @@ TEST_F(Headless, BatchPrintsEveryRowAndWritesTheExportsAskedFor) {
 TEST_F(Headless, EveryRowPrintsItsStatusAndReasonAndAFailedRowFailsTheRun) {
     testing_support::TrackingSim sim;
     ASSERT_TRUE(sim.running()) << sim.error();
-    const std::string parameterError = "快递公司参数异常：单号不存在或者已经过期";
+    const std::string unknownCompany = "查不到这个单号所属的快递公司";
     struct Row {
         std::string number;
         std::string status;
@@ -74,8 +76,8 @@ TEST_F(Headless, EveryRowPrintsItsStatusAndReasonAndAFailedRowFailsTheRun) {
         {"T1", "运输中", ""},
         {"L1", "已揽收", ""},
         {"R1", "异常", ""},
-        {"M1", "无记录", parameterError},
-        {"N1", "无记录", parameterError},
+        {"M1", "无记录", unknownCompany},
+        {"N1", "无记录", unknownCompany},
         {"", "空单号", ""},
         {"F1", "查询失败", "服务内部出错 (HTTP 500)"},
         {"C1", "查询失败", "?"},                                 // the words of the dropped connection's error
@@ -133,6 +135,49 @@ TEST_F(Headless, AnUnreachableServiceLeavesTheCellsEmptyAndEndsWithOne) {
     EXPECT_EQ(lines[0].substr(lines[0].size() - std::string(" 失败【2】").size()), " 失败【2】");
     EXPECT_EQ(lines[1].rfind("1\tA1\t\t\t查询失败\t", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2].rfind("2\tB2\t\t\t查询失败\t", 0), 0u) << lines[2];
+}
+
+// On a terminal, standard error gets one line rewritten in place ("\r" line, erase to the
+// end) at most four times a second, cleared at the end; the closing message follows it.
+TEST_F(Headless, ATerminalSeesOneProgressLineRewrittenInPlace) {
+    testing_support::TrackingSim sim({"--delay-ms", "100"});
+    ASSERT_TRUE(sim.running()) << sim.error();
+    StoreSettings("parallel=1\n");
+    testing_support::ProgramRun onTerminal;
+    onTerminal.stderrTerminal = true;
+    const auto started = std::chrono::steady_clock::now();
+    // Eight numbers, two 100 ms requests each, one at a time: at least 1.6 s.
+    ProgramResult result =
+        Run({"--batch", Write("eight.txt", "A1\nA2\nA3\nC4\nA5\nA6\nA7\nA8\n"), "--txt", Path("r.txt")}, sim.address(),
+            onTerminal);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    EXPECT_EQ(result.exitCode, 1) << result.stderrText;
+    const std::string clear = "\r\x1b[K";
+    const std::string closing = "parcelq: 1 个单号没有查到结果\n";
+    const std::string& err = result.stderrText;
+    ASSERT_GE(err.size(), clear.size() + closing.size()) << err;
+    EXPECT_EQ(err.substr(err.size() - closing.size()), closing) << err;
+    std::vector<std::string> shown; // each "\r" line "\x1b[K" in turn
+    for (size_t at = 0; (at = err.find('\r', at)) != std::string::npos;) {
+        size_t end = err.find("\x1b[K", at);
+        ASSERT_NE(end, std::string::npos) << err;
+        shown.push_back(err.substr(at + 1, end - at - 1));
+        at = end;
+    }
+    ASSERT_GE(shown.size(), 3u) << err;
+    EXPECT_EQ(shown.back(), "") << "the line is cleared at the end";
+    EXPECT_EQ(shown[shown.size() - 2], "8/8 失败 1");
+    EXPECT_NE(std::find_if(shown.begin(), shown.end() - 2,
+                           [](const std::string& line) { return line.rfind("0/8", 0) != 0 && line != "8/8 失败 1"; }),
+              shown.end() - 2)
+        << "no line while the batch ran: " << err;
+    // The updates of the run plus the last two.
+    EXPECT_LE(shown.size(), static_cast<size_t>(seconds * 4) + 3) << err;
+
+    // Not a terminal: nothing but the closing message.
+    ProgramResult piped = Run({"--batch", Path("eight.txt"), "--txt", Path("r.txt")}, sim.address());
+    EXPECT_EQ(piped.stderrText, closing);
 }
 
 TEST_F(Headless, AnEmptyFileIsRefusedWithoutARecordFile) {

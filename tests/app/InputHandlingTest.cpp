@@ -25,6 +25,15 @@ TEST(ServiceAddress, RefusesAnythingThatChangesPathOrAuthority) {
     }
 }
 
+TEST(ServiceAddress, AWebAddressIsCalledOneNotABadPort) {
+    for (const char* url : {"http://host", "http://127.0.0.1:7878", "https://tracking.example/query"}) {
+        std::string error;
+        EXPECT_FALSE(ParseServiceAddress(url, &error)) << url;
+        EXPECT_NE(error.find("不要写 http:// 这样的前缀"), std::string::npos) << error;
+        EXPECT_EQ(error.find("端口必须"), std::string::npos) << error;
+    }
+}
+
 TEST(UrlEscape, LeavesUnreservedAndEscapesEverythingElse) {
     EXPECT_EQ(EscapeUrlValue("AB12-._~z"), "AB12-._~z");
     EXPECT_EQ(EscapeUrlValue("a b&c=d/e?#%"), "a%20b%26c%3Dd%2Fe%3F%23%25");
@@ -40,11 +49,12 @@ TEST(UrlEscape, LeavesUnreservedAndEscapesEverythingElse) {
 namespace app {
 namespace {
 
-TEST(CompletionCaption, SecondsBelowAMinuteWholeMinutesFromSixtyAndTheFailedCount) {
+TEST(CompletionCaption, SecondsBelowAMinuteWholeMinutesFromSixtyAndTheFailedAndChangedCounts) {
     struct Case {
         int32_t count, start, end;
         const char* expected;
         int32_t failed = 0;
+        int32_t changed = 0;
     };
     const Case cases[] = {
         {0, 1000, 1000, "查询完毕 一共查询【0】个单号   耗时：0s"},
@@ -57,9 +67,12 @@ TEST(CompletionCaption, SecondsBelowAMinuteWholeMinutesFromSixtyAndTheFailedCoun
         // Failed numbers are counted after the designed text.
         {3, 0, 2000, "查询完毕 一共查询【3】个单号   耗时：2s 失败【1】", 1},
         {3, 0, 61000, "查询完毕 一共查询【3】个单号   耗时：1min 失败【3】", 3},
+        // Rows changed since their previous query, after the failed ones.
+        {3, 0, 2000, "查询完毕 一共查询【3】个单号   耗时：2s 更新【2】", 0, 2},
+        {3, 0, 2000, "查询完毕 一共查询【3】个单号   耗时：2s 失败【1】 更新【2】", 1, 2},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(rt::GbkToUtf8(CompletionCaption(c.count, c.start, c.end, c.failed)), c.expected) << c.end;
+        EXPECT_EQ(rt::GbkToUtf8(CompletionCaption(c.count, c.start, c.end, c.failed, c.changed)), c.expected) << c.end;
 }
 
 } // namespace

@@ -17,13 +17,11 @@
 namespace app {
 namespace {
 
-constexpr const char* kParameterError =
-    R"({"message":"快递公司参数异常：单号不存在或者已经过期","nu":"A1","ischeck":"0","status":"201"})";
+constexpr const char* kUnknownCompany = R"({"message":"查不到这个单号所属的快递公司","number":"A1"})";
 
 std::string TraceReply(const char* context) {
-    return std::string(
-               R"({"message":"ok","nu":"A1","data":[{"time":"2026-12-01 08:05:00","ftime":"2026-12-01 08:05:00","context":")") +
-           context + R"(","location":""}]})";
+    return std::string(R"({"message":"ok","number":"A1","entries":[{"ftime":"2026-12-01 08:05:00","context":")") +
+           context + R"("}]})";
 }
 
 WebPageOutcome Failure(WebPageFailure failure, std::string detail = {}) {
@@ -59,8 +57,14 @@ TEST_F(NumberQuery, TheRepliesAndOutcomesMakeTheRowsCellsStatusAndReason) {
         {"escaped reply", Status(200),
          "%7B%22message%22%3A%22ok%22,%22ftime%22:%22T%22,%22context%22:%22%E5%B7%B2%E7%AD%BE%E6%94%B6%22", Status(200),
          "T  已签收", RowStatus::Signed, ""},
-        {"service message", Status(200), kParameterError, Status(200), "快递公司参数异常：单号不存在或者已经过期",
-         RowStatus::NoRecord, "快递公司参数异常：单号不存在或者已经过期"},
+        // Characters GBK cannot hold, and bytes that are no UTF-8, become "?" and nothing else.
+        {"a character GBK lacks", Status(200), TraceReply("快件\xF0\x9F\x98\x80已签收"), Status(200),
+         "2026-12-01 08:05:00  快件?已签收", RowStatus::Signed, ""},
+        {"broken bytes before a marker", Status(200),
+         "{\"message\":\"ok\",\"ftime\":\"T\xE5\xB7\",\"context\":\"\xFF已签收\"}", Status(200), "T?  ?已签收",
+         RowStatus::Signed, ""},
+        {"service message", Status(200), kUnknownCompany, Status(200), "查不到这个单号所属的快递公司",
+         RowStatus::NoRecord, "查不到这个单号所属的快递公司"},
         {"\"OK\" is a message, not success", Status(200), R"({"message":"OK","data":[]})", Status(200), "OK",
          RowStatus::NoRecord, "OK"},
         {"connection refused", Status(200), "", Failure(WebPageFailure::Connect, failed), "", RowStatus::Failed,
@@ -76,10 +80,10 @@ TEST_F(NumberQuery, TheRepliesAndOutcomesMakeTheRowsCellsStatusAndReason) {
         {"no fields", Status(200), "{}", Status(200), "", RowStatus::Failed, "回复中没有查询结果"},
         {"ok without entries", Status(200), R"({"message":"ok","data":[]})", Status(200), "  ", RowStatus::Failed,
          "回复中没有查询结果"},
-        // The parameter error that follows a failed recognition is that failure's doing.
-        {"recognition failed", Failure(WebPageFailure::Connect, failed), kParameterError, Status(200), "",
+        // The unknown-company message that follows a failed recognition is that failure's doing.
+        {"recognition failed", Failure(WebPageFailure::Connect, failed), kUnknownCompany, Status(200), "",
          RowStatus::Failed, failed},
-        {"recognition HTTP error", Status(404), kParameterError, Status(200), "", RowStatus::Failed,
+        {"recognition HTTP error", Status(404), kUnknownCompany, Status(200), "", RowStatus::Failed,
          "服务上没有查询地址 (HTTP 404)"},
     };
     for (const Case& c : cases) {
@@ -116,15 +120,15 @@ TEST_F(NumberQuery, TheAnswerKeepsEveryTraceEntryNewestFirst) {
     // The cell shows the newest of them.
     EXPECT_EQ(rt::GbkToUtf8(answer.trace), "2026-12-01 08:05:00  快件已到达【西湖营业部】，派件员正在派件");
 
-    NumberAnswer message = AnswerOfReplies("sim1", Status(200), rt::ByteSet::Copy(kParameterError), Status(200));
+    NumberAnswer message = AnswerOfReplies("sim1", Status(200), rt::ByteSet::Copy(kUnknownCompany), Status(200));
     EXPECT_TRUE(message.entries.empty());
-    EXPECT_EQ(rt::GbkToUtf8(message.message), "快递公司参数异常：单号不存在或者已经过期");
+    EXPECT_EQ(rt::GbkToUtf8(message.message), "查不到这个单号所属的快递公司");
 }
 
 TEST_F(NumberQuery, TheCompanyComesFromTheRecognitionReply) {
-    EXPECT_EQ(CompanyOfReply(rt::ByteSet::Copy(R"({"comCode":"","num":"A1","auto":[{"comCode":"sim3","id":""}]})")),
+    EXPECT_EQ(CompanyOfReply(rt::ByteSet::Copy(R"({"number":"A1","candidates":[{"comCode":"sim3","id":""}]})")),
               "sim3");
-    EXPECT_EQ(CompanyOfReply(rt::ByteSet::Copy(R"({"comCode":"","num":"N1","auto":[]})")), "");
+    EXPECT_EQ(CompanyOfReply(rt::ByteSet::Copy(R"({"number":"N1","candidates":[]})")), "");
     EXPECT_EQ(CompanyOfReply({}), "");
 }
 

@@ -106,7 +106,7 @@ TEST(NumberColumn, EveryTableShapedInputFollowsOneRule) {
     }
 }
 
-readers::CellTable Table(std::vector<readers::CellRow> rows) { return {std::move(rows)}; }
+readers::CellTable Table(const std::vector<readers::CellRow>& rows) { return readers::CellTable::FromRows(rows); }
 
 TEST(NumberColumn, TitleElseMostlyNumbersElseFirstFilledColumn) {
     struct Case {
@@ -139,13 +139,13 @@ TEST(NumberColumn, TitleElseMostlyNumbersElseFirstFilledColumn) {
 
 TEST(CsvTable, QuotesSeparatorsAndLineEnds) {
     readers::CellTable table = ParseCsv("a,\"b,1\",\"say \"\"hi\"\"\"\r\n,\"two\nlines\",c\n\nlast");
-    ASSERT_EQ(table.rows.size(), 4u);
-    EXPECT_EQ(table.rows[0], (readers::CellRow{"a", "b,1", "say \"hi\""}));
-    EXPECT_EQ(table.rows[1], (readers::CellRow{"", "two\nlines", "c"}));
-    EXPECT_TRUE(table.rows[2].empty());
-    EXPECT_EQ(table.rows[3], (readers::CellRow{"last"}));
-    EXPECT_EQ(ParseCsv("x;y\n1;2").rows[1], (readers::CellRow{"1", "2"}));
-    EXPECT_EQ(ParseCsv("x\ty\n1\t2").rows[1], (readers::CellRow{"1", "2"}));
+    ASSERT_EQ(table.rowCount(), 4u);
+    EXPECT_EQ(table.texts(0), (readers::CellRow{"a", "b,1", "say \"hi\""}));
+    EXPECT_EQ(table.texts(1), (readers::CellRow{"", "two\nlines", "c"}));
+    EXPECT_TRUE(table.texts(2).empty());
+    EXPECT_EQ(table.texts(3), (readers::CellRow{"last"}));
+    EXPECT_EQ(ParseCsv("x;y\n1;2").texts(1), (readers::CellRow{"1", "2"}));
+    EXPECT_EQ(ParseCsv("x\ty\n1\t2").texts(1), (readers::CellRow{"1", "2"}));
 }
 
 TEST(NumberSources, BinaryOrText) {

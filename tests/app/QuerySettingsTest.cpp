@@ -70,7 +70,7 @@ TEST_F(StoredSettings, DefaultsStoredValuesAndABadStoredValue) {
     auto defaults = app::StoredLimits(&error);
     ASSERT_TRUE(defaults);
     EXPECT_EQ(defaults->parallel, 4);
-    EXPECT_EQ(defaults->ratePerSecond, 10);
+    EXPECT_EQ(defaults->ratePerSecond, 0);
     EXPECT_EQ(defaults->retries, 2);
 
     ASSERT_TRUE(app::StoreLimits({8, 0, 5}));

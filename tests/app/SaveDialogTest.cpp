@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 
 namespace app_testing {
@@ -46,10 +47,17 @@ protected:
     void SetUp() override {
         ToolFixture::SetUp();
         config_ = folder_ + "/config";
+        if (const char* usual = std::getenv("XDG_CONFIG_HOME"))
+            usualConfig_ = usual;
         ::setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
     }
     void TearDown() override {
-        ::unsetenv("XDG_CONFIG_HOME");
+        // The test program's own settings folder again: unset, the later tests would write
+        // the user's own settings.
+        if (usualConfig_)
+            ::setenv("XDG_CONFIG_HOME", usualConfig_->c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
         ToolFixture::TearDown();
     }
 
@@ -91,6 +99,7 @@ protected:
     }
 
     std::string config_;
+    std::optional<std::string> usualConfig_;
 };
 
 TEST_F(SaveDialog, SpeaksChineseAndOffersBothFormatsWithAProposedName) {
@@ -135,6 +144,21 @@ TEST_F(SaveDialog, TheFolderUsedLastIsRememberedAcrossStarts) {
     app::ReplaceNumbers({"SF1402983736412"});
     Seen seen = Export([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_EQ(seen.folder.toStdString(), chosen);
+}
+
+TEST_F(SaveDialog, AFileTheNumbersCameFromIsNotReplacedByTheExport) {
+    // Sniffed by its content: a text of numbers under a workbook's name.
+    const std::string orders = WriteFile("orders.xls", "SF1402983736412\r\n");
+    std::filesystem::create_symlink(orders, folder_ + "/link.xls");
+    ASSERT_TRUE(app::LoadNumbers({rt::PathFromSystem(orders)}));
+    for (const std::string& chosen : {orders, folder_ + "/link.xls"}) {
+        Export([&](QFileDialog& dialog) {
+            dialog.selectFile(QString::fromStdString(chosen));
+            static_cast<QDialog&>(dialog).accept(); // as the Save button does, the replace confirmed
+        });
+        EXPECT_NE(CaptionUtf8().find("这是载入单号的文件，不会用导出覆盖它"), std::string::npos) << CaptionUtf8();
+        EXPECT_EQ(ReadFileBytes(orders), "SF1402983736412\r\n") << chosen;
+    }
 }
 
 // The open and the save commands share the window's one dialog: what the export set up

@@ -5,6 +5,7 @@
 
 #include "app/QuerySettings.h"
 #include "app/SettingsCommand.h"
+#include "app/WatchSettings.h"
 
 #include "runtime/Settings.h"
 
@@ -64,6 +65,17 @@ TEST_F(SettingsCommand, ConfirmedValuesAreStoredAndBadOnesRefused) {
         Field(dialog, 0)->setText(QStringLiteral("8"));
         Field(dialog, 2)->setText(QStringLiteral("3"));
         Field(dialog, 3)->setText(QStringLiteral("tracking.example:8080"));
+        // The watching settings follow the service address, with their defaults.
+        ASSERT_NE(Field(dialog, 5), nullptr);
+        EXPECT_EQ(Field(dialog, 4)->text(), QStringLiteral("3"));
+        EXPECT_EQ(Field(dialog, 5)->text(), QStringLiteral("0"));
+        Field(dialog, 5)->setText(QStringLiteral("5"));
+        Confirm(dialog);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("refusal"))->text(),
+                  QStringLiteral("自动刷新间隔（分钟）须为 0（关闭）或 10 到 1440 之间的整数"));
+        Field(dialog, 4)->setText(QStringLiteral("7"));
+        Field(dialog, 5)->setText(QStringLiteral("60"));
         Confirm(dialog);
         EXPECT_FALSE(dialog.isVisible());
     });
@@ -74,6 +86,10 @@ TEST_F(SettingsCommand, ConfirmedValuesAreStoredAndBadOnesRefused) {
     EXPECT_EQ(limits->ratePerSecond, 0);
     EXPECT_EQ(limits->retries, 3);
     EXPECT_EQ(rt::ReadSetting("service"), std::optional<std::string>("tracking.example:8080"));
+    auto watch = app::StoredWatchSettings(&error);
+    ASSERT_TRUE(watch) << error;
+    EXPECT_EQ(watch->stalledDays, 7);
+    EXPECT_EQ(watch->refreshMinutes, 60);
 
     // Cancelled: nothing changes.
     ChooseSettings([](QDialog& dialog) { Field(dialog, 0)->setText(QStringLiteral("2")); });
@@ -86,12 +102,14 @@ TEST(SettingsCheck, RefusesTheFirstBadValue) {
         const char* refusal;
     };
     const Case cases[] = {
-        {{"4", "10", "2", ""}, ""},
-        {{"16", "0", "10", "[::1]:8080"}, ""},
-        {{"4", "1001", "2", ""}, "每秒请求上限须为 0 到 1000 之间的整数"},
-        {{"4", "10", "x", ""}, "重试次数须为 0 到 10 之间的整数"},
-        {{"4", "10", "2", "host/path"}, "服务地址须为 主机 或 主机:端口（端口 1 到 65535）"},
-        {{"4", "10", "2", "host:0"}, "服务地址须为 主机 或 主机:端口（端口 1 到 65535）"},
+        {{"4", "10", "2", "", "3", "0"}, ""},
+        {{"16", "0", "10", "[::1]:8080", "30", "1440"}, ""},
+        {{"4", "1001", "2", "", "3", "0"}, "每秒请求上限须为 0 到 1000 之间的整数"},
+        {{"4", "10", "x", "", "3", "0"}, "重试次数须为 0 到 10 之间的整数"},
+        {{"4", "10", "2", "host/path", "3", "0"}, "服务地址须为 主机 或 主机:端口（端口 1 到 65535）"},
+        {{"4", "10", "2", "host:0", "3", "0"}, "服务地址须为 主机 或 主机:端口（端口 1 到 65535）"},
+        {{"4", "10", "2", "", "0", "0"}, "停滞提醒天数须为 1 到 30 之间的整数"},
+        {{"4", "10", "2", "", "3", "9"}, "自动刷新间隔（分钟）须为 0（关闭）或 10 到 1440 之间的整数"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(app::CheckSettings(c.values), c.refusal) << c.values[0];

@@ -133,7 +133,8 @@ TEST(StatusKeywords, AKeywordFileAddsToAStatusAndReportsWhatItCannotUse) {
                              "[别的]\r\n"
                              "[已签收]\n"
                              "Front Desk\n";
-    EXPECT_EQ(keywords.addFile(file), (std::vector<int32_t>{2, 6, 7, 8}));
+    using Unused = StatusKeywords::UnusedLine;
+    EXPECT_EQ(keywords.addFile(file), (std::vector<Unused>{{2, false}, {6, false}, {7, false}, {8, false}}));
     EXPECT_EQ(keywords.classify(rerouted), Exception);
     EXPECT_EQ(keywords.classify("left at front desk"), Signed);
     // Words in order with "…" (or "...") between them.
@@ -141,6 +142,15 @@ TEST(StatusKeywords, AKeywordFileAddsToAStatusAndReportsWhatItCannotUse) {
     EXPECT_EQ(keywords.classify("收件人要求改派送地址"), Exception);
     EXPECT_EQ(keywords.classify("Left at the back porch"), Signed);
     EXPECT_EQ(keywords.classify("快件已到达【广州转运中心】"), InTransit) << "the built-in rows stay";
+}
+
+TEST(StatusKeywords, AKeywordThatIsNotUtf8IsReportedAndSkipped) {
+    StatusKeywords keywords;
+    // A lone lead byte is the first byte of 快 and many other characters.
+    const std::string file = "[已签收]\n\xE5\n\xE5\xB7\xB2\xE7\xAD\xBE\n签收人\xFF\n";
+    using Unused = StatusKeywords::UnusedLine;
+    EXPECT_EQ(keywords.addFile(file), (std::vector<Unused>{{2, true}, {4, true}}));
+    EXPECT_EQ(keywords.classify("快件已转寄至新地址"), InTransit);
 }
 
 } // namespace

@@ -42,11 +42,13 @@ void ToolFixture::SetUpTestSuite() {
     sim_ = std::make_unique<testing_support::TrackingSim>();
     ASSERT_TRUE(sim_->running()) << sim_->error();
     ::setenv("PARCEL_SERVICE", sim_->address().c_str(), 1);
+    ::setenv("PARCELQ_NOW", testing_support::kStandInNow, 1);
 }
 
 void ToolFixture::TearDownTestSuite() {
     sim_.reset();
     ::unsetenv("PARCEL_SERVICE");
+    ::unsetenv("PARCELQ_NOW");
 }
 
 void ToolFixture::SetUp() {

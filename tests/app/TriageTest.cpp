@@ -7,6 +7,7 @@
 #include "app/ExportCommands.h"
 #include "app/MainWindowIds.h"
 #include "app/RowTable.h"
+#include "app/StatusFilter.h"
 #include "app/Triage.h"
 
 #include "runtime/Gates.h"
@@ -67,6 +68,25 @@ protected:
         return rt::GetUnitProperty(kWindow, item, property, -1) != 0;
     }
     std::string StatusOf(int32_t row) { return std::string(app::StatusName(app::Rows().status(row))); }
+    // Whether each of the first `count` rows is hidden from the view.
+    std::vector<bool> Hidden(int32_t count) {
+        std::vector<bool> hidden;
+        for (int32_t row = 0; row < count; ++row)
+            hidden.push_back(HiddenInView(row));
+        return hidden;
+    }
+    // The 筛选 items' captions as the popup would show them now.
+    std::vector<std::string> Captions() {
+        app::PrepareTriageMenu();
+        std::vector<std::string> captions;
+        for (int32_t i = 0; i < app::kFilterChoiceCount; ++i) {
+            rt::Text caption = rt::Text::Adopt(reinterpret_cast<char*>(static_cast<uintptr_t>(
+                rt::GetUnitProperty(kWindow, kMenuFilterFirst + static_cast<uint32_t>(i), kMenuPropertyCaption, -1))));
+            captions.push_back(rt::GbkToUtf8(caption.view()));
+        }
+        return captions;
+    }
+    static constexpr int32_t kNeedsAttention = app::kFilterChoiceCount - 1;
 };
 
 TEST_F(Triage, RowsAreTintedByStatusAndTheTooltipSaysWhy) {
@@ -85,8 +105,7 @@ TEST_F(Triage, RowsAreTintedByStatusAndTheTooltipSaysWhy) {
             EXPECT_EQ(background, plain) << "an empty line keeps the list's colour";
     }
     EXPECT_EQ(Shown(0, Qt::ToolTipRole).toString().toStdString(), "状态：已签收");
-    EXPECT_EQ(Shown(5, Qt::ToolTipRole).toString().toStdString(),
-              "状态：无记录\n原因：快递公司参数异常：单号不存在或者已经过期");
+    EXPECT_EQ(Shown(5, Qt::ToolTipRole).toString().toStdString(), "状态：无记录\n原因：查不到这个单号所属的快递公司");
     std::string failed = Shown(6, Qt::ToolTipRole).toString().toStdString();
     EXPECT_EQ(failed.rfind("状态：查询失败\n原因：", 0), 0u) << failed;
     EXPECT_GT(failed.size(), std::string("状态：查询失败\n原因：").size()) << failed;
@@ -170,7 +189,7 @@ TEST_F(Triage, ATurnedAwayRowFailsOnlyOnceItsRetriesAreSpent) {
     }
 }
 
-TEST_F(Triage, TheAttentionFilterHidesRowsFromTheViewOnly) {
+TEST_F(Triage, TheFilterHidesRowsFromTheViewOnly) {
     Drop(WriteFile("mixed.txt", "A8\r\nR8\r\nT8\r\nC8\r\n\r\nL8\r\n"));
     RunBatch();
     const std::string records = folder_ + "/records.txt";
@@ -181,12 +200,12 @@ TEST_F(Triage, TheAttentionFilterHidesRowsFromTheViewOnly) {
     app::OnCopyAll({});
     const std::string copiedUnfiltered = QApplication::clipboard()->text().toStdString();
 
-    EXPECT_FALSE(MenuFlag(kMenuAttentionOnly, kMenuPropertyChecked));
-    app::OnAttentionOnly({});
-    EXPECT_TRUE(MenuFlag(kMenuAttentionOnly, kMenuPropertyChecked));
-    const bool hidden[] = {true, false, true, false, false, true};
-    for (int32_t row = 0; row < 6; ++row)
-        EXPECT_EQ(HiddenInView(row), hidden[row]) << row;
+    EXPECT_TRUE(MenuFlag(kMenuFilterFirst, kMenuPropertyChecked)) << "全部 at first";
+    app::OnFilterChosen<kNeedsAttention>({});
+    EXPECT_TRUE(MenuFlag(kMenuFilterFirst + kNeedsAttention, kMenuPropertyChecked));
+    EXPECT_FALSE(MenuFlag(kMenuFilterFirst, kMenuPropertyChecked));
+    // 已签收, 异常, 运输中, 查询失败, 空单号, 已揽收: only 异常 and 查询失败 need someone to act.
+    EXPECT_EQ(Hidden(6), (std::vector<bool>{true, false, true, false, true, true}));
 
     // The commands, the exports and the row numbers still see every row.
     EXPECT_EQ(RowCount(), 6);
@@ -198,15 +217,43 @@ TEST_F(Triage, TheAttentionFilterHidesRowsFromTheViewOnly) {
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), copiedUnfiltered);
     EXPECT_NE(copiedUnfiltered.find("R8"), std::string::npos);
 
+    // One status: 空单号 (choice 9) shows the empty line alone.
+    app::OnFilterChosen<9>({});
+    EXPECT_EQ(Hidden(6), (std::vector<bool>{true, true, true, true, false, true}));
+
     // A row that fails after the filter is on shows; one that succeeds hides.
+    app::OnFilterChosen<kNeedsAttention>({});
     Drop(WriteFile("again.txt", "A9\r\nC9\r\n"));
     RunBatch();
-    EXPECT_TRUE(HiddenInView(0));
-    EXPECT_FALSE(HiddenInView(1));
+    EXPECT_EQ(Hidden(2), (std::vector<bool>{true, false}));
 
-    app::OnAttentionOnly({});
-    EXPECT_FALSE(MenuFlag(kMenuAttentionOnly, kMenuPropertyChecked));
-    EXPECT_FALSE(HiddenInView(0));
+    app::OnFilterChosen<0>({});
+    EXPECT_TRUE(MenuFlag(kMenuFilterFirst, kMenuPropertyChecked));
+    EXPECT_EQ(Hidden(2), (std::vector<bool>{false, false}));
+}
+
+// The counts in the 筛选 items follow the rows while a batch runs.
+TEST_F(Triage, TheFilterCountsFollowARunningBatch) {
+    testing_support::TrackingSim slow({"--delay-ms", "150"});
+    ASSERT_TRUE(slow.running()) << slow.error();
+    ServiceSwitch useSlow(slow.address(), sim_->address());
+    Drop(WriteFile("slow.txt", "A1\r\nR1\r\nC1\r\nA2\r\n"));
+    EXPECT_EQ(Captions(),
+              (std::vector<std::string>{"全部 (4)", "已签收 (0)", "派送中 (0)", "运输中 (0)", "已揽收 (0)", "异常 (0)",
+                                        "停滞 (0)", "无记录 (0)", "查询失败 (0)", "空单号 (0)", "需要处理的 (0)"}));
+    ClickButton(kStartButton);
+    // One number at a time, each asked twice with a pause: the first two rows are in well
+    // before the last.
+    ASSERT_TRUE(Pump([] { return app::Rows().status(1) != RowStatus::NotQueried; }));
+    std::vector<std::string> during = Captions();
+    ASSERT_TRUE(app::BatchRunning()) << "the service answers too fast for this test";
+    EXPECT_EQ(during[1], "已签收 (1)");
+    EXPECT_EQ(during[5], "异常 (1)");
+    EXPECT_EQ(during[10], "需要处理的 (1)");
+    ASSERT_TRUE(Pump([] { return !app::BatchRunning(); }));
+    EXPECT_EQ(Captions(),
+              (std::vector<std::string>{"全部 (4)", "已签收 (2)", "派送中 (0)", "运输中 (0)", "已揽收 (0)", "异常 (1)",
+                                        "停滞 (0)", "无记录 (0)", "查询失败 (1)", "空单号 (0)", "需要处理的 (2)"}));
 }
 
 } // namespace

@@ -42,13 +42,15 @@ TEST(VerifyXlsxArchive, CatchesEveryKindOfDamage) {
         std::function<void(std::string&)> apply;
     };
     const Damage damages[] = {
-        {"no end record", [](std::string& z) { z.pop_back(); }},
-        {"no end record", [&](std::string& z) { z.resize(directory); }},
-        {"does not end where", [&](std::string& z) { z[end + 16] ^= 1; }},
-        {"damaged central directory", [&](std::string& z) { z[directory] = 'X'; }},
-        {"is missing", [](std::string& z) { z[0] = 'X'; }},
+        // No end record, the end record cut off, a wrong directory offset, a damaged
+        // directory entry, a damaged local header, a part running past the directory.
+        {"not a whole archive", [](std::string& z) { z.pop_back(); }},
+        {"not a whole archive", [&](std::string& z) { z.resize(directory); }},
+        {"not a whole archive", [&](std::string& z) { z[end + 16] ^= 1; }},
+        {"not a whole archive", [&](std::string& z) { z[directory] = 'X'; }},
+        {"not a whole archive", [](std::string& z) { z[0] = 'X'; }},
         {"is damaged", [&](std::string& z) { z[firstData + 2] ^= 0x55; }},
-        {"runs past", [&](std::string& z) { z[directory + 23] = 0x7F; }},
+        {"not a whole archive", [&](std::string& z) { z[directory + 23] = 0x7F; }},
     };
     for (const Damage& damage : damages) {
         std::string broken = archive;

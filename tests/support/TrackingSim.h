@@ -13,6 +13,11 @@ namespace testing_support {
 // The directory of the running executable, without a trailing separator.
 std::string ProgramDirectory();
 
+// A moment (China time, as the service writes its times) just after the stand-in's newest
+// trace entries, which are fixed at 2026-12-01 08:MM: the tool under test takes it as now
+// (PARCELQ_NOW), so that no trace of the stand-in has stalled, whatever the date.
+inline constexpr char kStandInNow[] = "2026-12-01 12:00:00";
+
 class TrackingSim : public testbed::StandInService {
 public:
     // The program is tracking-sim beside the test unless another path is given.

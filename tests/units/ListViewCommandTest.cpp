@@ -7,6 +7,7 @@
 #include "units/ListViewLibrary.h"
 #include "units/ListViewRecords.h"
 
+#include <QFont>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -174,4 +175,43 @@ TEST_F(ListViewCommands, ASortedListPlacesInsertedRowsByCaption) {
     EXPECT_EQ(order, (std::vector<std::string>{"Alpha", "bravo", "charlie", "delta"}));
     setProperty(ListViewProperty::SortOrder, 2);
     EXPECT_EQ(call::InsertRow(listRef(), {}, "echo"), 0);
+}
+
+TEST_F(ListViewCommands, RowsOfHiddenGroupsLeaveTheViewOnlyAndBoldRowsShowBold) {
+    for (int i = 0; i < 4; ++i)
+        call::InsertRow(listRef());
+    // Groups 0, 3, 3 and 31; a group past 31 is group 0.
+    call::SetRowGroup(listRef(), 1, 3);
+    call::SetRowGroup(listRef(), 2, 3);
+    call::SetRowGroup(listRef(), 3, 31);
+    call::SetRowGroup(listRef(), 0, 32);
+    list->model().flushUpdates();
+    QTableView* table = list->reportView();
+    auto hidden = [&] {
+        std::vector<bool> rows;
+        for (int row = 0; row < 4; ++row)
+            rows.push_back(table->isRowHidden(row));
+        return rows;
+    };
+    EXPECT_EQ(hidden(), (std::vector<bool>{false, false, false, false}));
+    call::SetHiddenGroups(listRef(), 1u << 3 | 1u << 31);
+    EXPECT_EQ(hidden(), (std::vector<bool>{false, true, true, true}));
+    // A row moving into a shown group is shown at once; the commands still see every row.
+    call::SetRowGroup(listRef(), 2, 5);
+    EXPECT_EQ(hidden(), (std::vector<bool>{false, true, false, true}));
+    EXPECT_EQ(call::GetRowCount(listRef()), 4);
+    call::SetHiddenGroups(listRef(), 0);
+    EXPECT_EQ(hidden(), (std::vector<bool>{false, false, false, false}));
+
+    call::SetRowBold(listRef(), 1, true);
+    list->model().flushUpdates();
+    auto bold = [&](int row, int column) {
+        QVariant font = list->model().data(list->model().index(row, column), Qt::FontRole);
+        return font.isValid() && font.value<QFont>().bold();
+    };
+    EXPECT_TRUE(bold(1, 0));
+    EXPECT_TRUE(bold(1, 3));
+    EXPECT_FALSE(bold(0, 0));
+    call::SetRowBold(listRef(), 1, false);
+    EXPECT_FALSE(bold(1, 2));
 }

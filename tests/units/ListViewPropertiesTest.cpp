@@ -5,6 +5,7 @@
 
 #include "runtime/Gbk.h"
 #include "runtime/window/LogicalFont.h"
+#include "runtime/window/QtColour.h"
 #include "units/ListViewRecords.h"
 
 #include <QApplication>
@@ -234,7 +235,7 @@ TEST_F(ListViewPropertyOps, ClampsWrittenChoices) {
 TEST_F(ListViewPropertyOps, ColoursReadFromTheControlResolveButtonFaceExceptTheTextColour) {
     ASSERT_TRUE(createList(std::vector<std::byte>{}));
     using P = ListViewProperty;
-    uint32_t buttonFace = ColorRefOf(QApplication::palette().color(QPalette::Button));
+    uint32_t buttonFace = rt::ToColourRef(QApplication::palette().color(QPalette::Button));
     setProperty(P::TextColor, 0xFF000000);
     setProperty(P::TextBackColor, 0xFF000000);
     setProperty(P::BackColor, 0x00336699);

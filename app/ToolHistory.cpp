@@ -1,0 +1,126 @@
+#include "ToolHistory.h"
+
+#include "NumberFile.h"
+
+#include "app/history/HistoryLocation.h"
+#include "app/history/HistoryStore.h"
+#include "runtime/Gbk.h"
+
+namespace app {
+namespace {
+
+// The unsent rows' reason: a restored row with it is not sent either (the list keeps a
+// stand-in for what could not be read exactly).
+constexpr std::string_view kUnsentReasonUtf8 = "单号无法原样读取，未查询";
+
+} // namespace
+
+ToolHistory::ToolHistory() = default;
+ToolHistory::~ToolHistory() = default;
+
+std::string ToolHistory::open(const HistoryChoice& choice) {
+    close();
+    if (choice.off)
+        return {};
+    std::string refusal;
+    std::optional<history::Location> location =
+        choice.location ? history::ParseLocation(*choice.location, &refusal) : history::ConfiguredLocation(&refusal);
+    if (!location)
+        return refusal;
+    history::OpenedHistory opened = history::OpenHistory(*location, history::DesktopId());
+    store_ = std::move(opened.store);
+    return opened.refusal;
+}
+
+void ToolHistory::close() {
+    store_.reset();
+    listId_ = 0;
+}
+
+bool ToolHistory::isOpen() const { return store_ && store_->Available(); }
+
+void ToolHistory::recordList(const std::vector<std::string>& sourcesUtf8, const RowTable& rows) {
+    listId_ = 0;
+    if (!isOpen())
+        return;
+    std::vector<std::string> numbers;
+    numbers.reserve(static_cast<size_t>(rows.size()));
+    for (int32_t r = 0; r < rows.size(); ++r)
+        numbers.emplace_back(rows.number(r));
+    listId_ = store_->RecordList(sourcesUtf8, std::move(numbers));
+}
+
+void ToolHistory::recordAnswer(const RowTable& rows, int32_t row) {
+    if (!isOpen() || listId_ == 0 || row < 0 || row >= rows.size())
+        return;
+    history::QueryResult result;
+    result.askedAtMs = rows.askedAtMs(row);
+    const RowStatus status = rows.status(row);
+    result.answered = status != RowStatus::Failed && status != RowStatus::NotQueried;
+    result.status = static_cast<int32_t>(status);
+    result.company = rows.company(row);
+    result.traceCell = rows.traceCell(row);
+    result.reason = rows.reason(row);
+    result.message = rows.message(row);
+    result.latestEntryTime = rows.latestTraceTime(row);
+    std::vector<history::TraceEntry> entries;
+    for (TraceEntry& entry : rows.trace(row))
+        entries.push_back({std::move(entry.time), std::move(entry.description)});
+    store_->RecordQuery(listId_, row, std::string(rows.number(row)), std::move(result), std::move(entries));
+}
+
+std::optional<StoredList> ToolHistory::lastList() {
+    if (!isOpen())
+        return std::nullopt;
+    std::optional<history::RestoredList> restored = store_->LastList();
+    if (!restored)
+        return std::nullopt;
+    const std::string unsentReason = rt::Utf8ToGbk(kUnsentReasonUtf8);
+    NumberLines lines;
+    lines.lines.reserve(restored->rows.size());
+    for (const history::RestoredRow& row : restored->rows) {
+        const bool unsent = row.latest && row.latest->reason == unsentReason;
+        lines.lines.push_back({row.number, !unsent});
+        lines.inexactCount += unsent ? 1 : 0;
+    }
+    StoredList list;
+    list.listId = restored->listId;
+    list.rows.replace(lines);
+    for (size_t i = 0; i < restored->rows.size(); ++i) {
+        const std::optional<history::QueryResult>& latest = restored->rows[i].latest;
+        if (!latest)
+            continue;
+        const auto row = static_cast<int32_t>(i);
+        list.rows.setCompany(row, latest->company);
+        RowAnswer answer;
+        answer.trace = latest->traceCell;
+        answer.message = latest->message;
+        answer.latestEntryTime = latest->latestEntryTime;
+        const bool known = latest->status > 0 && latest->status < kRowStatusCount;
+        answer.status = known ? static_cast<RowStatus>(latest->status) : RowStatus::Failed;
+        answer.reason = latest->reason;
+        answer.askedAtMs = latest->askedAtMs;
+        list.rows.setAnswer(row, answer);
+    }
+    return list;
+}
+
+std::vector<TraceEntry> ToolHistory::trace(std::string_view numberGbk) {
+    std::vector<TraceEntry> entries;
+    if (!isOpen())
+        return entries;
+    for (history::StoredEntry& entry : store_->Trace(std::string(numberGbk)))
+        entries.push_back({std::move(entry.time), std::move(entry.description)});
+    return entries;
+}
+
+std::optional<std::string> ToolHistory::takeTrouble() {
+    return store_ ? store_->TakeUnavailableReason() : std::nullopt;
+}
+
+void ToolHistory::flush() {
+    if (store_)
+        store_->Flush();
+}
+
+} // namespace app

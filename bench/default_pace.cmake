@@ -1,0 +1,6 @@
+parcel_benchmark(default_pace SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/default_pace.cpp)
+foreach(needed parcelq kernel32 ole32 wininet tracking-sim)
+    if(TARGET ${needed})
+        add_dependencies(default_pace ${needed})
+    endif()
+endforeach()
