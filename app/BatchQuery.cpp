@@ -10,6 +10,7 @@
 #include "NumberQuery.h"
 #include "NumberSources.h"
 #include "ProgressTicker.h"
+#include "QueryFailure.h"
 #include "QueryScheduler.h"
 #include "QuerySettings.h"
 #include "RequestPacer.h"
@@ -32,8 +33,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,11 +53,16 @@ using rt::call::TextArg;
 struct BatchRun {
     explicit BatchRun(const QueryLimits& limits) : pacer(limits.ratePerSecond), scheduler(limits, pacer) {
         requests.SetPacer(&pacer);
+        // A service the batch could never reach: what is in flight ends at once.
+        scheduler.SetGiveUpHook([this] { requests.Cancel(); });
     }
     // The list's numbers as the batch started: they stay readable on the workers while a
     // drop replaces the rows.
     std::shared_ptr<const ListNumbers> numbers;
     std::vector<int32_t> rows; // the list rows the batch asks about, in order
+    std::unique_ptr<std::atomic<bool>[]> answered; // per number: its row's answer was handed out
+    std::mutex connectMutex;
+    std::string connectDetail; // what the last attempt that could not connect met (UTF-8)
     std::string serviceAddress;
     std::optional<BatchProgress> progress; // main thread only
     std::atomic<bool> stopped{false};      // written on the main thread; read by the workers
@@ -111,7 +119,10 @@ void EndBatch(ToolState& tool) {
     }
 }
 
-bool StopRequested(const BatchRun& run) { return run.stopped || rt::ThreadTerminationRequested(); }
+// Stopped, or given up on a service it could never reach: no answer is handed out any more.
+bool StopRequested(const BatchRun& run) {
+    return run.stopped || rt::ThreadTerminationRequested() || run.scheduler.unreachable();
+}
 
 // Runs a unit change of the batch on the main thread, unless the batch was stopped.
 template <class F> void ChangeUnits(BatchRun& run, F&& change) {
@@ -142,12 +153,11 @@ void ShowProgress(BatchRun& run, bool always) {
         Tool().progressShown(ProgressLine(*run.progress, tick));
 }
 
-// Writes a number's answer into its row on the main thread without waiting, unless the
-// batch was stopped by then.
-void PostAnswer(const std::shared_ptr<BatchRun>& run, int32_t row, NumberAnswer answer) {
-    // An empty line keeps its cells: it was never asked about.
-    if (answer.status == RowStatus::EmptyNumber)
-        answer.writesTrace = false;
+// Writes the answer of the batch's number `index` into its row on the main thread without
+// waiting, unless the batch was stopped by then.
+void PostAnswer(const std::shared_ptr<BatchRun>& run, size_t index, NumberAnswer answer) {
+    const int32_t row = run->rows[index];
+    run->answered[index] = true;
     const bool failed = answer.status == RowStatus::Failed;
     rt::PostToMainThread([run, row, failed, answer = RowAnswer(std::move(answer))] {
         if (run->stopped)
@@ -175,7 +185,7 @@ AttemptResult QueryRow(const std::shared_ptr<BatchRun>& shared, size_t index, bo
     if (!run.numbers->sendable(row) && !number.empty()) {
         NumberAnswer unsent = UnsentAnswer();
         unsent.askedAtMs = askedAtMs;
-        PostAnswer(shared, row, std::move(unsent));
+        PostAnswer(shared, index, std::move(unsent));
         return {};
     }
     std::optional<NumberAnswer> answer = QueryNumber(
@@ -186,9 +196,46 @@ AttemptResult QueryRow(const std::shared_ptr<BatchRun>& shared, size_t index, bo
         return {};
     answer->askedAtMs = askedAtMs;
     AttemptResult result = PushbackOf(answer->outcome).value_or(AttemptResult{});
+    result.reached = answer->reachedService;
+    result.unreachable = answer->outcome.failure == WebPageFailure::Connect;
+    if (result.unreachable) {
+        std::lock_guard lock(run.connectMutex);
+        run.connectDetail = FailureReason(answer->outcome);
+    }
     if (!answer->endedForRetry)
-        PostAnswer(shared, row, std::move(*answer));
+        PostAnswer(shared, index, std::move(*answer));
     return result;
+}
+
+// After the batch gave up on a service it could never reach: every number whose row got
+// no answer fails with the reason that says so (an empty number stays 空单号, one that
+// cannot be held exactly keeps its own reason).
+void FailUnanswered(const std::shared_ptr<BatchRun>& shared) {
+    BatchRun& run = *shared;
+    std::string detail;
+    {
+        std::lock_guard lock(run.connectMutex);
+        detail = run.connectDetail;
+    }
+    NumberAnswer unreachable;
+    unreachable.writesTrace = false;
+    unreachable.status = RowStatus::Failed;
+    unreachable.reason = rt::Utf8ToGbk(UnreachableServiceReason(run.serviceAddress, detail));
+    unreachable.askedAtMs = NowMs();
+    for (size_t index = 0; index < run.rows.size(); ++index) {
+        if (run.answered[index])
+            continue;
+        const int32_t row = run.rows[index];
+        NumberAnswer answer = unreachable;
+        if (run.numbers->at(row).empty()) {
+            answer.status = RowStatus::EmptyNumber;
+            answer.reason.clear();
+        } else if (!run.numbers->sendable(row)) {
+            answer = UnsentAnswer();
+            answer.askedAtMs = unreachable.askedAtMs;
+        }
+        PostAnswer(shared, index, std::move(answer));
+    }
 }
 
 DWORD BatchRoutine(void* parameter) {
@@ -218,6 +265,8 @@ DWORD BatchRoutine(void* parameter) {
             return QueryRow(*owned, index, final);
         });
     }
+    if (run.scheduler.unreachable() && !run.stopped)
+        FailUnanswered(*owned);
 
     int32_t endTick = rt::call::TickCount();
     rt::RunOnMainThread([&] {
@@ -383,9 +432,20 @@ void WriteRowCompany(int32_t row, std::string_view companyGbk) {
 
 void WriteRowAnswer(int32_t row, const RowAnswer& answer) {
     ToolState& tool = Tool();
-    tool.rows.setAnswer(row, answer);
-    ShowAnswer(tool.rows, row, answer.writesTrace);
-    tool.history.recordAnswer(tool.rows, row);
+    RowTable& rows = tool.rows;
+    // A failed row whose trace cell still holds an earlier answer keeps it, and its reason
+    // says when that answer came: it is not today's.
+    if (!answer.writesTrace && answer.status == RowStatus::Failed && rows.tracedAtMs(row) != 0 &&
+        !rows.traceCell(row).empty()) {
+        RowAnswer marked = answer;
+        marked.reason = rt::Utf8ToGbk(OldTraceNote(static_cast<std::time_t>(rows.tracedAtMs(row) / 1000))) +
+                        answer.reason;
+        rows.setAnswer(row, marked);
+    } else {
+        rows.setAnswer(row, answer);
+    }
+    ShowAnswer(rows, row, answer.writesTrace);
+    tool.history.recordAnswer(rows, row);
 }
 
 int32_t UnansweredCount() { return Tool().lastUnanswered; }
@@ -440,6 +500,7 @@ bool StartBatch(const std::vector<int32_t>& rows) {
         if (row >= 0 && row < tool.rows.size())
             run->rows.push_back(row);
     run->progress.emplace(static_cast<int32_t>(run->rows.size()), rt::call::TickCount());
+    run->answered = std::make_unique<std::atomic<bool>[]>(run->rows.size());
 
     DWORD threadId = 0;
     tool.running = run;

@@ -71,4 +71,16 @@ std::string FailureReason(const WebPageOutcome& outcome) {
 
 std::string NoTraceFieldsReason() { return "回复中没有查询结果"; }
 
+std::string UnreachableServiceReason(std::string_view address, const std::string& detail) {
+    return WithDetail("无法连接查询服务 " + std::string(address), detail);
+}
+
+std::string OldTraceNote(std::time_t answeredAt) {
+    std::tm local{};
+    char when[32] = "";
+    if (::localtime_r(&answeredAt, &local))
+        std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local);
+    return std::string("轨迹是 ") + when + " 查到的旧结果；";
+}
+
 } // namespace app
