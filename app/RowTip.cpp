@@ -7,13 +7,15 @@ namespace app {
 std::string RowTipText(const RowTipFacts& facts) {
     if (facts.status == RowStatus::NotQueried)
         return {};
-    std::string tip = "状态：" + std::string(StatusName(facts.status));
+    // Appended piece by piece: "literal" + temporary trips a false overlap warning in GCC.
+    std::string tip = "状态：";
+    tip.append(StatusName(facts.status));
     if (!facts.reasonUtf8.empty())
-        tip += "\n原因：" + std::string(facts.reasonUtf8);
+        tip.append("\n原因：").append(facts.reasonUtf8);
     if (facts.daysSinceLatest)
-        tip += "\n最新轨迹距今：" + std::to_string(*facts.daysSinceLatest) + "天";
+        tip.append("\n最新轨迹距今：").append(std::to_string(*facts.daysSinceLatest)).append("天");
     if (facts.changedFrom)
-        tip += "\n" + ChangeTipLine(*facts.changedFrom, facts.status);
+        tip.append("\n").append(ChangeTipLine(*facts.changedFrom, facts.status));
     return tip;
 }
 
