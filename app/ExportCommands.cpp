@@ -15,9 +15,9 @@
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/UserFolders.h"
+#include "runtime/KeyCodes.h"
 #include "runtime/commands/CoreCalls.h"
 #include "runtime/files/AtomicFile.h"
-#include "runtime/window/VirtualKeys.h"
 #include "runtime/window/WindowGates.h"
 #include "units/CoreLibrary.h"
 #include "units/ListViewLibrary.h"
@@ -184,20 +184,19 @@ std::string SelectedRowLine() {
 }
 
 std::optional<int64_t> OnListKeyDown(std::span<const uint64_t> args) {
-    constexpr int32_t kEnter = 0x0D, kMenuKey = 0x5D, kF10 = 0x79, kC = 0x43;
     const auto key = args.size() > 0 ? static_cast<int32_t>(args[0]) : 0;
     const auto state = args.size() > 1 ? static_cast<int32_t>(args[1]) : 0;
-    if (key == kEnter && state == 0) {
+    if (key == rt::vk::kReturn && state == 0) {
         if (SelectedRow() < 0)
             return std::nullopt;
         ShowRowTrace(SelectedRow());
         return 0;
     }
-    if ((key == kMenuKey && state == 0) || (key == kF10 && state == rt::kKeyStateShift)) {
+    if ((key == rt::vk::kApps && state == 0) || (key == rt::vk::kF10 && state == rt::kKeyStateShift)) {
         ShowMenu(units::call::GetRowPopupPoint(ids::ListRef(), SelectedRow()));
         return 0;
     }
-    if (key == kC && state == rt::kKeyStateCtrl) {
+    if (key == rt::vk::kC && state == rt::kKeyStateCtrl) {
         const std::string line = SelectedRowLine();
         if (line.empty()) {
             SetCaption(NothingToCopyCaption());

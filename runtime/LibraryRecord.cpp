@@ -9,7 +9,7 @@ const LibraryInfo kLibraryInfo[kLibraryCount] = {
      0xC0000001, 51, 34},
     // 扩展界面支持库一
     {"{6E5424FB-3E89-4E27-99E7-CC80DC1F62AB}", "\xC0\xA9\xD5\xB9\xBD\xE7\xC3\xE6\xD6\xA7\xB3\xD6\xBF\xE2\xD2\xBB", 2, 0,
-     3, 0, 5, 13},
+     3, 0, 5, 16},
     // 拖放支持库
     {"{5C8B1F4E-2B61-4E7A-9C3B-7E0D2F6A1B90}", "\xCD\xCF\xB7\xC5\xD6\xA7\xB3\xD6\xBF\xE2", 2, 0, 0, 0, 1, 1},
     // 特殊功能支持库

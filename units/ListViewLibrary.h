@@ -126,6 +126,8 @@ inline void SetHiddenGroups(const rt::Triplet& list, uint32_t mask) {
 
 inline void SetRowBold(const rt::Triplet& list, int32_t row, bool bold) {
     CallListView(ListViewCommand::SetRowBold, {list, rt::Triplet::Int(row), rt::Triplet::Bool(bold)});
+}
+
 // The screen point (x, y) where a popup for `row` opens.
 inline std::pair<int32_t, int32_t> GetRowPopupPoint(const rt::Triplet& list, int32_t row) {
     const rt::Triplet result = CallListView(ListViewCommand::GetRowPopupPoint, {list, rt::Triplet::Int(row)});
