@@ -211,6 +211,7 @@ TEST_P(AtomicSave, TemporariesOfASaveInProgressGoWhenASignalEndsTheProcess) {
 }
 
 TEST(AtomicFileTemporary, LivesInAPrivateFolderAndIsNeverSwappedIntoPlace) {
+    using rt::AtomicFile;
     TempDir dir;
     const std::filesystem::path target = dir / "records.xlsx";
     const std::filesystem::path victim = dir / "victim.txt";
