@@ -61,8 +61,12 @@ struct BatchRun {
     std::shared_ptr<const ListNumbers> numbers;
     std::vector<int32_t> rows; // the list rows the batch asks about, in order
     std::unique_ptr<std::atomic<bool>[]> answered; // per number: its row's answer was handed out
+    std::atomic<bool> reachedService{false}; // some request of the batch got through
     std::mutex connectMutex;
     std::string connectDetail; // what the last attempt that could not connect met (UTF-8)
+    // Final answers that failed to connect while no request had got through: held back
+    // until the batch knows whether the service is down, so that every row then says so.
+    std::vector<std::pair<size_t, NumberAnswer>> heldBack;
     std::string serviceAddress;
     std::optional<BatchProgress> progress; // main thread only
     std::atomic<bool> stopped{false};      // written on the main thread; read by the workers
@@ -198,17 +202,34 @@ AttemptResult QueryRow(const std::shared_ptr<BatchRun>& shared, size_t index, bo
     AttemptResult result = PushbackOf(answer->outcome).value_or(AttemptResult{});
     result.reached = answer->reachedService;
     result.unreachable = answer->outcome.failure == WebPageFailure::Connect;
+    if (answer->reachedService)
+        run.reachedService = true;
     if (result.unreachable) {
         std::lock_guard lock(run.connectMutex);
         run.connectDetail = FailureReason(answer->outcome);
+        if (!answer->endedForRetry && !run.reachedService) {
+            run.heldBack.emplace_back(index, std::move(*answer));
+            return result;
+        }
     }
     if (!answer->endedForRetry)
         PostAnswer(shared, index, std::move(*answer));
     return result;
 }
 
+// A service that answered after all: the answers held back are its rows' own.
+void PostHeldBack(const std::shared_ptr<BatchRun>& shared) {
+    std::vector<std::pair<size_t, NumberAnswer>> held;
+    {
+        std::lock_guard lock(shared->connectMutex);
+        held.swap(shared->heldBack);
+    }
+    for (auto& [index, answer] : held)
+        PostAnswer(shared, index, std::move(answer));
+}
+
 // After the batch gave up on a service it could never reach: every number whose row got
-// no answer fails with the reason that says so (an empty number stays 空单号, one that
+// no answer (those held back included) fails with the reason that says so (an empty number stays 空单号, one that
 // cannot be held exactly keeps its own reason).
 void FailUnanswered(const std::shared_ptr<BatchRun>& shared) {
     BatchRun& run = *shared;
@@ -267,6 +288,8 @@ DWORD BatchRoutine(void* parameter) {
     }
     if (run.scheduler.unreachable() && !run.stopped)
         FailUnanswered(*owned);
+    else
+        PostHeldBack(*owned);
 
     int32_t endTick = rt::call::TickCount();
     rt::RunOnMainThread([&] {

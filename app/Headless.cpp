@@ -182,9 +182,13 @@ std::shared_ptr<const NumberLines> PrepareHeadless(Options& options, std::string
             return refuse(*path + " 已存在且不是普通文件，不会被替换");
     }
 
-    // A continued list comes from the history, not from files.
-    if (options.resume)
+    // A continued list comes from the history, not from files; its records go where a
+    // batch's would.
+    if (options.resume) {
+        if (options.textPath.empty())
+            options.textPath = DefaultRecordPath();
         return std::make_shared<NumberLines>();
+    }
     // Each file is read once, before anything is written; "-" is standard input, read as a pipe.
     std::vector<std::string> files;
     for (const std::string& file : options.batchFiles) {

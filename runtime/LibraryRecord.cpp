@@ -16,7 +16,7 @@ const LibraryInfo kLibraryInfo[kLibraryCount] = {
     {"{214D64EF-F3D3-4652-A536-6F0EF640D13C}", "\xCC\xD8\xCA\xE2\xB9\xA6\xC4\xDC\xD6\xA7\xB3\xD6\xBF\xE2", 3, 1, 0,
      0xC0000000, 0, 0},
     // EXCEL2000支持库
-    {"{F7FC1AE4-5A4B-4C8D-9E1F-3B2A6C5D8E07}", "EXCEL2000\xD6\xA7\xB3\xD6\xBF\xE2", 2, 0, 8, 0x80000000, 3, 7},
+    {"{F7FC1AE4-5A4B-4C8D-9E1F-3B2A6C5D8E07}", "EXCEL2000\xD6\xA7\xB3\xD6\xBF\xE2", 2, 0, 8, 0x80000000, 3, 8},
     // 数据操作支持库一
     {"{079C9DB8-6E23-43AF-A541-2C9C335771F9}", "\xCA\xFD\xBE\xDD\xB2\xD9\xD7\xF7\xD6\xA7\xB3\xD6\xBF\xE2\xD2\xBB", 2, 0,
      50, 0xC0000000, 0, 0},

@@ -135,9 +135,10 @@ TEST_F(Batch, TheEmptyNumberIsAskedLikeAnyOtherButStaysAnEmptyNumber) {
     Drop(WriteFile("gap.txt", "A1\r\n\r\nB1\r\n"));
     ASSERT_EQ(RowCount(), 3);
     RunBatch();
-    // Its cells hold what the service said about the empty number, as for any number.
-    EXPECT_EQ(CellUtf8(1, 3), SimCompany(""));
-    EXPECT_EQ(CellUtf8(1, 2), SimTraceCell(""));
+    // Its cells hold what the service said about the empty number, as for any number: the
+    // stand-in knows no company for it.
+    EXPECT_EQ(CellUtf8(1, 3), "");
+    EXPECT_EQ(CellUtf8(1, 2), "查不到这个单号所属的快递公司");
     EXPECT_EQ(app::Rows().status(1), app::RowStatus::EmptyNumber);
     EXPECT_EQ(ReasonUtf8(1), "");
     EXPECT_EQ(app::UnansweredCount(), 0);

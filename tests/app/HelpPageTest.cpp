@@ -40,9 +40,32 @@ TEST(HelpPage, NamesEveryStatusSettingAndCommandAndHowToInstall) {
         wanted.emplace_back(app::StatusName(static_cast<app::RowStatus>(s)));
     for (const app::LimitSetting& setting : app::LimitSettings())
         wanted.emplace_back(setting.label);
-    for (const char* more : {"服务地址", "PARCEL_SERVICE", "status-keywords.txt", "打开单号文件…", "粘贴单号", "Ctrl+O",
-                             "Ctrl+V", "Ctrl+C", "Shift+F10", "重新查询失败的单号", "只显示需要处理的", "设置…",
-                             "导出查询记录（txt）", "导出查询记录（excel）", "dpkg -i", "cmake --install", "--batch"})
+    for (const char* watch : {"停滞提醒天数", "自动刷新间隔（分钟）"})
+        wanted.emplace_back(watch);
+    for (const char* more : {"服务地址",
+                             "PARCEL_SERVICE",
+                             "status-keywords.txt",
+                             "打开单号文件…",
+                             "粘贴单号",
+                             "Ctrl+O",
+                             "Ctrl+V",
+                             "Ctrl+C",
+                             "Shift+F10",
+                             "重新查询失败的单号",
+                             "筛选",
+                             "需要处理的",
+                             "设置…",
+                             "恢复上次的单号",
+                             "继续未完成的查询",
+                             "查看完整轨迹…",
+                             "--resume",
+                             "--trace",
+                             "--no-history",
+                             "导出查询记录（txt）",
+                             "导出查询记录（excel）",
+                             "dpkg -i",
+                             "cmake --install",
+                             "--batch"})
         wanted.emplace_back(more);
     for (const std::string& w : wanted)
         EXPECT_NE(text.find(w), std::string::npos) << w;

@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdlib>
@@ -88,6 +89,17 @@ protected:
         EXPECT_TRUE(Pump([&] { return handled && !app::ExportInProgress(); }));
         return seen;
     }
+    // Answers the dialog's question whether to replace an existing file with yes, once it
+    // is asked (looking for it for at most 5 s).
+    static void ConfirmReplaceWhenAsked(int triesLeft = 500) {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->button(QMessageBox::Yes)) {
+            if (triesLeft > 0)
+                QTimer::singleShot(10, [triesLeft] { ConfirmReplaceWhenAsked(triesLeft - 1); });
+            return;
+        }
+        box->button(QMessageBox::Yes)->click();
+    }
     Seen Export(const std::function<void(QFileDialog&)>& answer) {
         return Through([this] { ClickButton(app::ids::kExportExcelButton); }, answer);
     }
@@ -154,6 +166,7 @@ TEST_F(SaveDialog, AFileTheNumbersCameFromIsNotReplacedByTheExport) {
     for (const std::string& chosen : {orders, folder_ + "/link.xls"}) {
         Export([&](QFileDialog& dialog) {
             dialog.selectFile(QString::fromStdString(chosen));
+            ConfirmReplaceWhenAsked();
             static_cast<QDialog&>(dialog).accept(); // as the Save button does, the replace confirmed
         });
         EXPECT_NE(CaptionUtf8().find("这是载入单号的文件，不会用导出覆盖它"), std::string::npos) << CaptionUtf8();
