@@ -12,6 +12,8 @@ PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libcur
 FONT_PACKAGES=(fonts-wqy-microhei fonts-arphic-uming)
 TEST_PACKAGES=(libgtest-dev libgmock-dev clang libclang-rt-14-dev python3 python3-openpyxl python3-xlrd python3-xlwt
     desktop-file-utils appstream dpkg-dev clang-format ccache dbus)
+# The keyboard and focus tests run on a private X display with a window manager.
+DESKTOP_TEST_PACKAGES=(xvfb xauth openbox xdotool x11-utils)
 # The history tests run against a PostgreSQL server of their own too.
 DATABASE_TEST_PACKAGES=(postgresql libqt6sql6-psql)
 PACKAGE_PACKAGES=(dpkg-dev)
@@ -80,7 +82,8 @@ check_format() {
 # The tests with sanitizers in build-test/, then what ships: the optimised build with the
 # benchmarks in build/ (built, not run). Warnings are errors in both.
 build_tests() {
-    ensure_packages "${PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${DATABASE_TEST_PACKAGES[@]}"
+    ensure_packages "${PACKAGES[@]}" "${FONT_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}" \
+        "${DATABASE_TEST_PACKAGES[@]}"
     check_format
     use_compiler_cache
     cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPARCEL_SANITIZE=ON -DPARCEL_TESTS=ON \

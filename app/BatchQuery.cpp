@@ -11,6 +11,7 @@
 #include "NumberQuery.h"
 #include "NumberSources.h"
 #include "ProgressTicker.h"
+#include "QueryFailure.h"
 #include "QueryScheduler.h"
 #include "QuerySettings.h"
 #include "RequestPacer.h"
@@ -31,9 +32,12 @@
 #include "runtime/window/WindowGates.h"
 #include "units/DragDropLibrary.h"
 
+#include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,11 +54,20 @@ using rt::call::TextArg;
 struct BatchRun {
     explicit BatchRun(const QueryLimits& limits) : pacer(limits.ratePerSecond), scheduler(limits, pacer) {
         requests.SetPacer(&pacer);
+        // A service the batch could never reach: what is in flight ends at once.
+        scheduler.SetGiveUpHook([this] { requests.Cancel(); });
     }
     // The list's numbers as the batch started: they stay readable on the workers while a
     // drop replaces the rows.
     std::shared_ptr<const ListNumbers> numbers;
     std::vector<int32_t> rows; // the list rows the batch asks about, in order
+    std::unique_ptr<std::atomic<bool>[]> answered; // per number: its row's answer was handed out
+    std::atomic<bool> reachedService{false}; // some request of the batch got through
+    std::mutex connectMutex;
+    std::string connectDetail; // what the last attempt that could not connect met (UTF-8)
+    // Final answers that failed to connect while no request had got through: held back
+    // until the batch knows whether the service is down, so that every row then says so.
+    std::vector<std::pair<size_t, NumberAnswer>> heldBack;
     std::string serviceAddress;
     std::optional<BatchProgress> progress; // main thread only
     std::atomic<bool> stopped{false};      // written on the main thread; read by the workers
@@ -80,6 +93,7 @@ struct ToolState {
     std::function<void()> batchEnded;
     std::function<void(const std::string&)> progressShown;
     std::optional<QueryLimits> limitsOverride; // the headless command line's
+    std::vector<FileIdentity> loadedFiles;     // every file numbers were loaded from
 };
 
 ToolState& Tool() {
@@ -111,7 +125,10 @@ void EndBatch(ToolState& tool) {
     }
 }
 
-bool StopRequested(const BatchRun& run) { return run.stopped || rt::ThreadTerminationRequested(); }
+// Stopped, or given up on a service it could never reach: no answer is handed out any more.
+bool StopRequested(const BatchRun& run) {
+    return run.stopped || rt::ThreadTerminationRequested() || run.scheduler.unreachable();
+}
 
 // Runs a unit change of the batch on the main thread, unless the batch was stopped.
 template <class F> void ChangeUnits(BatchRun& run, F&& change) {
@@ -142,12 +159,11 @@ void ShowProgress(BatchRun& run, bool always) {
         Tool().progressShown(ProgressLine(*run.progress, tick));
 }
 
-// Writes a number's answer into its row on the main thread without waiting, unless the
-// batch was stopped by then.
-void PostAnswer(const std::shared_ptr<BatchRun>& run, int32_t row, NumberAnswer answer) {
-    // An empty line keeps its cells: it was never asked about.
-    if (answer.status == RowStatus::EmptyNumber)
-        answer.writesTrace = false;
+// Writes the answer of the batch's number `index` into its row on the main thread without
+// waiting, unless the batch was stopped by then.
+void PostAnswer(const std::shared_ptr<BatchRun>& run, size_t index, NumberAnswer answer) {
+    const int32_t row = run->rows[index];
+    run->answered[index] = true;
     const bool failed = answer.status == RowStatus::Failed;
     rt::PostToMainThread([run, row, failed, answer = RowAnswer(std::move(answer))] {
         if (run->stopped)
@@ -175,7 +191,7 @@ AttemptResult QueryRow(const std::shared_ptr<BatchRun>& shared, size_t index, bo
     if (!run.numbers->sendable(row) && !number.empty()) {
         NumberAnswer unsent = UnsentAnswer();
         unsent.askedAtMs = askedAtMs;
-        PostAnswer(shared, row, std::move(unsent));
+        PostAnswer(shared, index, std::move(unsent));
         return {};
     }
     std::optional<NumberAnswer> answer = QueryNumber(
@@ -186,9 +202,63 @@ AttemptResult QueryRow(const std::shared_ptr<BatchRun>& shared, size_t index, bo
         return {};
     answer->askedAtMs = askedAtMs;
     AttemptResult result = PushbackOf(answer->outcome).value_or(AttemptResult{});
+    result.reached = answer->reachedService;
+    result.unreachable = answer->outcome.failure == WebPageFailure::Connect;
+    if (answer->reachedService)
+        run.reachedService = true;
+    if (result.unreachable) {
+        std::lock_guard lock(run.connectMutex);
+        run.connectDetail = FailureReason(answer->outcome);
+        if (!answer->endedForRetry && !run.reachedService) {
+            run.heldBack.emplace_back(index, std::move(*answer));
+            return result;
+        }
+    }
     if (!answer->endedForRetry)
-        PostAnswer(shared, row, std::move(*answer));
+        PostAnswer(shared, index, std::move(*answer));
     return result;
+}
+
+// A service that answered after all: the answers held back are its rows' own.
+void PostHeldBack(const std::shared_ptr<BatchRun>& shared) {
+    std::vector<std::pair<size_t, NumberAnswer>> held;
+    {
+        std::lock_guard lock(shared->connectMutex);
+        held.swap(shared->heldBack);
+    }
+    for (auto& [index, answer] : held)
+        PostAnswer(shared, index, std::move(answer));
+}
+
+// After the batch gave up on a service it could never reach: every number whose row got
+// no answer (those held back included) fails with the reason that says so (an empty number stays 空单号, one that
+// cannot be held exactly keeps its own reason).
+void FailUnanswered(const std::shared_ptr<BatchRun>& shared) {
+    BatchRun& run = *shared;
+    std::string detail;
+    {
+        std::lock_guard lock(run.connectMutex);
+        detail = run.connectDetail;
+    }
+    NumberAnswer unreachable;
+    unreachable.writesTrace = false;
+    unreachable.status = RowStatus::Failed;
+    unreachable.reason = rt::Utf8ToGbk(UnreachableServiceReason(run.serviceAddress, detail));
+    unreachable.askedAtMs = NowMs();
+    for (size_t index = 0; index < run.rows.size(); ++index) {
+        if (run.answered[index])
+            continue;
+        const int32_t row = run.rows[index];
+        NumberAnswer answer = unreachable;
+        if (run.numbers->at(row).empty()) {
+            answer.status = RowStatus::EmptyNumber;
+            answer.reason.clear();
+        } else if (!run.numbers->sendable(row)) {
+            answer = UnsentAnswer();
+            answer.askedAtMs = unreachable.askedAtMs;
+        }
+        PostAnswer(shared, index, std::move(answer));
+    }
 }
 
 DWORD BatchRoutine(void* parameter) {
@@ -218,6 +288,10 @@ DWORD BatchRoutine(void* parameter) {
             return QueryRow(*owned, index, final);
         });
     }
+    if (run.scheduler.unreachable() && !run.stopped)
+        FailUnanswered(*owned);
+    else
+        PostHeldBack(*owned);
 
     int32_t endTick = rt::call::TickCount();
     rt::RunOnMainThread([&] {
@@ -261,8 +335,10 @@ void InitialiseNumbers() {
 }
 
 bool LoadNumbers(const std::vector<std::string>& pathsGbk) {
-    if (ExportInProgress())
+    if (ExportInProgress()) {
+        RefuseNumbersDuringExport();
         return false;
+    }
     FilesRead load = ReadNumberFiles(pathsGbk);
     if (!load.refusal.empty()) {
         SetCaption(load.refusal);
@@ -272,10 +348,16 @@ bool LoadNumbers(const std::vector<std::string>& pathsGbk) {
     for (const std::string& path : pathsGbk)
         sources.push_back(rt::PathToSystem(path));
     ReplaceNumberLines(load.numbers, sources);
+    std::vector<FileIdentity>& loaded = Tool().loadedFiles;
+    for (const FileIdentity& file : load.sources)
+        if (std::find(loaded.begin(), loaded.end(), file) == loaded.end())
+            loaded.push_back(file);
     if (load.numbers.inexactCount > 0)
         SetCaption(rt::Utf8ToGbk(InexactLinesText(load.numbers.inexactCount)));
     return true;
 }
+
+std::span<const FileIdentity> LoadedFiles() { return Tool().loadedFiles; }
 
 std::string InexactLinesText(int32_t count) { return std::to_string(count) + " 行单号无法原样读取，已列出但不查询"; }
 
@@ -298,12 +380,23 @@ void StopForNewRows(ToolState& tool) {
     SetStartDisabled(false);
 }
 
+// What the caption said about an earlier list or batch is over; a service address the
+// tool cannot use is said again, since it is why Start stays refused.
+void AnnounceNewRows(bool stopped) {
+    std::string error;
+    if (!ConfiguredServiceAddress(&error))
+        SetCaption(rt::Utf8ToGbk(error));
+    else if (!stopped)
+        SetCaption(rt::Utf8ToGbk(LoadedNumbersText(Tool().rows.size())));
+}
+
 } // namespace
 
 void ReplaceNumberLines(const NumberLines& lines, const std::vector<std::string>& sourcesUtf8) {
     if (ExportInProgress())
         return;
     ToolState& tool = Tool();
+    const bool stopped = tool.running != nullptr;
     StopForNewRows(tool);
     // The list that goes stays restorable; an empty one leaves the one before restorable.
     if (!tool.rows.empty()) {
@@ -315,7 +408,10 @@ void ReplaceNumberLines(const NumberLines& lines, const std::vector<std::string>
     tool.watch.clear(tool.rows.size());
     FillList(tool.rows);
     ShowEmptyListHint();
+    AnnounceNewRows(stopped);
 }
+
+std::string LoadedNumbersText(int32_t count) { return "已载入 " + std::to_string(count) + " 个单号"; }
 
 bool HasPreviousList() { return !Tool().previous.empty(); }
 
@@ -369,11 +465,21 @@ void WriteRowAnswer(int32_t row, const RowAnswer& answer) {
     ToolState& tool = Tool();
     if (row < 0 || row >= tool.rows.size())
         return;
+    RowTable& rows = tool.rows;
+    // A failed row whose trace cell still holds an earlier answer keeps it, and its reason
+    // says when that answer came: it is not today's.
+    std::optional<RowAnswer> marked;
+    if (!answer.writesTrace && answer.status == RowStatus::Failed && rows.tracedAtMs(row) != 0 &&
+        !rows.traceCell(row).empty()) {
+        marked = answer;
+        marked->reason = rt::Utf8ToGbk(OldTraceNote(static_cast<std::time_t>(rows.tracedAtMs(row) / 1000))) +
+                         answer.reason;
+    }
     std::optional<RowAnswer> watched;
-    const RowAnswer& written = tool.watch.apply(row, answer, watched);
-    tool.rows.setAnswer(row, written);
-    ShowAnswer(tool.rows, row, written.writesTrace, tool.watch.changedFrom(row));
-    tool.history.recordAnswer(tool.rows, row);
+    const RowAnswer& written = tool.watch.apply(row, marked ? *marked : answer, watched);
+    rows.setAnswer(row, written);
+    ShowAnswer(rows, row, written.writesTrace, tool.watch.changedFrom(row));
+    tool.history.recordAnswer(rows, row);
 }
 
 int32_t UnansweredCount() { return Tool().lastUnanswered; }
@@ -393,6 +499,8 @@ std::optional<int64_t> OnWindowLoaded(std::span<const uint64_t>) {
     ResetStatusFilter();
     StartAutoRefresh();
     units::call::RegisterWindow(ids::DragDropObjectRef(), rt::GetUnitWindowHandle(ids::ListRef()));
+    // The trace column gives up the width a scroll bar takes, so 快递公司 stays in sight.
+    units::call::SetFillColumn(ids::ListRef(), ids::Column::Trace);
     // A bad service address is said at once, not after the first Start.
     std::string error;
     if (!ConfiguredServiceAddress(&error)) {
@@ -426,6 +534,7 @@ bool StartBatch(const std::vector<int32_t>& rows) {
         if (row >= 0 && row < tool.rows.size())
             run->rows.push_back(row);
     run->progress.emplace(static_cast<int32_t>(run->rows.size()), rt::call::TickCount());
+    run->answered = std::make_unique<std::atomic<bool>[]>(run->rows.size());
     // The previous queries are read before this batch records any answer.
     auto unmarked = tool.watch.begin(tool.rows, run->rows, tool.history, &error);
     if (!unmarked) {

@@ -50,6 +50,8 @@ void InitialiseNumbers();
 // lines that cannot be held exactly are listed, not sent, and counted in the caption.
 // Answers whether the numbers were loaded.
 bool LoadNumbers(const std::vector<std::string>& pathsGbk);
+// Every file numbers were loaded from since the start: no export may replace one of them.
+std::span<const FileIdentity> LoadedFiles();
 // Replaces the numbers and the list's rows (GBK texts, each held exactly); the sources say
 // where they came from, for the history.
 void ReplaceNumbers(const std::vector<std::string>& numbersGbk, const std::vector<std::string>& sourcesUtf8 = {});
@@ -70,6 +72,8 @@ BatchWatch& Watch();
 bool RestorePreviousList();
 // The caption's and standard error's text for `count` inexact lines (UTF-8).
 std::string InexactLinesText(int32_t count);
+// The caption after a new list is loaded (UTF-8).
+std::string LoadedNumbersText(int32_t count);
 // True while a started batch has not ended or been stopped.
 bool BatchRunning();
 // Starts a batch over the given rows of the list (0-based, in that order); the others stay

@@ -10,7 +10,9 @@
 
 namespace app {
 
-// The text is already decoded (UTF-8); CR LF and LF both end a record.
-readers::CellTable ParseCsv(std::string_view text);
+// The text is already decoded (UTF-8); CR LF and LF both end a record. `tabFirst`: a text
+// with a tab is separated by tabs even when it holds commas (cells copied from a
+// spreadsheet, where a comma is part of a cell).
+readers::CellTable ParseCsv(std::string_view text, bool tabFirst = false);
 
 } // namespace app

@@ -22,6 +22,7 @@
 #include "units/ListViewLibrary.h"
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <set>
@@ -36,12 +37,17 @@ constexpr std::string_view kExportFolderKey = "export/folder";
 
 using Property = office::ExcelWorkbooksProperty;
 
-bool g_exporting = false;
+// The spreadsheet export in progress, and whether numbers were refused meanwhile.
+struct ExportState {
+    bool exporting = false;
+    bool refusedNumbers = false;
+};
+ExportState g_export;
 
 class ExportScope {
 public:
-    ExportScope() { g_exporting = true; }
-    ~ExportScope() { g_exporting = false; }
+    ExportScope() { g_export = {true, false}; }
+    ~ExportScope() { g_export = {}; }
     ExportScope(const ExportScope&) = delete;
     ExportScope& operator=(const ExportScope&) = delete;
 };
@@ -120,6 +126,11 @@ bool WriteTraceSheet(const RowTable& table, const rt::Triplet& workbooks) {
 // and cells written while the window stays, the save, and the release of workbook and
 // application. Answers the save's failure reason (GBK), or the empty text.
 std::string WriteWorkbook(const std::string& fileNameGbk) {
+    if (NamesOneOf(rt::PathToSystem(fileNameGbk), LoadedFiles()))
+        return rt::Gbk(kLoadedFileRefusal);
+    // A sheet takes no row past its last: the export is refused whole rather than cut short.
+    if (std::string refusal = SheetLimitRefusal(rt::PathToSystem(fileNameGbk), Rows().size()); !refusal.empty())
+        return rt::Utf8ToGbk(refusal);
     const auto app = office::call::ExcelAppRef(ids::kWindow, ids::kExcelApp);
     const auto workbooks = office::call::ExcelWorkbooksRef(ids::kWindow, ids::kExcelWorkbooks);
     const auto list = ids::ListRef();
@@ -194,17 +205,34 @@ void RememberFolder(const std::string& fileNameGbk) {
 
 } // namespace
 
-bool ExportInProgress() { return g_exporting; }
+bool ExportInProgress() { return g_export.exporting; }
+
+void RefuseNumbersDuringExport() {
+    g_export.refusedNumbers = true;
+    SetCaption(rt::Gbk("正在导出表格，这次的单号没有载入：请在导出完成后再拖入、粘贴或打开"));
+}
+
+std::string SheetLimitRefusal(const std::string& fileNameUtf8, int64_t rows) {
+    std::string extension = std::filesystem::path(fileNameUtf8).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool xls = extension == ".xls";
+    const int64_t sheetRows = xls ? 65'536 : 1'048'576;
+    if (rows + 1 <= sheetRows)
+        return {};
+    return "共 " + std::to_string(rows) + " 行，加上标题行超过 " + (xls ? ".xls" : ".xlsx") + " 工作表的上限（" +
+           std::to_string(sheetRows) + " 行），未导出";
+}
 
 std::string ExportSpreadsheet(const std::string& pathUtf8) {
-    if (g_exporting)
+    if (g_export.exporting)
         return rt::Gbk("另一个导出正在进行");
     ExportScope scope;
     return WriteWorkbook(rt::PathFromSystem(pathUtf8));
 }
 
 std::optional<int64_t> OnExportExcel(std::span<const uint64_t>) {
-    if (g_exporting)
+    if (g_export.exporting)
         return std::nullopt;
     ExportScope scope;
 
@@ -219,11 +247,17 @@ std::optional<int64_t> OnExportExcel(std::span<const uint64_t>) {
         return std::nullopt;
     RememberFolder(*fileName);
 
+    const std::string note = HardLinkNote(rt::PathToSystem(*fileName));
     std::string failure = WriteWorkbook(*fileName);
     if (!rt::IsWindowLoaded(ids::kWindow))
         return std::nullopt;
-    SetCaption(failure.empty() ? std::string(ToolTextGbk(ToolText::CaptionExcelExported))
-                               : ToolTextGbk(ToolText::CaptionExcelExportFailed) + failure);
+    std::string caption = failure.empty() ? ToolTextGbk(ToolText::CaptionExcelExported) +
+                                                (note.empty() ? "" : rt::Utf8ToGbk("（" + note + "）"))
+                                          : ToolTextGbk(ToolText::CaptionExcelExportFailed) + failure;
+    // The export's own caption would hide that numbers were refused while it ran.
+    if (g_export.refusedNumbers)
+        caption += rt::Gbk("  导出期间拖入或粘贴的单号没有载入，请重新操作");
+    SetCaption(caption);
     return std::nullopt;
 }
 

@@ -5,19 +5,26 @@
 #include "MainWindowIds.h"
 #include "RecordFolder.h"
 #include "RowList.h"
+#include "RowStatus.h"
 #include "RowTable.h"
 #include "ToolTexts.h"
+#include "TraceView.h"
 #include "Triage.h"
 #include "WindowCaption.h"
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/UserFolders.h"
+#include "runtime/KeyCodes.h"
 #include "runtime/commands/CoreCalls.h"
 #include "runtime/files/AtomicFile.h"
 #include "runtime/window/WindowGates.h"
 #include "units/CoreLibrary.h"
+#include "units/ListViewLibrary.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -52,8 +59,13 @@ std::string FailureReason(int error, const std::string& message) {
 std::string Cell(int32_t row, int32_t column) { return RowCell(Rows(), row, column); }
 
 // Copies the given columns of the selected row, joined by two spaces, and reports it.
+// Without a selected row there is nothing to copy: the clipboard keeps what it holds.
 std::optional<int64_t> Copy(std::initializer_list<int32_t> columns, ToolText caption) {
     int32_t row = SelectedRow();
+    if (row < 0 || row >= Rows().size()) {
+        SetCaption(NothingToCopyCaption());
+        return std::nullopt;
+    }
     std::string text;
     bool first = true;
     for (int32_t column : columns) {
@@ -69,6 +81,8 @@ std::optional<int64_t> Copy(std::initializer_list<int32_t> columns, ToolText cap
 
 } // namespace
 
+std::string NothingToCopyCaption() { return rt::Gbk("没有选中的行，没有复制，剪贴板保持原样"); }
+
 int32_t SelectedRow() {
     return static_cast<int32_t>(rt::GetUnitProperty(ids::kWindow, ids::kList, ids::kPropertyCurrentSelection, -1));
 }
@@ -80,7 +94,16 @@ RecordLocation RecordFileLocation() {
 
 std::string RecordFilePath() { return RecordFileLocation().pathUtf8; }
 
+std::string HardLinkNote(const std::string& pathUtf8) {
+    struct stat info {};
+    if (::stat(pathUtf8.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink < 2)
+        return {};
+    return "原文件另有 " + std::to_string(info.st_nlink - 1) + " 个硬链接，它们仍是旧内容";
+}
+
 std::string ExportTextRecords(const std::string& pathUtf8) {
+    if (NamesOneOf(pathUtf8, LoadedFiles()))
+        return rt::Gbk(kLoadedFileRefusal);
     // The records go to a temporary file of a fresh name beside the old one, which is
     // replaced only when every line is written and flushed: a failed export leaves the
     // older file whole, and of two exports at once the last wins whole.
@@ -118,19 +141,71 @@ std::optional<int64_t> OnExportText(std::span<const uint64_t>) {
     if (ExportInProgress() || Rows().empty())
         return std::nullopt;
     const RecordLocation location = RecordFileLocation();
+    const std::string note = HardLinkNote(location.pathUtf8);
     std::string failure = ExportTextRecords(location.pathUtf8);
     const ToolText exported =
         location.inDocuments ? ToolText::CaptionTextExportedToDocuments : ToolText::CaptionTextExported;
-    SetCaption(failure.empty() ? std::string(ToolTextGbk(exported))
+    SetCaption(failure.empty() ? ToolTextGbk(exported) + (note.empty() ? "" : rt::Utf8ToGbk("（" + note + "）"))
                                : ToolTextGbk(ToolText::CaptionTextExportFailed) + failure);
     return std::nullopt;
 }
 
-std::optional<int64_t> OnShowMenu(std::span<const uint64_t>) {
+namespace {
+
+// The popup "快递": at the mouse, or at a screen point when the keyboard opened it.
+void ShowMenu(std::optional<std::pair<int32_t, int32_t>> at) {
     PrepareTriageMenu();
     PrepareMemoryMenu();
     units::call::PopupMenu(rt::Triplet::Unit(ids::kWindow, ids::kWindowRecord, rt::kTypeWindow),
-                           rt::Triplet::Unit(ids::kWindow, ids::kMenuParcel, rt::kTypeMenu));
+                           rt::Triplet::Unit(ids::kWindow, ids::kMenuParcel, rt::kTypeMenu), at);
+}
+
+} // namespace
+
+std::optional<int64_t> OnShowMenu(std::span<const uint64_t>) {
+    ShowMenu(std::nullopt);
+    return std::nullopt;
+}
+
+std::string SelectedRowLine() {
+    const int32_t row = SelectedRow();
+    if (row < 0 || row >= Rows().size())
+        return {};
+    // A tab or line break inside a cell would split it: it becomes a space.
+    auto field = [](std::string text) {
+        std::replace_if(
+            text.begin(), text.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+        return text;
+    };
+    std::string line;
+    for (int32_t column : {Column::Sequence, Column::Number, Column::Trace, Column::Company})
+        line += field(Cell(row, column)) + '\t';
+    return line + rt::Utf8ToGbk(StatusName(Rows().status(row))) + '\n';
+}
+
+std::optional<int64_t> OnListKeyDown(std::span<const uint64_t> args) {
+    const auto key = args.size() > 0 ? static_cast<int32_t>(args[0]) : 0;
+    const auto state = args.size() > 1 ? static_cast<int32_t>(args[1]) : 0;
+    if (key == rt::vk::kReturn && state == 0) {
+        if (SelectedRow() < 0)
+            return std::nullopt;
+        ShowRowTrace(SelectedRow());
+        return 0;
+    }
+    if ((key == rt::vk::kApps && state == 0) || (key == rt::vk::kF10 && state == rt::kKeyStateShift)) {
+        ShowMenu(units::call::GetRowPopupPoint(ids::ListRef(), SelectedRow()));
+        return 0;
+    }
+    if (key == rt::vk::kC && state == rt::kKeyStateCtrl) {
+        const std::string line = SelectedRowLine();
+        if (line.empty()) {
+            SetCaption(NothingToCopyCaption());
+        } else {
+            rt::call::SetClipboardText(line);
+            SetCaption(rt::Gbk("已复制选中的行"));
+        }
+        return 0;
+    }
     return std::nullopt;
 }
 

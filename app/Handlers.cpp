@@ -2,6 +2,7 @@
 
 #include "BatchQuery.h"
 #include "ExportCommands.h"
+#include "HelpLink.h"
 #include "ListMemory.h"
 #include "NumberInput.h"
 #include "SettingsCommand.h"
@@ -37,6 +38,7 @@ constexpr std::array<rt::EventHandler, static_cast<size_t>(Handler::Count)> kHan
     OnRestoreLast,        // RestoreLast
     OnResumeBatch,        // Resume
     OnListKeyDown,        // ListKeys
+    OnHelpNotOpened,      // HelpNotOpened
     OnFilterChosen<0>,    // FilterFirst: 全部
     OnFilterChosen<1>,    // 已签收
     OnFilterChosen<2>,    // 派送中

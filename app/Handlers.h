@@ -35,6 +35,7 @@ enum class Handler : int32_t {
     RestoreLast,
     Resume,
     ListKeys,
+    HelpNotOpened,
     // One per choice of the 筛选 submenu, in FilterChoices() order.
     FilterFirst,
     Count = FilterFirst + kFilterChoiceCount

@@ -3,24 +3,30 @@
 #include "AutoRefresh.h"
 #include "BatchQuery.h"
 #include "BatchWatch.h"
+#include "CommandLinePath.h"
 #include "ExportCommands.h"
 #include "ListMemory.h"
 #include "MainWindowIds.h"
 #include "NumberSources.h"
 #include "Program.h"
+#include "QuerySettings.h"
+#include "RecordFolder.h"
 #include "RowList.h"
 #include "RowTable.h"
 #include "ServiceAddress.h"
 #include "ToolHistory.h"
+#include "ToolTexts.h"
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
+#include "runtime/UserFolders.h"
 #include "runtime/window/WindowGates.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -87,25 +93,36 @@ void PrintResults(bool changedOnly) {
     std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
+// Where the record file goes without --txt: where the window's export puts it.
+std::string DefaultRecordPath() {
+    std::error_code ec;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ChooseRecordLocation(ec ? std::string(".") : program.parent_path().string(),
+                                rt::GbkToUtf8(ToolTextGbk(ToolText::RecordFileName)), rt::UserDocumentsFolder)
+        .pathUtf8;
+}
+
+// One export through `write` (which answers its failure in GBK, empty on success); false
+// with the reason on standard error when it failed.
+bool RunExport(const std::string& path, const std::function<std::string(const std::string&)>& write) {
+    const std::string note = HardLinkNote(path);
+    std::string failure = write(path);
+    if (!failure.empty()) {
+        std::fprintf(stderr, "parcelq: cannot write %s: %s\n", path.c_str(), rt::GbkToUtf8(failure).c_str());
+        return false;
+    }
+    if (!note.empty())
+        std::fprintf(stderr, "parcelq: %s: %s\n", path.c_str(), note.c_str());
+    return true;
+}
+
 // The exports asked for; false (with the reason on standard error) when one failed.
 bool RunExports(const Options& options) {
     bool ok = true;
-    if (!Rows().empty()) {
-        const std::string path = options.textPath.empty() ? RecordFilePath() : options.textPath;
-        std::string failure = ExportTextRecords(path);
-        if (!failure.empty()) {
-            std::fprintf(stderr, "parcelq: cannot write %s: %s\n", path.c_str(), rt::GbkToUtf8(failure).c_str());
-            ok = false;
-        }
-    }
-    if (!options.spreadsheetPath.empty()) {
-        std::string failure = ExportSpreadsheet(options.spreadsheetPath);
-        if (!failure.empty()) {
-            std::fprintf(stderr, "parcelq: cannot write %s: %s\n", options.spreadsheetPath.c_str(),
-                         rt::GbkToUtf8(failure).c_str());
-            ok = false;
-        }
-    }
+    if (!Rows().empty())
+        ok = RunExport(options.textPath, ExportTextRecords) && ok;
+    if (!options.spreadsheetPath.empty())
+        ok = RunExport(options.spreadsheetPath, ExportSpreadsheet) && ok;
     return ok;
 }
 
@@ -118,13 +135,17 @@ void ShowTerminalProgress(const std::string& line) {
     std::fflush(stderr);
 }
 
-// 0 when every number got an answer and every export was written, else 1 (the reasons on
+// 0 when every number got an answer, every export was written and the rows were printed, else 1 (the reasons on
 // standard error).
 void Finish(const Options& options) {
     WaitForWorkers(std::chrono::seconds(10));
     bool exported = RunExports(options);
     PrintResults(options.changedOnly);
-    std::fflush(stdout);
+    // A full disk or a closed file behind standard output loses the rows: that is a failure.
+    errno = 0;
+    const bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (!printed)
+        std::fprintf(stderr, "parcelq: 无法写出结果到标准输出：%s\n", std::strerror(errno ? errno : EIO));
     int32_t unanswered = UnansweredCount();
     if (unanswered > 0)
         std::fprintf(stderr, "parcelq: %d 个单号没有查到结果\n", unanswered);
@@ -133,7 +154,7 @@ void Finish(const Options& options) {
     if (auto trouble = History().takeTrouble())
         std::fprintf(stderr, "parcelq: %s\n", trouble->c_str());
     History().close();
-    rt::ExitProgram(exported && unanswered == 0 ? 0 : 1);
+    rt::ExitProgram(exported && printed && unanswered == 0 ? 0 : 1);
 }
 
 } // namespace
@@ -144,13 +165,18 @@ std::shared_ptr<const NumberLines> PrepareHeadless(Options& options, std::string
         return nullptr;
     };
     std::string error;
-    if (!ServiceAddressFromEnvironment(&error))
+    if (!ConfiguredServiceAddress(&error))
         return refuse(error);
     // The runtime makes the program directory current: paths given relative to the
     // caller's directory are fixed first.
-    for (std::string* path : {&options.textPath, &options.spreadsheetPath})
-        if (!path->empty())
-            *path = std::filesystem::absolute(*path).lexically_normal().string();
+    for (std::string* path : {&options.textPath, &options.spreadsheetPath}) {
+        if (path->empty())
+            continue;
+        auto absolute = AbsoluteCommandLinePath(*path, &error);
+        if (!absolute)
+            return refuse(error);
+        *path = *absolute;
+    }
     if (!options.textPath.empty() && options.textPath == options.spreadsheetPath)
         return refuse("--txt 与 --xlsx 不能是同一个文件：" + options.textPath);
     std::error_code ec;
@@ -162,20 +188,34 @@ std::shared_ptr<const NumberLines> PrepareHeadless(Options& options, std::string
             return refuse(*path + " 已存在且不是普通文件，不会被替换");
     }
 
-    // A continued list comes from the history, not from files.
-    if (options.resume)
+    // A continued list comes from the history, not from files; its records go where a
+    // batch's would.
+    if (options.resume) {
+        if (options.textPath.empty())
+            options.textPath = DefaultRecordPath();
         return std::make_shared<NumberLines>();
+    }
     // Each file is read once, before anything is written; "-" is standard input, read as a pipe.
     std::vector<std::string> files;
-    for (const std::string& file : options.batchFiles)
-        files.push_back(
-            rt::PathFromSystem(file == "-" ? std::string("/dev/stdin") : std::filesystem::absolute(file).string()));
+    for (const std::string& file : options.batchFiles) {
+        auto absolute = file == "-" ? std::optional<std::string>("/dev/stdin") : AbsoluteCommandLinePath(file, &error);
+        if (!absolute)
+            return refuse(error);
+        files.push_back(rt::PathFromSystem(*absolute));
+    }
     FilesRead load = ReadNumberFiles(files);
     if (!load.refusal.empty())
         return refuse(rt::GbkToUtf8(load.refusal));
     auto lines = std::make_shared<NumberLines>(std::move(load.numbers));
     if (lines->lines.empty() && !options.textPath.empty())
         return refuse("没有单号，--txt 没有可写的记录");
+
+    // No output may replace a file the numbers came from, whatever name it is given by.
+    if (options.textPath.empty())
+        options.textPath = DefaultRecordPath();
+    for (const std::string* path : {&options.textPath, &options.spreadsheetPath})
+        if (!path->empty() && NamesOneOf(*path, load.sources))
+            return refuse(*path + " 是读入单号的文件，不会用导出覆盖它");
     return lines;
 }
 

@@ -1,47 +1,85 @@
 #include "NumberColumn.h"
 
+#include "CsvTable.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <map>
 #include <optional>
 
 namespace app {
 namespace {
 
-constexpr std::array<std::string_view, 4> kChineseTitles = {"单号", "运单号", "快递单号", "物流单号"};
-constexpr std::string_view kEnglishTitle = "tracking number";
+// Number column titles with case, spaces and punctuation left out (see Normalised).
+constexpr std::array<std::string_view, 24> kTitles = {
+    "单号",       "运单号",         "运单编号",      "运单号码",     "快递单号", "快递单号码",
+    "快递运单号", "物流单号",       "物流单号码",    "物流运单号",   "邮件号",   "邮件号码",
+    "面单号",     "trackingnumber", "trackingno",    "trackingcode", "tracking", "trackingid",
+    "waybill",    "waybillno",      "waybillnumber", "awb",          "awbno",    "awbnumber",
+};
 
-bool IsNumberTitle(std::string_view cell) {
-    cell = TrimBlanks(cell);
-    if (std::find(kChineseTitles.begin(), kChineseTitles.end(), cell) != kChineseTitles.end())
-        return true;
-    return std::equal(cell.begin(), cell.end(), kEnglishTitle.begin(), kEnglishTitle.end(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-}
-
-std::string_view CellAt(const readers::CellRow& row, size_t column) {
-    return column < row.size() ? TrimBlanks(row[column]) : std::string_view();
-}
-
-size_t ColumnCount(const readers::CellTable& table) {
-    size_t columns = 0;
-    for (const readers::CellRow& row : table.rows)
-        columns = std::max(columns, row.size());
-    return columns;
-}
-
-// More than half of the column's cells that hold something look like tracking numbers;
-// a title above them does not count.
-bool MostlyNumbers(const readers::CellTable& table, size_t column, size_t titleRow) {
-    size_t filled = 0, numbers = 0;
-    for (size_t r = titleRow; r < table.rows.size(); ++r) {
-        std::string_view cell = CellAt(table.rows[r], column);
-        if (r == titleRow && !LooksLikeTrackingNumber(cell))
+// A cell without ASCII case, blanks and punctuation, and without the full-width colon,
+// brackets and number sign that Chinese titles carry ("快递单号：", "Tracking No.").
+std::string Normalised(std::string_view cell) {
+    std::string out;
+    for (size_t i = 0; i < cell.size(); ++i) {
+        auto c = static_cast<unsigned char>(cell[i]);
+        if (c < 0x80) {
+            if (std::isalnum(c))
+                out += static_cast<char>(std::tolower(c));
             continue;
-        filled += !cell.empty();
-        numbers += LooksLikeTrackingNumber(cell);
+        }
+        static constexpr std::string_view kFullWidth[] = {"：", "（", "）", "＃", "　"};
+        auto skip = std::find_if(std::begin(kFullWidth), std::end(kFullWidth),
+                                 [&](std::string_view mark) { return cell.substr(i).starts_with(mark); });
+        if (skip != std::end(kFullWidth)) {
+            i += skip->size() - 1;
+            continue;
+        }
+        out += cell[i];
     }
-    return numbers > 0 && numbers * 2 > filled;
+    return out;
+}
+
+std::string_view CellAt(const readers::CellTable& table, size_t row, size_t column) {
+    return TrimBlanks(table.at(row, column));
+}
+
+// Per column, below the title row: the cells that hold something and those that look like
+// tracking numbers (a title above them does not count). One pass over the cells, so a
+// sheet that spans many columns costs no more than the cells it holds.
+struct ColumnCounts {
+    size_t filled = 0;
+    size_t numbers = 0;
+};
+
+// A mainland mobile number: 11 digits, 1 then 3 to 9. Sheets of parcels often list the
+// addressee's phone beside the tracking number, and no courier's numbers look like that.
+bool LooksLikeMobileNumber(std::string_view text) {
+    return text.size() == 11 && text[0] == '1' && text[1] >= '3' && text[1] <= '9' &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool CountsAsTrackingNumber(std::string_view cell) {
+    return LooksLikeTrackingNumber(cell) && !LooksLikeMobileNumber(cell);
+}
+
+std::map<size_t, ColumnCounts> CountColumns(const readers::CellTable& table, size_t titleRow) {
+    std::map<size_t, ColumnCounts> counts;
+    for (size_t r = titleRow; r < table.rowCount(); ++r)
+        for (const readers::Cell& cell : table.row(r)) {
+            const bool notKept = cell.length == readers::Cell::kNotKept;
+            std::string_view text = TrimBlanks(table.text(cell));
+            const bool number = CountsAsTrackingNumber(text);
+            if (r == titleRow && !number)
+                continue;
+            if (!text.empty() || notKept) {
+                counts[cell.column].filled += 1;
+                counts[cell.column].numbers += number;
+            }
+        }
+    return counts;
 }
 
 struct Choice {
@@ -50,19 +88,48 @@ struct Choice {
 };
 
 std::optional<Choice> ChooseColumn(const readers::CellTable& table, size_t titleRow) {
-    const size_t columns = ColumnCount(table);
-    const readers::CellRow& titles = table.rows[titleRow];
-    for (size_t c = 0; c < titles.size(); ++c)
-        if (IsNumberTitle(titles[c]))
-            return Choice{c, true};
-    for (size_t c = 0; c < columns; ++c)
-        if (MostlyNumbers(table, c, titleRow))
-            return Choice{c, false};
-    for (size_t c = 0; c < columns; ++c)
-        for (const readers::CellRow& row : table.rows)
-            if (!CellAt(row, c).empty())
-                return Choice{c, false};
+    for (const readers::Cell& cell : table.row(titleRow))
+        if (IsNumberColumnTitle(table.text(cell)))
+            return Choice{cell.column, true};
+    // The column that holds the most tracking numbers, when they are most of its cells.
+    std::optional<Choice> best;
+    size_t most = 0;
+    for (const auto& [column, count] : CountColumns(table, titleRow))
+        if (count.numbers > most && count.numbers * 2 > count.filled) {
+            most = count.numbers;
+            best = Choice{column, false};
+        }
+    if (best)
+        return best;
+    // Else the first column that holds anything, the title row included.
+    std::optional<size_t> first;
+    for (size_t r = titleRow; r < table.rowCount(); ++r)
+        for (const readers::Cell& cell : table.row(r))
+            if (!TrimBlanks(table.text(cell)).empty() || cell.length == readers::Cell::kNotKept)
+                first = std::min(first.value_or(cell.column), static_cast<size_t>(cell.column));
+    if (first)
+        return Choice{*first, false};
     return std::nullopt;
+}
+
+bool HoldsSomething(const readers::CellTable& table, size_t row) {
+    for (const readers::Cell& cell : table.row(row))
+        if (cell.length == readers::Cell::kNotKept || !TrimBlanks(table.text(cell)).empty())
+            return true;
+    return false;
+}
+
+std::string_view FirstFilledLine(std::string_view text) {
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!TrimBlanks(line).empty())
+            return line;
+        start = end + 1;
+    }
+    return {};
 }
 
 } // namespace
@@ -80,25 +147,60 @@ std::string_view TrimBlanks(std::string_view text) {
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-std::vector<std::string> NumberColumnCells(const readers::CellTable& table) {
-    auto titleRow = std::find_if(table.rows.begin(), table.rows.end(), [](const readers::CellRow& row) {
-        return std::any_of(row.begin(), row.end(), [](const std::string& cell) { return !TrimBlanks(cell).empty(); });
-    });
-    if (titleRow == table.rows.end())
+bool IsNumberColumnTitle(std::string_view cellUtf8) {
+    std::string name = Normalised(cellUtf8);
+    return std::find(kTitles.begin(), kTitles.end(), name) != kTitles.end();
+}
+
+std::vector<std::string> NumberColumnCells(const readers::CellTable& table, std::string* refusal) {
+    size_t titleRow = 0;
+    while (titleRow < table.rowCount() && !HoldsSomething(table, titleRow))
+        ++titleRow;
+    if (titleRow == table.rowCount())
         return {};
-    auto choice = ChooseColumn(table, static_cast<size_t>(titleRow - table.rows.begin()));
+    auto choice = ChooseColumn(table, titleRow);
     if (!choice)
         return {};
     // A column found by its cells still has a title when its top cell holds no digit.
-    auto first = titleRow;
-    std::string_view top = CellAt(*titleRow, choice->column);
+    size_t first = titleRow;
+    std::string_view top = CellAt(table, titleRow, choice->column);
     if (choice->titled || std::none_of(top.begin(), top.end(), [](char c) { return c >= '0' && c <= '9'; }))
         ++first;
     std::vector<std::string> numbers;
-    for (auto row = first; row != table.rows.end(); ++row)
-        if (std::string_view cell = CellAt(*row, choice->column); !cell.empty())
-            numbers.emplace_back(cell);
+    for (size_t row = first; row < table.rowCount(); ++row) {
+        const readers::Cell* cell = table.find(row, choice->column);
+        if (!cell)
+            continue;
+        if (cell->length == readers::Cell::kNotKept) {
+            if (refusal)
+                *refusal = "第 " + std::to_string(row + 1) + " 行的单号超过 " +
+                           std::to_string(readers::kMaxKeptCellBytes) + " 字节，不是单号";
+            return {};
+        }
+        if (std::string_view text = TrimBlanks(table.text(*cell)); !text.empty())
+            numbers.emplace_back(text);
+    }
     return numbers;
+}
+
+NumberLines NumbersOfTable(const readers::CellTable& table, std::string* refusal) {
+    NumberLines lines;
+    std::vector<std::string> cells = NumberColumnCells(table, refusal);
+    lines.lines.reserve(cells.size());
+    for (const std::string& cell : cells) {
+        lines.lines.push_back(NumberLineFromUtf8(cell));
+        lines.inexactCount += lines.lines.back().exact ? 0 : 1;
+    }
+    return lines;
+}
+
+NumberLines NumbersOfTableText(std::string_view utf8, TableText kind, std::string* refusal) {
+    return NumbersOfTable(ParseCsv(utf8, kind == TableText::Copied), refusal);
+}
+
+bool LooksTableShaped(std::string_view utf8) {
+    std::string_view line = FirstFilledLine(utf8);
+    return line.find_first_of("\t,") != std::string_view::npos || IsNumberColumnTitle(line);
 }
 
 } // namespace app

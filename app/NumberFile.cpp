@@ -1,6 +1,7 @@
 #include "NumberFile.h"
 
 #include "runtime/Gbk.h"
+#include "runtime/UnmarkedText.h"
 
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
@@ -70,6 +71,20 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
     return lines;
 }
 
+// How many lines SplitLines finds, without splitting them.
+size_t LineCount(std::string_view bytes) {
+    size_t lines = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\n' && bytes[i] != '\r')
+            continue;
+        ++lines;
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+    }
+    const char last = bytes.empty() ? '\n' : bytes.back();
+    return lines + (last != '\n' && last != '\r' ? 1 : 0);
+}
+
 bool IsPlainAscii(std::string_view line) {
     return std::all_of(line.begin(), line.end(),
                        [](char c) { return c != '\0' && static_cast<unsigned char>(c) < 0x80; });
@@ -91,20 +106,6 @@ Utf8Form ClassifyUtf8(std::string_view s) {
         i += n;
     }
     return multiByte ? Utf8Form::Valid : Utf8Form::Ascii;
-}
-
-// Whether the lines are UTF-8 rather than GBK: some line holds well-formed multi-byte
-// UTF-8 and such lines outnumber the lines that are not UTF-8 at all.
-bool LinesAreUtf8(const std::vector<std::string_view>& lines) {
-    size_t valid = 0, invalid = 0;
-    for (std::string_view line : lines) {
-        if (IsPlainAscii(line))
-            continue;
-        Utf8Form form = ClassifyUtf8(line);
-        valid += form == Utf8Form::Valid;
-        invalid += form == Utf8Form::Invalid;
-    }
-    return valid > invalid;
 }
 
 // A line's GBK text and whether it holds exactly what the file held: the conversion must
@@ -157,7 +158,8 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
 
 } // namespace
 
-std::optional<std::string> ReadNumberFile(const std::string& path, std::string* reason, bool* stream) {
+std::optional<std::string> ReadNumberFile(const std::string& path, std::string* reason, bool* stream,
+                                          FileIdentity* identity) {
     auto refuse = [&](std::string why) -> std::optional<std::string> {
         if (reason)
             *reason = std::move(why);
@@ -180,6 +182,8 @@ std::optional<std::string> ReadNumberFile(const std::string& path, std::string* 
         return refuse("超过 " + CapText() + "，不是单号文件");
     if (stream)
         *stream = !regular;
+    if (identity)
+        *identity = {info.st_dev, info.st_ino};
 
     std::string content;
     if (regular)
@@ -253,10 +257,21 @@ FileText TextOf(std::string_view bytes) {
 
 } // namespace
 
-NumberLines DecodeNumberFile(std::string_view bytes) {
+std::string TooManyLinesText() { return "超过 " + std::to_string(kMaxNumberLines) + " 行"; }
+
+NumberLines DecodeNumberFile(std::string_view bytes, std::string* refusal) {
     FileText file = TextOf(bytes);
+    // Counted before they are split: a file of line breaks alone would cost far more
+    // split than read.
+    if (LineCount(file.text) > kMaxNumberLines) {
+        if (refusal)
+            *refusal = TooManyLinesText();
+        return {};
+    }
     std::vector<std::string_view> raw = SplitLines(file.text);
-    const bool utf8 = file.utf8 || LinesAreUtf8(raw);
+    // Without a byte-order mark the file is GBK unless it is plainly UTF-8: a line that
+    // reads both ways counts for GBK.
+    const bool utf8 = file.utf8 || rt::UnmarkedTextIsUtf8(file.text);
 
     NumberLines result;
     result.lines.reserve(raw.size());
@@ -270,7 +285,7 @@ NumberLines DecodeNumberFile(std::string_view bytes) {
 std::string NumberFileUtf8(std::string_view bytes) {
     FileText file = TextOf(bytes);
     std::vector<std::string_view> raw = SplitLines(file.text);
-    const bool utf8 = file.utf8 || LinesAreUtf8(raw);
+    const bool utf8 = file.utf8 || rt::UnmarkedTextIsUtf8(file.text);
     std::string text;
     text.reserve(file.text.size() + file.text.size() / 2);
     for (std::string_view line : raw) {

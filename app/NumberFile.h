@@ -9,6 +9,8 @@
 // that GBK text cannot carry exactly (invalid bytes, a NUL, a character outside GBK) is
 // kept as a row that shows a stand-in but is not sent.
 
+#include "FileIdentity.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,11 +40,20 @@ struct NumberLines {
 // most kNumberFileCap bytes, or a pipe (a FIFO, `<(cmd)`, /dev/stdin) read to its end
 // within the same cap. Anything else (a directory, a device, a missing or unreadable
 // file, a larger one) is refused before it is read: nullopt, and `reason` (UTF-8) says why.
-// `stream`, when given, tells whether it was a pipe rather than a regular file.
-std::optional<std::string> ReadNumberFile(const std::string& path, std::string* reason, bool* stream = nullptr);
+// `stream`, when given, tells whether it was a pipe rather than a regular file, and
+// `identity` which file was read.
+std::optional<std::string> ReadNumberFile(const std::string& path, std::string* reason, bool* stream = nullptr,
+                                          FileIdentity* identity = nullptr);
+
+// The most lines a load keeps: what one .xlsx sheet holds below its title row, so every
+// list the tool loads can be exported. Each line costs memory even when empty.
+inline constexpr size_t kMaxNumberLines = (1u << 20) - 1;
+// Why a load of more lines is refused (UTF-8).
+std::string TooManyLinesText();
 
 // The lines of a numbers file's bytes, decoded to GBK. A trailing line break adds no line.
-NumberLines DecodeNumberFile(std::string_view bytes);
+// More than kMaxNumberLines lines give none, and `refusal` (when given) says why.
+NumberLines DecodeNumberFile(std::string_view bytes, std::string* refusal = nullptr);
 
 // The same file's text as UTF-8 with LF line ends, for readers that split it themselves
 // (comma-separated values). A line that GBK cannot carry exactly keeps its bytes, so

@@ -17,21 +17,27 @@
 namespace app {
 
 std::optional<int64_t> OnPasteNumbers(std::span<const uint64_t>) {
-    if (ExportInProgress())
+    if (ExportInProgress()) {
+        RefuseNumbersDuringExport();
         return std::nullopt;
+    }
     rt::Text clipboard = rt::call::GetClipboardText();
-    std::vector<std::string> numbers = PastedNumbers(clipboard.view());
-    if (numbers.empty()) {
+    NumberLines numbers = PastedNumbers(clipboard.view());
+    if (numbers.lines.empty()) {
         SetCaption(ToolTextGbk(ToolText::CaptionNothingToPaste));
         return std::nullopt;
     }
-    ReplaceNumbers(numbers, {"粘贴"});
+    ReplaceNumberLines(numbers, {"粘贴"});
+    if (numbers.inexactCount > 0)
+        SetCaption(rt::Utf8ToGbk(InexactLinesText(numbers.inexactCount)));
     return std::nullopt;
 }
 
 std::optional<int64_t> OnOpenNumberFiles(std::span<const uint64_t>) {
-    if (ExportInProgress())
+    if (ExportInProgress()) {
+        RefuseNumbersDuringExport();
         return std::nullopt;
+    }
     FileDialogAsk ask;
     ask.filterGbk = ToolTextGbk(ToolText::NumberFileFilter);
     std::optional<std::string> fileName = AskForFile(ask);

@@ -158,20 +158,24 @@ NumberAnswer AnswerOfReplies(std::string company, const WebPageOutcome& recognit
     return answer;
 }
 
-std::optional<NumberAnswer> QueryNumber(std::string_view serviceAddress, std::string_view numberGbk,
-                                        const StopCheck& stopRequested, const CompanyKnown& companyKnown,
-                                        const EndsAttempt& endsAttempt) {
-    if (numberGbk.empty()) {
-        NumberAnswer empty;
-        empty.status = RowStatus::EmptyNumber;
-        return empty;
-    }
+namespace {
+
+// Whether a request got through to the service: anything but a failure to connect (and a
+// stop, which says nothing either way).
+bool Reached(const WebPageOutcome& outcome) {
+    return outcome.failure != WebPageFailure::Connect && outcome.failure != WebPageFailure::Stopped;
+}
+
+std::optional<NumberAnswer> AskService(std::string_view serviceAddress, std::string_view numberGbk,
+                                       const StopCheck& stopRequested, const CompanyKnown& companyKnown,
+                                       const EndsAttempt& endsAttempt, bool& reached) {
     const std::string host = ToolTextGbk(ToolText::HttpScheme) + std::string(serviceAddress);
     const std::string escapedNumber = EscapeUrlValue(numberGbk);
 
     std::string recognitionUrl = host + ToolTextGbk(ToolText::RecognitionPath) + escapedNumber;
     rt::ByteSet recognitionBody = AccessWebPage(recognitionUrl, kMethodPost);
     const WebPageOutcome recognitionOutcome = LastWebPageOutcome();
+    reached = reached || Reached(recognitionOutcome);
     if (stopRequested())
         return std::nullopt;
     if (endsAttempt && endsAttempt(recognitionOutcome))
@@ -187,6 +191,7 @@ std::optional<NumberAnswer> QueryNumber(std::string_view serviceAddress, std::st
         return std::nullopt;
     rt::ByteSet traceBody = AccessWebPage(traceUrl);
     const WebPageOutcome traceOutcome = LastWebPageOutcome();
+    reached = reached || Reached(traceOutcome);
     if (stopRequested())
         return std::nullopt;
     if (endsAttempt && endsAttempt(traceOutcome))
@@ -194,6 +199,24 @@ std::optional<NumberAnswer> QueryNumber(std::string_view serviceAddress, std::st
     if (RequestFailed(traceOutcome))
         return FailedRequest(std::move(company), traceOutcome);
     return AnswerOfReplies(std::move(company), recognitionOutcome, traceBody, traceOutcome);
+}
+
+} // namespace
+
+std::optional<NumberAnswer> QueryNumber(std::string_view serviceAddress, std::string_view numberGbk,
+                                        const StopCheck& stopRequested, const CompanyKnown& companyKnown,
+                                        const EndsAttempt& endsAttempt) {
+    bool reached = false;
+    std::optional<NumberAnswer> answer =
+        AskService(serviceAddress, numberGbk, stopRequested, companyKnown, endsAttempt, reached);
+    if (!answer)
+        return answer;
+    answer->reachedService = reached;
+    if (numberGbk.empty() && !answer->endedForRetry) {
+        answer->status = RowStatus::EmptyNumber;
+        answer->reason.clear();
+    }
+    return answer;
 }
 
 } // namespace app

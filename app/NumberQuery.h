@@ -10,7 +10,9 @@
 // reply, or an HTTP error status) ends the query: what its reply would have written
 // stays as it was, and the status 查询失败 with the reason says what went wrong.
 //
-// An empty number is not sent: its row gets the status 空单号 and no cell text.
+// An empty number (an empty line) is asked about like any other: two requests, the cells
+// from their replies. Only its status stays 空单号 whatever the replies say, without a
+// reason: it never counts as a failure.
 // The query runs on any thread; `stopRequested` is asked before every request and
 // after each reply, and once it answers true nothing more is handed out.
 //
@@ -40,6 +42,8 @@ struct NumberAnswer : RowAnswer {
     WebPageOutcome outcome;
     // The attempt ended at `outcome` for the caller to try again: no cell, no status.
     bool endedForRetry = false;
+    // Some request of the query reached the service (it did not fail to connect).
+    bool reachedService = false;
 };
 
 using StopCheck = std::function<bool()>;

@@ -40,42 +40,68 @@ struct FileNumbers {
     std::string refusal;
 };
 
+FileNumbers FromNumbers(NumberLines numbers) {
+    if (numbers.lines.empty())
+        return {{}, "表格里没有单号"};
+    return {std::move(numbers), {}};
+}
+
+// The number column of a table that was read whole.
+FileNumbers FromTableCells(const readers::CellTable& table) {
+    std::string refusal;
+    NumberLines numbers = NumbersOfTable(table, &refusal);
+    if (!refusal.empty())
+        return {{}, refusal};
+    return FromNumbers(std::move(numbers));
+}
+
 FileNumbers FromTable(const readers::TableResult& table) {
     if (!table)
         return {{}, table.error()};
-    std::vector<std::string> cells = NumberColumnCells(table.value());
-    if (cells.empty())
-        return {{}, "表格里没有单号"};
-    FileNumbers file;
-    file.numbers.lines.reserve(cells.size());
-    for (const std::string& cell : cells) {
-        file.numbers.lines.push_back(NumberLineFromUtf8(cell));
-        file.numbers.inexactCount += file.numbers.lines.back().exact ? 0 : 1;
-    }
-    return file;
+    if (!table.value().problem().empty())
+        return {{}, "表格太大：" + table.value().problem()};
+    return FromTableCells(table.value());
 }
 
-FileNumbers ReadOne(const std::string& path) {
+FileNumbers FromTableText(std::string_view utf8, TableText kind) {
+    readers::CellTable table = ParseCsv(utf8, kind == TableText::Copied);
+    if (!table.problem().empty())
+        return {{}, "表格太大：" + table.problem()};
+    return FromTableCells(table);
+}
+
+FileNumbers NumbersOf(const std::string& systemPath, const std::string& bytes, bool stream) {
+    if (bytes.empty())
+        return {{}, "文件是空的"};
+    // The workbook readers open the file by its name, which a stream does not have.
+    if (!stream && bytes.starts_with(kZipMagic))
+        return FromTable(readers::ReadXlsxFile(systemPath));
+    if (!stream && bytes.starts_with(kCompoundFileMagic))
+        return FromTable(readers::ReadXlsFile(systemPath));
+    if (LooksBinary(std::string_view(bytes).substr(0, kHeadBytes)))
+        return {{}, "不是文本或表格文件"};
+    if (EndsWithCsv(systemPath))
+        return FromTableText(NumberFileUtf8(bytes), TableText::CsvFile);
+    // Piped text (standard input) may be a table another program wrote: tab- or
+    // comma-separated, or under a number column's title.
+    if (stream && LooksTableShaped(NumberFileUtf8(std::string_view(bytes).substr(0, kHeadBytes))))
+        return FromTableText(NumberFileUtf8(bytes), TableText::Copied);
+    std::string refusal;
+    NumberLines lines = DecodeNumberFile(bytes, &refusal);
+    return {std::move(lines), std::move(refusal)};
+}
+
+// `identity` receives which file was read.
+FileNumbers ReadOne(const std::string& path, FileIdentity& identity) {
     const std::string systemPath = SystemPath(path);
     // Read once, whole: a stream cannot be read again, and a regular file is small enough
     // under the cap to sniff from memory.
     std::string refusal;
     bool stream = false;
-    std::optional<std::string> bytes = ReadNumberFile(systemPath, &refusal, &stream);
+    std::optional<std::string> bytes = ReadNumberFile(systemPath, &refusal, &stream, &identity);
     if (!bytes)
         return {{}, refusal};
-    if (bytes->empty())
-        return {{}, "文件是空的"};
-    // The workbook readers open the file by its name, which a stream does not have.
-    if (!stream && bytes->starts_with(kZipMagic))
-        return FromTable(readers::ReadXlsxFile(systemPath));
-    if (!stream && bytes->starts_with(kCompoundFileMagic))
-        return FromTable(readers::ReadXlsFile(systemPath));
-    if (LooksBinary(std::string_view(*bytes).substr(0, kHeadBytes)))
-        return {{}, "不是文本或表格文件"};
-    if (EndsWithCsv(systemPath))
-        return FromTable(ParseCsv(NumberFileUtf8(*bytes)));
-    return {DecodeNumberFile(*bytes), {}};
+    return NumbersOf(systemPath, *bytes, stream);
 }
 
 } // namespace
@@ -122,13 +148,20 @@ FilesRead ReadNumberFiles(const std::vector<std::string>& paths) {
         return load;
     }
     for (const std::string& path : paths) {
-        FileNumbers file = ReadOne(path);
+        FileIdentity identity;
+        FileNumbers file = ReadOne(path, identity);
         if (!file.refusal.empty()) {
             load.numbers = {};
             load.refusal = rt::Utf8ToGbk("无法载入【" + NameOf(SystemPath(path)) + "】：" + file.refusal);
             return load;
         }
         load.numbers.Append(std::move(file.numbers));
+        load.sources.push_back(identity);
+        if (load.numbers.lines.size() > kMaxNumberLines) {
+            load.numbers = {};
+            load.refusal = rt::Utf8ToGbk("无法载入：单号" + TooManyLinesText());
+            return load;
+        }
     }
     return load;
 }

@@ -4,8 +4,10 @@
 // on the command line). Each file's reader is chosen by what the file holds: a zip
 // package is read as an .xlsx workbook and a compound file as an .xls workbook, both
 // through the number column of their first sheet (NumberColumn); a file named .csv is
-// read as comma-separated values the same way; anything else is a text file of one
-// number per line (see NumberFile: read once under a cap, decoded line by line).
+// read as comma-separated values the same way, and so is piped text (standard input) that
+// is tab- or comma-separated or starts with a number column's title; anything else is a
+// text file of one number per line (see NumberFile: read once under a cap, decoded line by
+// line).
 //
 // Several files give their numbers in order. A folder, a missing, unreadable, empty or
 // binary file, or a workbook without numbers refuses the whole load with a reason, so
@@ -22,7 +24,8 @@ namespace app {
 
 struct FilesRead {
     NumberLines numbers;
-    std::string refusal; // GBK; empty when the files were read
+    std::string refusal;               // GBK; empty when the files were read
+    std::vector<FileIdentity> sources; // the files read, which no output may replace
 };
 
 // Paths are runtime texts, as the drop target and the dialogs hand them over.

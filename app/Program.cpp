@@ -2,6 +2,7 @@
 
 #include "BatchQuery.h"
 #include "BatchWatch.h"
+#include "CommandLinePath.h"
 #include "DllCommands.h"
 #include "Handlers.h"
 #include "Headless.h"
@@ -298,6 +299,9 @@ int ProgramEntry(int argc, char** argv) {
         rt::WindowLayer windows(argc, argv, rt::WindowLayer::Display::Offscreen);
         return PrintStoredTrace(options);
     }
+    // Said once; the settings then keep their defaults.
+    if (std::string problem = rt::SettingsFileProblem(); !problem.empty())
+        std::fprintf(stderr, "parcelq: %s\n", problem.c_str());
     const bool headless = Headless(options);
     std::shared_ptr<const NumberLines> numbers;
     if (headless) {
@@ -325,8 +329,15 @@ int ProgramEntry(int argc, char** argv) {
                    stderr);
         return 1;
     }
-    for (std::string& file : options.files)
-        file = std::filesystem::absolute(file).string();
+    for (std::string& file : options.files) {
+        std::string refusal;
+        auto absolute = AbsoluteCommandLinePath(file, &refusal);
+        if (!absolute) {
+            std::fprintf(stderr, "parcelq: %s\n", refusal.c_str());
+            return 2;
+        }
+        file = *absolute;
+    }
 
     InstallTerminationHandlers();
     using Display = rt::WindowLayer::Display;

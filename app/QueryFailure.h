@@ -5,7 +5,9 @@
 
 #include "WebPageOutcome.h"
 
+#include <ctime>
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -15,5 +17,11 @@ bool RequestFailed(const WebPageOutcome& outcome);
 std::string FailureReason(const WebPageOutcome& outcome);
 // The reason of a reply that lacks the fields of a trace (UTF-8).
 std::string NoTraceFieldsReason();
+// The reason of a number left unanswered when the batch gave up on a service it could
+// never reach (UTF-8): the address, and what the last attempt to connect met.
+std::string UnreachableServiceReason(std::string_view address, const std::string& detail);
+// What a failed row's reason starts with when its trace cell still holds an earlier answer
+// (UTF-8): when that answer came.
+std::string OldTraceNote(std::time_t answeredAt);
 
 } // namespace app

@@ -65,6 +65,15 @@ void QueryScheduler::Work(const Job& job) {
 
         lock.lock();
         --active_;
+        if (NoteContact(result)) {
+            // Given up: the number is left, with every one not answered, for the caller to fail.
+            changed_.notify_all();
+            lock.unlock();
+            if (giveUp_)
+                giveUp_();
+            lock.lock();
+            continue;
+        }
         if (result.pushback && item.attempt < limits_.retries) {
             retries_.push_back({item.index, item.attempt + 1});
             OnPushback(result, episode);
@@ -77,9 +86,39 @@ void QueryScheduler::Work(const Job& job) {
     }
 }
 
+void QueryScheduler::SetGiveUpHook(std::function<void()> hook) {
+    std::lock_guard lock(mutex_);
+    giveUp_ = std::move(hook);
+}
+
+bool QueryScheduler::unreachable() const {
+    std::lock_guard lock(mutex_);
+    return unreachable_;
+}
+
+bool QueryScheduler::NoteContact(const AttemptResult& result) {
+    if (result.reached) {
+        reached_ = true;
+        refusedInARow_ = 0;
+    } else if (result.unreachable && !reached_ && !unreachable_ &&
+               ++refusedInARow_ >= 2 * std::max<int32_t>(limits_.parallel, 1)) {
+        unreachable_ = true;
+        stopped_ = true;
+        return true;
+    }
+    return false;
+}
+
 void QueryScheduler::OnPushback(const AttemptResult& result, uint64_t episodeAtStart) {
     ++pushbacks_;
     answeredInARow_ = 0;
+    // A service never reached is not one under load: a round of K refusals pauses for the
+    // first backoff, neither narrowing nor doubling, so the batch soon knows it is down.
+    if (!reached_ && result.unreachable) {
+        if (refusedInARow_ % std::max<int32_t>(limits_.parallel, 1) == 0)
+            pacer_.PauseFor(kFirstBackoff);
+        return;
+    }
     // A Retry-After is honoured up to the longest backoff, so a reply cannot hold the batch for hours.
     const auto retryAfter =
         std::chrono::milliseconds(std::min<int64_t>(result.retryAfterSeconds, kLongestBackoff.count()) * 1000);

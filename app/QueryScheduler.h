@@ -15,6 +15,14 @@
 // same episode: they retry their number but neither halve nor pause again. After a run
 // of answered numbers one more worker is allowed, up to K.
 //
+// A service that cannot be reached at all ends the batch at once: when no attempt of the
+// batch has reached the service and 2 × K attempts in a row failed to connect, no number
+// starts any more (unreachable() answers true) and the give-up hook runs once, so the
+// caller can end what is in flight and fail what was not answered. Until some attempt
+// has reached the service, each round of K refusals pauses for the first backoff, without
+// doubling it or narrowing the numbers in flight, so that end comes after two rounds,
+// within seconds. A service that answered once keeps every retry of every number.
+//
 // Stop (any thread) wakes the workers that wait for their turn; the job's own stop
 // check and the batch's request watch end what is in flight.
 
@@ -40,6 +48,8 @@ struct QueryLimits {
 struct AttemptResult {
     bool pushback = false;          // the service asked to slow down or refused: try again later
     int32_t retryAfterSeconds = -1; // the reply's Retry-After, -1 when it had none
+    bool reached = false;           // some request of the attempt reached the service
+    bool unreachable = false;       // the attempt ended at a request that could not connect
 };
 
 class QueryScheduler {
@@ -61,6 +71,11 @@ public:
     void Run(size_t count, const Job& job);
     // Any thread: no number starts any more, waiting workers return.
     void Stop();
+    // Before Run: runs once, on the worker that saw the last refusal, when the batch gives
+    // up on a service it could never reach.
+    void SetGiveUpHook(std::function<void()> hook);
+    // Whether the batch gave up on a service it could never reach.
+    bool unreachable() const;
 
     // Workers allowed at once now (K at the start).
     int32_t allowed() const;
@@ -77,6 +92,8 @@ private:
     void OnPushback(const AttemptResult& result, uint64_t episodeAtStart);
     void OnGivenUp(const AttemptResult& result);
     void OnAnswer();
+    // Counts the attempts that failed to connect; true when the batch gives up now.
+    bool NoteContact(const AttemptResult& result);
 
     const QueryLimits limits_;
     RequestPacer& pacer_;
@@ -92,6 +109,10 @@ private:
     uint64_t episode_ = 0;
     int32_t pushbacks_ = 0;
     bool stopped_ = false;
+    bool reached_ = false;      // some attempt of the batch reached the service
+    int32_t refusedInARow_ = 0; // attempts in a row that could not connect
+    bool unreachable_ = false;
+    std::function<void()> giveUp_;
 };
 
 } // namespace app

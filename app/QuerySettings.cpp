@@ -56,13 +56,29 @@ bool StoreLimits(const QueryLimits& limits) {
     return stored;
 }
 
+bool RequestDeadlineUsable(std::string* error) {
+    const char* text = std::getenv(std::string(kRequestDeadlineVariable).c_str());
+    if (!text)
+        return true;
+    const std::string_view value(text);
+    int64_t milliseconds = 0;
+    if (!value.empty() && value.size() <= 7 && value.find_first_not_of("0123456789") == std::string_view::npos) {
+        std::from_chars(value.data(), value.data() + value.size(), milliseconds);
+        if (milliseconds >= 1 && milliseconds <= kLongestRequestDeadlineMs)
+            return true;
+    }
+    if (error)
+        *error = std::string(kRequestDeadlineVariable) + " 设置无效（“" + std::string(value) + "”）：须为 1 到 " +
+                 std::to_string(kLongestRequestDeadlineMs) + " 之间的整数（毫秒）";
+    return false;
+}
+
 std::optional<std::string> ConfiguredServiceAddress(std::string* error) {
+    if (!RequestDeadlineUsable(error))
+        return std::nullopt;
     if (!std::getenv(std::string(kServiceVariable).c_str())) {
         if (auto stored = rt::ReadSetting(kServiceSettingKey); stored && !stored->empty()) {
-            auto address = ParseServiceAddress(*stored, error);
-            if (!address && error)
-                *error = "设置中的服务地址无效（" + *error + "）";
-            return address;
+            return ParseServiceAddress(*stored, error, "设置中的服务地址无效");
         }
     }
     return ServiceAddressFromEnvironment(error);

@@ -37,7 +37,15 @@ std::optional<QueryLimits> StoredLimits(std::string* error);
 bool StoreLimits(const QueryLimits& limits);
 
 constexpr std::string_view kServiceSettingKey = "service";
-// PARCEL_SERVICE, else the stored address, else the default; nullopt with the reason when invalid.
+// PARCEL_SERVICE, else the stored address, else the default; nullopt with the reason when
+// it is invalid, or when the request deadline below is.
 std::optional<std::string> ConfiguredServiceAddress(std::string* error);
+
+// The overall deadline of one request in milliseconds, when the environment sets one
+// (the web access module reads it); decimal digits only, within this range.
+constexpr std::string_view kRequestDeadlineVariable = "PARCELQ_REQUEST_DEADLINE_MS";
+constexpr int64_t kLongestRequestDeadlineMs = 3'600'000;
+// True when the variable is unset or usable; else false with the reason and the range.
+bool RequestDeadlineUsable(std::string* error);
 
 } // namespace app

@@ -161,6 +161,11 @@ int64_t RowTable::askedAtMs(int32_t row) const {
     return r ? r->askedAtMs : 0;
 }
 
+int64_t RowTable::tracedAtMs(int32_t row) const {
+    const Row* r = rowAt(row);
+    return r ? r->tracedAtMs : 0;
+}
+
 std::string_view RowTable::latestTraceTime(int32_t row) const {
     const Row* r = rowAt(row);
     return r ? PackedText(r->trace.get(), 1) : std::string_view();
@@ -212,6 +217,7 @@ void RowTable::setAnswer(int32_t row, const RowAnswer& answer) {
             }
             r->trace = PackTexts(texts);
         }
+        r->tracedAtMs = answer.askedAtMs;
     }
     r->status = answer.status;
     r->reason = reasons_.idOf(answer.reason);

@@ -85,6 +85,8 @@ public:
     std::string_view reason(int32_t row) const;
     // 0 when the row was never asked about.
     int64_t askedAtMs(int32_t row) const;
+    // When a reply last wrote the row's trace cell; 0 when none has.
+    int64_t tracedAtMs(int32_t row) const;
     // The time of the newest trace entry; empty without a trace.
     std::string_view latestTraceTime(int32_t row) const;
     // Every trace entry of the row's last answer that carried one, newest first.
@@ -118,6 +120,7 @@ private:
         // The trace cell, the newest entry's time, then each entry's time and description.
         std::unique_ptr<char[]> trace;
         int64_t askedAtMs = 0;
+        int64_t tracedAtMs = 0;
         int32_t company = 0, message = 0, reason = 0;
         RowStatus status = RowStatus::NotQueried;
     };

@@ -23,14 +23,17 @@ bool IsValidPort(std::string_view port) {
 
 } // namespace
 
-std::optional<std::string> ParseServiceAddress(std::string_view text, std::string* error) {
+std::optional<std::string> ParseServiceAddress(std::string_view text, std::string* error, std::string_view lead) {
     auto fail = [&](std::string reason) -> std::optional<std::string> {
         if (error)
-            *error = std::string(kServiceVariable) + " 设置无效（“" + std::string(text) + "”）：" + reason;
+            *error = std::string(lead) + "（“" + std::string(text) + "”）：" + reason;
         return std::nullopt;
     };
     if (text.empty())
         return fail("地址为空");
+    // A web address is a common mistake: its colon would otherwise be read as a port's.
+    if (text.find("://") != std::string_view::npos)
+        return fail("只写主机或主机:端口，不要写 http:// 这样的前缀或路径");
     std::string_view host = text;
     std::string_view port;
     if (text.front() == '[') {

@@ -15,7 +15,9 @@ constexpr std::string_view kDefaultServiceAddress = "127.0.0.1:7878";
 // A validated "host[:port]" or "[IPv6]:port", or nullopt with the reason in `error`
 // (UTF-8, in Chinese: it is shown in the caption). Anything that could change the path
 // or the authority of a request (slashes, '@', spaces...) is refused.
-std::optional<std::string> ParseServiceAddress(std::string_view text, std::string* error);
+// The reason starts with `lead`, which names the setting.
+std::optional<std::string> ParseServiceAddress(std::string_view text, std::string* error,
+                                               std::string_view lead = "PARCEL_SERVICE 设置无效");
 
 // The address from the environment (or the default); nullopt with the reason when invalid.
 std::optional<std::string> ServiceAddressFromEnvironment(std::string* error);

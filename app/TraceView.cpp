@@ -58,14 +58,4 @@ std::optional<int64_t> OnShowTrace(std::span<const uint64_t>) {
     return std::nullopt;
 }
 
-std::optional<int64_t> OnListKeyDown(std::span<const uint64_t> args) {
-    constexpr int32_t kEnter = 0x0D;
-    const auto key = args.size() > 0 ? static_cast<int32_t>(args[0]) : 0;
-    const auto state = args.size() > 1 ? static_cast<int32_t>(args[1]) : 0;
-    if (key != kEnter || state != 0 || SelectedRow() < 0)
-        return std::nullopt;
-    ShowRowTrace(SelectedRow());
-    return 0; // handled: the key goes no further
-}
-
 } // namespace app

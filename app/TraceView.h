@@ -25,7 +25,5 @@ std::vector<TraceEntry> KnownTrace(const RowTable& rows, int32_t row);
 void ShowRowTrace(int32_t row);
 
 std::optional<int64_t> OnShowTrace(std::span<const uint64_t> args);
-// The list's key-down event (key code, key state): Enter opens the selected row's trace.
-std::optional<int64_t> OnListKeyDown(std::span<const uint64_t> args);
 
 } // namespace app

@@ -25,17 +25,25 @@ struct ErrorText {
     const char* text;
 };
 
+// Every code the platform's internet functions set, in words a user reads.
 constexpr ErrorText kErrorTexts[] = {
     {12002, "操作超时"},
-    {12004, "内部错误"},
+    {12004, "网络组件内部出错"},
+    {12005, "网址无效"},
     {12007, "无法解析服务器的名称"},
     {12017, "操作已取消"},
+    {12018, "网络句柄类型不对"},
+    {12019, "网络句柄状态不对"},
     {12029, "无法与服务器建立连接"},
     {12031, "与服务器的连接被重置"},
     {12045, "服务器证书无效"},
+    {12150, "回应中没有所要的标头"},
     {12152, "服务器的回应无效"},
     {12156, "重定向失败"},
     {12157, "安全通道错误"},
+    {122, "缓冲区太小"},
+    {87, "参数无效"},
+    {50, "不支持这个操作"},
     {8, "内存不足"},
     {6, "句柄已关闭"},
 };
@@ -103,7 +111,7 @@ WebPageFailure FailureForError(uint32_t errorCode, bool reading) {
 std::string ErrorDetail(uint32_t errorCode) {
     auto found = std::find_if(std::begin(kErrorTexts), std::end(kErrorTexts),
                               [&](const ErrorText& entry) { return entry.code == errorCode; });
-    std::string text = found != std::end(kErrorTexts) ? found->text : "错误";
+    std::string text = found != std::end(kErrorTexts) ? found->text : "网络请求出错";
     return text + " (" + std::to_string(errorCode) + ")";
 }
 

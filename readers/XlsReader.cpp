@@ -2,6 +2,7 @@
 
 #include <freexl.h>
 
+#include <cstring>
 #include <memory>
 
 namespace readers {
@@ -29,7 +30,10 @@ std::string CellText(const FreeXL_CellValue& cell) {
     case FREEXL_CELL_DATE:
     case FREEXL_CELL_DATETIME:
     case FREEXL_CELL_TIME:
-        return cell.value.text_value ? std::string(cell.value.text_value) : std::string();
+        // Only as much as tells a kept text from one too long to keep.
+        return cell.value.text_value
+                   ? std::string(cell.value.text_value, ::strnlen(cell.value.text_value, kMaxKeptCellBytes + 1))
+                   : std::string();
     default:
         return {};
     }
@@ -53,8 +57,9 @@ TableResult ReadXlsFile(const std::string& path) {
     for (unsigned int r = 0; r < rows && r < kMaxRows; ++r)
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue cell;
-            if (freexl_get_cell_value(workbook.handle, r, c, &cell) == FREEXL_OK)
-                PutCell(table, r, c, CellText(cell));
+            if (freexl_get_cell_value(workbook.handle, r, c, &cell) == FREEXL_OK &&
+                !PutCell(table, r, c, CellText(cell)))
+                return TableResult::Failure("表格太大：" + table.problem());
         }
     return table;
 }

@@ -3,9 +3,11 @@
 #include "runtime/files/ZipHandles.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,45 +21,72 @@ constexpr const char* kTooLarge = "表格文件太大";
 using rt::ZipArchive;
 using rt::ZipEntry;
 
+// A part of the package read as it is unpacked, never held whole: a sheet that unpacks to
+// hundreds of megabytes costs the reader only its buffer. More than kMaxXlsxPartBytes
+// ends the part early, as a damaged one would; tooLarge() then says so.
+class PartDevice : public QIODevice {
+public:
+    explicit PartDevice(zip_file_t* entry) : entry_(entry) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool tooLarge() const { return tooLarge_; }
+
+protected:
+    qint64 readData(char* data, qint64 most) override {
+        if (tooLarge_ || failed_)
+            return -1;
+        zip_int64_t n = zip_fread(entry_.get(), data, static_cast<zip_uint64_t>(most));
+        if (n < 0) {
+            failed_ = true;
+            return -1;
+        }
+        unpacked_ += n;
+        if (unpacked_ > kMaxXlsxPartBytes) {
+            tooLarge_ = true;
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    ZipEntry entry_;
+    long long unpacked_ = 0;
+    bool tooLarge_ = false;
+    bool failed_ = false;
+};
+
 // A part of the package: absent when the package has no such part; `problem` says why
-// a part that exists could not be read.
-std::optional<QByteArray> ReadPart(zip_t* zip, const QString& name, const char** problem) {
+// a part that exists could not be opened.
+std::unique_ptr<PartDevice> OpenPart(zip_t* zip, const QString& name, const char** problem) {
     const QByteArray utf8 = name.toUtf8();
     zip_int64_t index = zip_name_locate(zip, utf8.constData(), ZIP_FL_NOCASE);
     if (index < 0)
-        return std::nullopt;
+        return nullptr;
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
         *problem = kBroken;
-        return std::nullopt;
+        return nullptr;
     }
     if (stat.size > static_cast<zip_uint64_t>(kMaxXlsxPartBytes)) {
         *problem = kTooLarge;
-        return std::nullopt;
+        return nullptr;
     }
-    ZipEntry entry(zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0));
+    zip_file_t* entry = zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0);
     if (!entry) {
         *problem = kBroken;
-        return std::nullopt;
+        return nullptr;
     }
-    QByteArray bytes(static_cast<qsizetype>(stat.size), Qt::Uninitialized);
-    zip_int64_t done = 0;
-    while (done < bytes.size()) {
-        zip_int64_t n = zip_fread(entry.get(), bytes.data() + done, static_cast<zip_uint64_t>(bytes.size() - done));
-        if (n <= 0) {
-            *problem = kBroken;
-            return std::nullopt;
-        }
-        done += n;
-    }
-    return bytes;
+    return std::make_unique<PartDevice>(entry);
 }
+
+// Why reading a part failed: too large, else damaged.
+const char* PartFailure(const PartDevice& part) { return part.tooLarge() ? kTooLarge : kBroken; }
 
 bool IsElement(const QXmlStreamReader& xml, QStringView name) { return xml.isStartElement() && xml.name() == name; }
 
 // The relationship id of the first sheet the workbook lists.
-QString FirstSheetRelation(const QByteArray& workbook) {
+QString FirstSheetRelation(QIODevice* workbook) {
     QXmlStreamReader xml(workbook);
     while (!xml.atEnd()) {
         xml.readNext();
@@ -90,7 +119,7 @@ QString PartName(QString target) {
     return name;
 }
 
-Relations ReadRelations(const QByteArray& rels, const QString& sheetId) {
+Relations ReadRelations(QIODevice* rels, const QString& sheetId) {
     Relations found;
     QXmlStreamReader xml(rels);
     while (!xml.atEnd()) {
@@ -107,6 +136,47 @@ Relations ReadRelations(const QByteArray& rels, const QString& sheetId) {
     return found;
 }
 
+// The text of an element the reader stands on, gathered only a little past the longest
+// text a cell keeps (CellTable marks a longer one, whatever its length): far enough that
+// even a text of nothing but _xHHHH_ forms is whole when it could be kept.
+constexpr qsizetype kGatheredUnits = static_cast<qsizetype>(kMaxKeptCellBytes) * 8;
+
+void AppendElementText(QXmlStreamReader& xml, QString& text) {
+    const QString element = xml.name().toString();
+    int depth = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement())
+            ++depth;
+        else if (xml.isEndElement() && depth-- == 0)
+            return;
+        else if (xml.isCharacters() && text.size() <= kGatheredUnits)
+            text += xml.text();
+    }
+}
+
+// The format writes a character XML cannot carry (a control character) as _xHHHH_, its
+// UTF-16 code unit in hex, and an underscore that would start such a form as _x005F_.
+QString DecodeEscapes(const QString& text) {
+    if (!text.contains(QStringLiteral("_x")))
+        return text;
+    auto isHex = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    };
+    QString decoded;
+    decoded.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_' &&
+            std::all_of(text.begin() + i + 2, text.begin() + i + 6, isHex)) {
+            decoded += QChar(static_cast<char16_t>(text.mid(i + 2, 4).toUInt(nullptr, 16)));
+            i += 6;
+            continue;
+        }
+        decoded += text[i];
+    }
+    return decoded;
+}
+
 // The text of a string item (<si> or <is>) the reader stands on: its <t> elements, the
 // runs' ones included, without phonetic runs.
 QString StringItemText(QXmlStreamReader& xml) {
@@ -119,22 +189,55 @@ QString StringItemText(QXmlStreamReader& xml) {
         if (IsElement(xml, u"rPh"))
             xml.skipCurrentElement();
         else if (IsElement(xml, u"t"))
-            text += xml.readElementText();
+            AppendElementText(xml, text);
     }
-    return text;
+    return DecodeEscapes(text);
 }
 
-std::optional<std::vector<std::string>> ReadSharedStrings(const QByteArray& part) {
-    std::vector<std::string> strings;
-    QXmlStreamReader xml(part);
+// The shared strings: each one's text in a store of its own, bounded as a table is, with
+// a text too long to keep marked rather than kept.
+class SharedStrings {
+public:
+    bool add(const QString& text) {
+        if (texts_.size() >= kMaxTableCells)
+            return false;
+        const std::string utf8 = text.toStdString();
+        if (utf8.size() > kMaxKeptCellBytes) {
+            texts_.push_back({0, Cell::kNotKept});
+            return true;
+        }
+        if (store_.size() + utf8.size() > kMaxTableTextBytes)
+            return false;
+        texts_.push_back({static_cast<uint32_t>(store_.size()), static_cast<uint32_t>(utf8.size())});
+        store_ += utf8;
+        return true;
+    }
+    size_t size() const { return texts_.size(); }
+    bool kept(size_t index) const { return texts_[index].length != Cell::kNotKept; }
+    std::string_view text(size_t index) const {
+        return std::string_view(store_).substr(texts_[index].offset, texts_[index].length);
+    }
+
+private:
+    struct Text {
+        uint32_t offset;
+        uint32_t length;
+    };
+    std::vector<Text> texts_;
+    std::string store_;
+};
+
+// Fails with the reason when the part is damaged or holds more than a table keeps.
+std::optional<std::string> ReadSharedStrings(PartDevice& part, SharedStrings& strings) {
+    QXmlStreamReader xml(&part);
     while (!xml.atEnd()) {
         xml.readNext();
-        if (IsElement(xml, u"si"))
-            strings.push_back(StringItemText(xml).toStdString());
+        if (IsElement(xml, u"si") && !strings.add(StringItemText(xml)))
+            return std::string(kTooLarge);
     }
     if (xml.hasError())
-        return std::nullopt;
-    return strings;
+        return std::string(PartFailure(part));
+    return std::nullopt;
 }
 
 // "AB12" -> column 27 (0-based); -1 when the reference names no column.
@@ -152,9 +255,10 @@ long long ColumnOf(QStringView reference) {
 
 class SheetReader {
 public:
-    SheetReader(const QByteArray& part, const std::vector<std::string>& strings) : xml_(part), strings_(strings) {}
+    SheetReader(PartDevice& part, const SharedStrings& strings) : part_(part), xml_(&part), strings_(strings) {}
 
-    bool read(CellTable& table) {
+    // Fails with the reason when the sheet is damaged or holds more than a table keeps.
+    std::optional<std::string> read(CellTable& table) {
         while (!xml_.atEnd()) {
             xml_.readNext();
             if (!xml_.isStartElement())
@@ -164,15 +268,17 @@ public:
                 long long r = xml_.attributes().value(QLatin1String("r")).toLongLong(&ok);
                 row_ = ok && r > 0 ? r - 1 : row_ + 1;
                 column_ = -1;
-            } else if (xml_.name() == u"c") {
-                readCell(table);
+            } else if (xml_.name() == u"c" && !readCell(table)) {
+                return "表格太大：" + table.problem();
             }
         }
-        return !xml_.hasError();
+        if (xml_.hasError())
+            return std::string(PartFailure(part_));
+        return std::nullopt;
     }
 
 private:
-    void readCell(CellTable& table) {
+    bool readCell(CellTable& table) {
         const QXmlStreamAttributes attributes = xml_.attributes();
         long long column = ColumnOf(attributes.value(QLatin1String("r")));
         column_ = column >= 0 ? column : column_ + 1;
@@ -184,7 +290,7 @@ private:
             if (xml_.isEndElement() && xml_.name() == u"c")
                 break;
             if (IsElement(xml_, u"v"))
-                value = xml_.readElementText();
+                AppendElementText(xml_, value);
             else if (IsElement(xml_, u"is"))
                 inlineText = StringItemText(xml_);
             else if (xml_.isStartElement())
@@ -192,15 +298,19 @@ private:
         }
         if (row_ < 0)
             row_ = 0;
-        PutCell(table, static_cast<size_t>(row_), static_cast<size_t>(column_), cellText(type, value, inlineText));
-    }
-
-    std::string cellText(const QString& type, const QString& value, const QString& inlineText) const {
+        const auto row = static_cast<size_t>(row_);
+        const auto col = static_cast<size_t>(column_);
         if (type == u"s") {
             bool ok = false;
             qulonglong index = value.toULongLong(&ok);
-            return ok && index < strings_.size() ? strings_[index] : std::string();
+            if (!ok || index >= strings_.size())
+                return true;
+            return strings_.kept(index) ? table.put(row, col, strings_.text(index)) : table.putNotKept(row, col);
         }
+        return table.put(row, col, cellText(type, value, inlineText));
+    }
+
+    std::string cellText(const QString& type, const QString& value, const QString& inlineText) const {
         if (type == u"inlineStr")
             return inlineText.toStdString();
         if (type == u"e")
@@ -210,11 +320,14 @@ private:
             double number = value.toDouble(&ok);
             return ok ? NumberCellText(number) : std::string();
         }
-        return value.toStdString(); // str (a formula's text), b, d
+        if (type == u"str")
+            return DecodeEscapes(value).toStdString(); // a formula's text
+        return value.toStdString();                    // b, d
     }
 
+    PartDevice& part_;
     QXmlStreamReader xml_;
-    const std::vector<std::string>& strings_;
+    const SharedStrings& strings_;
     long long row_ = -1;
     long long column_ = -1;
 };
@@ -228,12 +341,12 @@ TableResult ReadXlsxFile(const std::string& path) {
         return TableResult::Failure(error == ZIP_ER_NOZIP || error == ZIP_ER_INCONS ? "不是有效的表格文件"
                                                                                     : "无法打开表格文件");
     const char* problem = nullptr;
-    auto workbook = ReadPart(zip.get(), QStringLiteral("xl/workbook.xml"), &problem);
+    auto workbook = OpenPart(zip.get(), QStringLiteral("xl/workbook.xml"), &problem);
     if (!workbook)
         return TableResult::Failure(problem ? problem : "不是有效的表格文件");
     Relations relations;
-    if (auto rels = ReadPart(zip.get(), QStringLiteral("xl/_rels/workbook.xml.rels"), &problem))
-        relations = ReadRelations(*rels, FirstSheetRelation(*workbook));
+    if (auto rels = OpenPart(zip.get(), QStringLiteral("xl/_rels/workbook.xml.rels"), &problem))
+        relations = ReadRelations(rels.get(), FirstSheetRelation(workbook.get()));
     if (problem)
         return TableResult::Failure(problem);
     if (relations.sheet.isEmpty())
@@ -241,21 +354,18 @@ TableResult ReadXlsxFile(const std::string& path) {
     if (relations.sharedStrings.isEmpty())
         relations.sharedStrings = QStringLiteral("xl/sharedStrings.xml");
 
-    std::vector<std::string> strings;
-    if (auto part = ReadPart(zip.get(), relations.sharedStrings, &problem)) {
-        auto read = ReadSharedStrings(*part);
-        if (!read)
-            return TableResult::Failure(kBroken);
-        strings = std::move(*read);
-    }
+    SharedStrings strings;
+    if (auto part = OpenPart(zip.get(), relations.sharedStrings, &problem))
+        if (auto failure = ReadSharedStrings(*part, strings))
+            return TableResult::Failure(*failure);
     if (problem)
         return TableResult::Failure(problem);
-    auto sheet = ReadPart(zip.get(), relations.sheet, &problem);
+    auto sheet = OpenPart(zip.get(), relations.sheet, &problem);
     if (!sheet)
         return TableResult::Failure(problem ? problem : kBroken);
     CellTable table;
-    if (!SheetReader(*sheet, strings).read(table))
-        return TableResult::Failure(kBroken);
+    if (auto failure = SheetReader(*sheet, strings).read(table))
+        return TableResult::Failure(*failure);
     return table;
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/stat.h>
+
 namespace rt {
 namespace {
 
@@ -21,13 +23,27 @@ QString ConfigFolder() {
     return base + QLatin1Char('/') + QLatin1String(kFolderName);
 }
 
-QSettings OpenSettings() {
-    return QSettings(ConfigFolder() + QLatin1Char('/') + QLatin1String(kFileName), QSettings::IniFormat);
-}
+QString SettingsPath() { return ConfigFolder() + QLatin1Char('/') + QLatin1String(kFileName); }
+
+QSettings OpenSettings() { return QSettings(SettingsPath(), QSettings::IniFormat); }
 
 } // namespace
 
+std::string SettingsFileProblem() {
+    const std::string path = SettingsPath().toStdString();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    if (!S_ISREG(info.st_mode))
+        return path + " 不是普通文件，设置未读取";
+    if (info.st_size > kSettingsFileCap)
+        return path + " 超过 1 MB，设置未读取";
+    return {};
+}
+
 std::optional<std::string> ReadSetting(std::string_view key) {
+    if (!SettingsFileProblem().empty())
+        return std::nullopt;
     QSettings settings = OpenSettings();
     QString name = FromUtf8(key);
     if (!settings.contains(name))
@@ -41,6 +57,8 @@ std::optional<std::string> ReadSetting(std::string_view key) {
 
 bool WriteSetting(std::string_view key, std::string_view value) {
     QDir().mkpath(ConfigFolder());
+    if (!SettingsFileProblem().empty())
+        return false;
     QSettings settings = OpenSettings();
     settings.setValue(FromUtf8(key), FromUtf8(value));
     settings.sync();

@@ -7,9 +7,44 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QMessageBox>
+#include <QMimeDatabase>
+#include <QTreeView>
 
 namespace units {
+namespace {
+
+// The dialog's file list with sizes, dates and the folders' type in the default locale, the
+// one the dialog's texts are in; Qt's own model writes them in the system locale (English
+// under "C") and has no translation for "Folder". Files' types are the shared MIME
+// database's comments, which follow the default locale already.
+class LocalFileDetails final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role == Qt::DisplayRole && files && index.isValid()) {
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == kSizeColumn && !files->isDir(source))
+                return QLocale().formattedDataSize(files->size(source));
+            if (index.column() == kTypeColumn && files->isDir(source))
+                return QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")).comment();
+            if (index.column() == kDateColumn)
+                return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    static constexpr int kSizeColumn = 1;
+    static constexpr int kTypeColumn = 2;
+    static constexpr int kDateColumn = 3;
+};
+
+} // namespace
 
 QStringList QtNameFilters(const QString& filter) {
     QString text = filter;
@@ -48,6 +83,15 @@ CommonDialogFileDialog::CommonDialogFileDialog(QWidget* parent, const CommonDial
       pathMustExist_(dialog.pathMustExist || (dialog.dialogType == CommonDialogData::OpenFile && dialog.fileMustExist)),
       promptCreate_(dialog.dialogType == CommonDialogData::OpenFile && dialog.promptCreate && !dialog.fileMustExist) {
     setOption(DontUseNativeDialog, true);
+    setProxyModel(new LocalFileDetails(this));
+    // Room for the file list's columns; each detail column fits its texts once a folder is read.
+    resize(760, 480);
+    if (auto* files = qobject_cast<QFileSystemModel*>(proxyModel()->sourceModel()))
+        connect(files, &QFileSystemModel::directoryLoaded, this, [this] {
+            if (auto* details = findChild<QTreeView*>(QStringLiteral("treeView")))
+                for (int column = 1; column < details->model()->columnCount(); ++column)
+                    details->resizeColumnToContents(column);
+        });
     // The description is shown as written; the patterns in brackets are what filters.
     setOption(HideNameFilterDetails, true);
     if (dialog.dialogType == CommonDialogData::SaveFile) {

@@ -12,6 +12,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace units {
 
@@ -40,11 +42,13 @@ inline rt::Triplet Call(rt::CoreCommand command, int32_t count, const rt::Triple
 inline bool ShowCommonDialog(const rt::Triplet& dialog) {
     return Call(rt::CoreCommand::ShowCommonDialog, 1, &dialog).asBool();
 }
-// Shows the items under a menu item of a window as a popup near the cursor; returns
-// when the popup has closed.
-inline void PopupMenu(const rt::Triplet& window, const rt::Triplet& menuItem) {
-    rt::Triplet args[] = {window, menuItem};
-    Call(rt::CoreCommand::PopupMenu, 2, args);
+// Shows the items under a menu item of a window as a popup near the cursor, or at a
+// screen point when one is given; returns when the popup has closed.
+inline void PopupMenu(const rt::Triplet& window, const rt::Triplet& menuItem,
+                      std::optional<std::pair<int32_t, int32_t>> at = std::nullopt) {
+    rt::Triplet args[] = {window, menuItem, at ? rt::Triplet::Int(at->first) : rt::Triplet::Omitted(),
+                          at ? rt::Triplet::Int(at->second) : rt::Triplet::Omitted()};
+    Call(rt::CoreCommand::PopupMenu, 4, args);
 }
 
 } // namespace call

@@ -22,7 +22,7 @@ static_assert(kProperties.size() == kDragDropObjectPropertyCount);
 constexpr rt::DataTypeDescriptor DragDropObjectDescriptor() {
     rt::DataTypeDescriptor d;
     d.name = "\xCD\xCF\xB7\xC5\xB6\xD4\xCF\xF3"; // 拖放对象
-    d.englishName = "DragDropObject";
+    d.englishName = "DropTarget";
     d.flags = rt::typeflag::kWindowUnit | rt::typeflag::kFunctionUnit;
     d.propertyCount = kDragDropObjectPropertyCount;
     d.properties = kProperties.data();

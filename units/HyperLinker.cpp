@@ -77,8 +77,14 @@ QUrl HyperLinker::targetUrl() const {
 
 bool HyperLinker::openLink() {
     QUrl url = targetUrl();
-    bool opened = url.isValid() && !url.isEmpty() && opener_.open(opener_.context, url);
+    if (!url.isValid() || url.isEmpty()) {
+        link()->setVisited(false);
+        return false;
+    }
+    const bool opened = opener_.open(opener_.context, url);
     link()->setVisited(opened);
+    if (!opened)
+        RaiseEvent(kLinkNotOpenedEvent);
     return opened;
 }
 

@@ -4,8 +4,8 @@
 // or its target address when the caption is empty, and opens the target on a
 // left press: LinkAddress for a web link, "mailto:" + MailAddress for an e-mail
 // link. An empty address opens nothing. The target goes to the desktop's URL
-// opener as a URL; it never becomes part of a command line. The box raises no
-// events of its own.
+// opener as a URL; it never becomes part of a command line. Its one event,
+// kLinkNotOpenedEvent, says that no program took a target it was asked to open.
 
 #include "HyperLinkerData.h"
 

@@ -14,6 +14,9 @@
 
 namespace units {
 
+// Raised when opening a non-empty target failed: the desktop has no program for it.
+constexpr int32_t kLinkNotOpenedEvent = 0;
+
 struct HyperLinkerData {
     enum Property : int32_t { // type property numbers (property index - 8)
         LinkCaption = 0,

@@ -74,6 +74,16 @@ std::string ListView::columnTitle(int32_t column) const {
     return std::string(FitGbk(columns[static_cast<size_t>(column)].title, kTitleBufferSize - 1));
 }
 
+QPoint ListView::rowPopupPoint(int32_t row) const {
+    if (!view_)
+        return widget()->mapToGlobal(QPoint(0, 0));
+    QWidget* rows = view_->viewport();
+    const QRect cell = view_->visualRect(model_->index(row, 0));
+    if (cell.isValid() && rows->rect().contains(cell.bottomLeft()))
+        return rows->mapToGlobal(cell.bottomLeft());
+    return rows->mapToGlobal(QPoint(0, 0));
+}
+
 int32_t ListView::selectedRow() const {
     if (!view_ || !view_->selectionModel())
         return -1;

@@ -72,6 +72,9 @@ public:
     QTableView* reportView() const;
     // First selected row, or -1.
     int32_t selectedRow() const;
+    // Where a popup for `row` opens, in screen coordinates: under the row's first cell while
+    // the row is in sight, else the top left corner of the rows' area.
+    QPoint rowPopupPoint(int32_t row) const;
     const std::string& editedText() const { return editedText_; }
     void setEditedText(std::string gbk) { editedText_ = std::move(gbk); }
     // How many times the view has been built (re-creations + 1).
@@ -79,6 +82,11 @@ public:
 
     // The window's filter offers each event of the window here first (operation 11).
     bool offerMessage(QObject* target, QEvent* event);
+
+    // The report column that takes the width the other columns leave in the view, so
+    // that every column stays in sight when a scroll bar narrows the view; -1: none.
+    void setFillColumn(int32_t column);
+    int32_t fillColumn() const { return fillColumn_; }
 
     // The text shown centred while the list has no rows (GBK; empty: none).
     void setEmptyHint(std::string textGbk);
@@ -108,6 +116,7 @@ private:
     void applyCurrentSelection();
     // Hides or shows the view's rows first..last as the model's tint filter says.
     void applyHiddenRows(int32_t first, int32_t last);
+    void applyFillColumn();
     void fillInitialRows();
     // Gives the current view the empty-list hint (ListViewEmptyHint.cpp).
     void attachEmptyHint();
@@ -123,6 +132,7 @@ private:
     std::string editedText_;
     std::string emptyHint_;
     QPointer<QObject> emptyHintPainter_; // owned by the view
+    int32_t fillColumn_ = -1;
     int32_t viewGeneration_ = 0;
 };
 

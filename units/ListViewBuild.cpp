@@ -132,6 +132,7 @@ void ListView::configureReport(QTableView& table) {
     const auto& columns = model_->columns();
     for (size_t i = 0; i < columns.size(); ++i)
         table.setColumnWidth(static_cast<int>(i), columns[i].width);
+    applyFillColumn();
     applyHeaderStyle();
     // Rows are all one height; fixed sections keep a long list cheap to lay out.
     table.verticalHeader()->hide();
@@ -141,6 +142,20 @@ void ListView::configureReport(QTableView& table) {
     table.setWordWrap(false);
     table.setCornerButtonEnabled(false);
     table.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+}
+
+void ListView::setFillColumn(int32_t column) {
+    fillColumn_ = column;
+    applyFillColumn();
+}
+
+void ListView::applyFillColumn() {
+    QTableView* table = reportView();
+    if (!table)
+        return;
+    QHeaderView& header = *table->horizontalHeader();
+    for (int i = 0; i < header.count(); ++i)
+        header.setSectionResizeMode(i, i == fillColumn_ ? QHeaderView::Stretch : QHeaderView::Interactive);
 }
 
 void ListView::configureIcons() {

@@ -1,6 +1,7 @@
 #include "units/ListViewEmptyHint.h"
 
 #include "units/ListView.h"
+#include "units/RowTint.h"
 
 #include "runtime/Gbk.h"
 
@@ -37,6 +38,22 @@ void ListViewEmptyHint::repaintWhenEmptinessChanges() {
     connect(model, &QAbstractItemModel::modelReset, this, repaint);
 }
 
+QColor ListViewEmptyHint::colour() const {
+    // 4.5: the contrast body text needs (WCAG AA), with a little to spare for rounding.
+    constexpr double kWanted = 4.6;
+    const QColor background = view_.viewport()->palette().color(QPalette::Base);
+    const QColor text = ReadableText(background);
+    // The text colour moved towards the background as far as the wanted contrast allows.
+    for (int share = 60; share > 0; share -= 5) {
+        auto mix = [&](int from, int to) { return from + (to - from) * share / 100; };
+        const QColor muted(mix(text.red(), background.red()), mix(text.green(), background.green()),
+                           mix(text.blue(), background.blue()));
+        if (ContrastRatio(muted, background) >= kWanted)
+            return muted;
+    }
+    return text;
+}
+
 bool ListViewEmptyHint::eventFilter(QObject* watched, QEvent* event) {
     // The empty view paints only its background, which is filled before the paint
     // event arrives: the hint drawn here stays on top.
@@ -44,7 +61,7 @@ bool ListViewEmptyHint::eventFilter(QObject* watched, QEvent* event) {
         view_.model()->rowCount() == 0 && !text_.isEmpty()) {
         QWidget* viewport = view_.viewport();
         QPainter painter(viewport);
-        painter.setPen(viewport->palette().color(QPalette::Disabled, QPalette::Text));
+        painter.setPen(colour());
         painter.drawText(viewport->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, text_);
     }
     return false;

@@ -4,6 +4,7 @@
 // it. It paints over the empty view's viewport and goes with the view, so a view that
 // is built anew gets its own.
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 
@@ -17,6 +18,9 @@ public:
     ListViewEmptyHint(QAbstractItemView& view, QString text);
 
     const QString& text() const { return text_; }
+    // The hint's colour over the view's background: quieter than the rows' text, yet with
+    // the contrast that text needs to be read.
+    QColor colour() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

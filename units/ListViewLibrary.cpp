@@ -195,12 +195,27 @@ void SetRowBold(Triplet*, int32_t count, const Triplet* args) {
         list->model().setRowBold(IntOr(count, args, 1, 0), IntOr(count, args, 2, 0) != 0);
 }
 
+void GetRowPopupPoint(Triplet* result, int32_t count, const Triplet* args) {
+    *result = Triplet::Long(0);
+    if (ListView* list = ListArgument(count, args)) {
+        const QPoint point = list->rowPopupPoint(IntOr(count, args, 1, -1));
+        *result = Triplet::Long(static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(point.y())) << 32 |
+                                                     static_cast<uint32_t>(point.x())));
+    }
+}
+
+void SetFillColumn(Triplet*, int32_t count, const Triplet* args) {
+    if (ListView* list = ListArgument(count, args))
+        list->setFillColumn(IntOr(count, args, 1, -1));
+}
+
 // In ListViewCommand order.
 constexpr rt::CommandEntry kCommands[] = {
-    &GetCellText,  &SetCellText, &GetRowCount, &InsertRow,      &DeleteAllRows, &GetColumnTitle,  &GetColumnCount,
-    &SetEmptyHint, &SetRowTint,  &SetRowTip,   &SetHiddenTints, &SetRowGroup,   &SetHiddenGroups, &SetRowBold,
+    &GetCellText,      &SetCellText,   &GetRowCount,      &InsertRow,  &DeleteAllRows,    &GetColumnTitle,
+    &GetColumnCount,   &SetEmptyHint,  &SetRowTint,       &SetRowTip,  &SetHiddenTints,   &SetRowGroup,
+    &SetHiddenGroups,  &SetRowBold,    &GetRowPopupPoint, &SetFillColumn,
 };
-static_assert(std::size(kCommands) == static_cast<size_t>(ListViewCommand::SetRowBold) + 1);
+static_assert(std::size(kCommands) == static_cast<size_t>(ListViewCommand::SetFillColumn) + 1);
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The extended interface library (library index 1): its record, with the super
-// list view as data type 4 and fourteen commands on it, and typed wrappers through
+// list view as data type 4 and sixteen commands on it, and typed wrappers through
 // which the tool calls those commands.
 
 #include "runtime/Gates.h"
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 
 namespace units {
 
@@ -35,6 +36,10 @@ enum class ListViewCommand : int32_t {
     SetRowGroup,
     SetHiddenGroups,
     SetRowBold,
+    // Where a popup for a row opens (ListView::rowPopupPoint): x in the low, y in the high word.
+    GetRowPopupPoint,
+    // The column that takes the width the others leave (ListView::setFillColumn).
+    SetFillColumn,
 };
 
 const rt::LibraryRecord& ListViewLibrary();
@@ -121,6 +126,16 @@ inline void SetHiddenGroups(const rt::Triplet& list, uint32_t mask) {
 
 inline void SetRowBold(const rt::Triplet& list, int32_t row, bool bold) {
     CallListView(ListViewCommand::SetRowBold, {list, rt::Triplet::Int(row), rt::Triplet::Bool(bold)});
+}
+
+// The screen point (x, y) where a popup for `row` opens.
+inline std::pair<int32_t, int32_t> GetRowPopupPoint(const rt::Triplet& list, int32_t row) {
+    const rt::Triplet result = CallListView(ListViewCommand::GetRowPopupPoint, {list, rt::Triplet::Int(row)});
+    return {static_cast<int32_t>(result.low()), static_cast<int32_t>(result.high())};
+}
+
+inline void SetFillColumn(const rt::Triplet& list, int32_t column) {
+    CallListView(ListViewCommand::SetFillColumn, {list, rt::Triplet::Int(column)});
 }
 
 } // namespace call

@@ -341,7 +341,11 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const {
             return r->stateImage == kChecked ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::ForegroundRole:
-        return textColour_ ? QVariant(QBrush(*textColour_)) : QVariant();
+        // Without a text colour of its own the list writes in whatever reads on the row,
+        // not in the palette's text colour: the rows keep their own light background
+        // under a dark palette.
+        return QBrush(textColour_ ? *textColour_
+                                  : ReadableText(TintedBackground(static_cast<RowTint>(r->tint), textBackColour_)));
     case Qt::BackgroundRole:
         return QBrush(TintedBackground(static_cast<RowTint>(r->tint), textBackColour_));
     case Qt::FontRole: {

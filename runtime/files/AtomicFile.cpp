@@ -84,8 +84,21 @@ std::string ErrorText(int error) {
 
 void RemoveLiveTemporaries() {
     for (auto& slot : g_liveTemporaries) {
-        if (slot.listed.load())
-            ::unlink(slot.path);
+        if (!slot.listed.load())
+            continue;
+        ::unlink(slot.path);
+        // Then its private folder: the path up to its last slash, copied on the stack.
+        char folder[sizeof slot.path];
+        size_t end = 0;
+        for (size_t i = 0; i < sizeof slot.path && slot.path[i] != '\0'; ++i)
+            if (slot.path[i] == '/')
+                end = i;
+        if (end == 0)
+            continue;
+        for (size_t i = 0; i < end; ++i)
+            folder[i] = slot.path[i];
+        folder[end] = '\0';
+        ::rmdir(folder);
     }
 }
 
@@ -108,23 +121,38 @@ Result<AtomicFile> AtomicFile::Create(const std::string& requested, int* systemE
     if (exists && !S_ISREG(existing.st_mode))
         return fail(requested + " is not a regular file; it is not replaced", kNotRegularFile);
     std::filesystem::path folder = path.parent_path();
-    // A hidden name beside the target, so the rename stays within one file system.
+    // A hidden folder of our own beside the target, so the rename stays within one file
+    // system and no one else can put anything in place of the temporary: a writer that
+    // reopens it by name (libxlsxwriter does when it closes a workbook) reaches our file.
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string name = ".";
         name.append(path.filename().string()).append(".").append(RandomSuffix()).append(".tmp");
-        std::filesystem::path temporary = folder / name;
-        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        if (fd < 0) {
+        std::filesystem::path privateFolder = folder / name;
+        if (::mkdir(privateFolder.c_str(), 0700) != 0) {
             int error = errno;
+            if (error == EEXIST)
+                continue;
             std::string where = folder.empty() ? std::string(".") : folder.string();
             return fail("cannot create a file in " + where + ": " + ErrorText(error), error);
         }
-        // A replaced file keeps its permissions (the new one gets them before any byte).
-        if (exists)
+        std::filesystem::path temporary = privateFolder / path.filename();
+        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0) {
+            int error = errno;
+            ::rmdir(privateFolder.c_str());
+            return fail("cannot create a file in " + privateFolder.string() + ": " + ErrorText(error), error);
+        }
+        // A replaced file keeps its owner and group where this user may give them (the group
+        // when the user belongs to it), then its permissions, before any byte is written.
+        if (exists) {
+            if (::fchown(fd, existing.st_uid, existing.st_gid) != 0)
+                (void)::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
             (void)::fchmod(fd, existing.st_mode & 07777);
+        }
+        struct stat created {};
+        (void)::fstat(fd, &created);
         AtomicFile file(target, temporary.string(), fd);
+        file.inode_ = created.st_ino;
         file.liveSlot_ = ListTemporary(file.temporary_);
         return file;
     }
@@ -135,7 +163,7 @@ AtomicFile::AtomicFile(std::string target, std::string temporary, int fd)
     : target_(std::move(target)), temporary_(std::move(temporary)), fd_(fd) {}
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
-    : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)), fd_(other.fd_),
+    : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)), fd_(other.fd_), inode_(other.inode_),
       committed_(other.committed_), liveSlot_(other.liveSlot_) {
     other.fd_ = -1;
     other.liveSlot_ = -1;
@@ -145,8 +173,11 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
 AtomicFile::~AtomicFile() {
     if (fd_ >= 0)
         ::close(fd_);
-    if (!committed_)
-        ::unlink(temporary_.c_str());
+    if (!temporary_.empty()) {
+        if (!committed_)
+            ::unlink(temporary_.c_str());
+        ::rmdir(std::filesystem::path(temporary_).parent_path().c_str());
+    }
     UnlistTemporary(liveSlot_);
 }
 
@@ -181,6 +212,10 @@ Status AtomicFile::commit() {
     }
     if (::close(fd) != 0)
         return failure("write", errno);
+    // Only the file made here is put in place, never whatever now has its name.
+    struct stat now {};
+    if (::lstat(temporary_.c_str(), &now) != 0 || !S_ISREG(now.st_mode) || now.st_ino != inode_)
+        return failure("replace", EEXIST);
     if (::rename(temporary_.c_str(), target_.c_str()) != 0)
         return failure("replace", errno);
     committed_ = true;

@@ -1,16 +1,20 @@
 #pragma once
 
-// A file replaced all at once. Content goes to a temporary file, created under a
-// fresh name and exclusively in the target's folder; commit() flushes it to disk and
-// renames it over the target, so the target is either the old file, whole, or the new
-// one, whole, and of two saves at once the last to commit wins whole. A target that
-// is a symbolic link is followed: the file it names is replaced and the link stays. A
-// target that exists but is not a regular file (a device, a FIFO, a directory) is
-// refused and never replaced. The replaced file's permissions are kept. A temporary
-// file that is not committed is removed, by the destructor or, when the process is
-// ended by a signal, by RemoveLiveTemporaries.
+// A file replaced all at once. Content goes to a temporary file, created exclusively in
+// a private folder (mode 0700, a fresh name) in the target's folder; commit() flushes it to
+// disk, checks that the temporary is still the file it made, and renames it over the
+// target, so the target is either the old file, whole, or the new one, whole, and of two
+// saves at once the last to commit wins whole. A target that is a symbolic link is
+// followed: the file it names is replaced and the link stays. A target that exists but is
+// not a regular file (a device, a FIFO, a directory) is refused and never replaced. The
+// replaced file's owner and group (as far as the user may give them) and permissions are
+// kept; other hard links to it keep the old content. A temporary file that is not
+// committed is removed with its folder, by the destructor or, when the process is ended by
+// a signal, by RemoveLiveTemporaries.
 
 #include "runtime/files/Status.h"
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <string>
@@ -30,7 +34,8 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     ~AtomicFile();
 
-    // Where a writer that opens files by name (libxlsxwriter) puts the content.
+    // Where a writer that opens files by name (libxlsxwriter) puts the content: in the
+    // private folder, so only this process reaches it by that name.
     const std::string& temporaryPath() const { return temporary_; }
 
     Status write(const void* data, size_t size);
@@ -46,6 +51,7 @@ private:
     std::string target_; // the file replaced, symbolic links followed
     std::string temporary_;
     int fd_ = -1;
+    ino_t inode_ = 0; // of the temporary made
     bool committed_ = false;
     int liveSlot_ = -1; // where the temporary is listed for RemoveLiveTemporaries
     int systemError_ = 0;

@@ -48,11 +48,13 @@ LogicalFont DefaultGuiFont() {
 QFont ToQFont(const LogicalFont& font) {
     // The default face stands for a Song face whose half-width characters are half the
     // pixel size, which the designed column widths count on: a Ming face with the same
-    // metrics first, then narrow sans faces.
+    // metrics first, then narrow sans faces. The window's other face, the Hei of its
+    // link, takes the same faces: one family in a window, not a Ming beside a sans.
     static const bool substituted = [] {
-        QFont::insertSubstitutions(QString::fromStdString(GbkToUtf8(DefaultFontFace())),
-                                   {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
-                                    QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans Mono")});
+        const QStringList faces = {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
+                                   QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans Mono")};
+        for (const char* face : {"宋体", "黑体"})
+            QFont::insertSubstitutions(QString::fromUtf8(face), faces);
         return true;
     }();
     (void)substituted;

@@ -32,6 +32,7 @@ QLocale QtTranslations::WantedLocale() {
 
 QtTranslations::QtTranslations() {
     const QLocale locale = WantedLocale();
+    QLocale::setDefault(locale);
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     // qtbase holds the texts of the widgets the tool uses: dialogs, buttons, message boxes.
     auto translator = std::make_unique<QTranslator>();
@@ -41,6 +42,7 @@ QtTranslations::QtTranslations() {
 }
 
 QtTranslations::~QtTranslations() {
+    QLocale::setDefault(previousDefault_);
     if (translator_)
         QCoreApplication::removeTranslator(translator_.get());
 }

@@ -2,8 +2,9 @@
 
 // Qt's own texts (file dialogs, message box buttons, the overwrite question) in the
 // user's language: Qt's translations for the system locale, or Chinese when the
-// environment names no locale, as the tool itself speaks Chinese. Installed while
-// the object lives; construct it after the QApplication.
+// environment names no locale, as the tool itself speaks Chinese. The same locale is
+// the default one meanwhile, so dates, sizes and file types follow the texts.
+// Installed while the object lives; construct it after the QApplication.
 
 #include <QLocale>
 
@@ -27,6 +28,7 @@ public:
 
 private:
     std::unique_ptr<QTranslator> translator_;
+    QLocale previousDefault_;
 };
 
 } // namespace rt

@@ -4,6 +4,7 @@
 #include "runtime/Gbk.h"
 #include "runtime/MainThreadCalls.h"
 #include "runtime/RuntimeApp.h"
+#include "runtime/UnmarkedText.h"
 #include "runtime/template/TemplateReader.h"
 #include "runtime/window/HiddenOwner.h"
 #include "runtime/window/MessageFilter.h"
@@ -152,7 +153,10 @@ bool QtWindowSystem::SetClipboardText(std::string_view textGbk) {
 std::string QtWindowSystem::ClipboardText() {
     return RunOnMainThread([] {
         QClipboard* clipboard = QGuiApplication::clipboard();
-        return clipboard ? Utf8ToGbk(clipboard->text().toStdString()) : std::string();
+        // The clipboard's text names no encoding the tool can trust: an 8-bit text offered as
+        // UTF-8 may be GBK bytes that merely read as UTF-8, so it gets the rule of an
+        // unmarked numbers file.
+        return clipboard ? UnmarkedTextToGbk(clipboard->text().toStdString()) : std::string();
     });
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// Keys and key state as the runtime's events report them: platform virtual-key
-// codes, the numeric keypad folded onto the main keyboard, and the key state
-// 1 Ctrl + 2 Shift + 4 Alt.
+// Keys and key state as the runtime's events report them, from Qt's key events: the
+// numeric keypad folded onto the main keyboard. The codes themselves are in KeyCodes.h.
+
+#include "runtime/KeyCodes.h"
 
 #include <Qt>
 
@@ -11,25 +12,6 @@
 class QKeyEvent;
 
 namespace rt {
-
-namespace vk {
-constexpr int32_t kBack = 0x08;
-constexpr int32_t kTab = 0x09;
-constexpr int32_t kReturn = 0x0D;
-constexpr int32_t kShift = 0x10;
-constexpr int32_t kControl = 0x11;
-constexpr int32_t kMenu = 0x12; // Alt
-constexpr int32_t kEscape = 0x1B;
-constexpr int32_t kLeft = 0x25;
-constexpr int32_t kUp = 0x26;
-constexpr int32_t kRight = 0x27;
-constexpr int32_t kDown = 0x28;
-constexpr int32_t kF1 = 0x70;
-} // namespace vk
-
-constexpr int32_t kKeyStateCtrl = 1;
-constexpr int32_t kKeyStateShift = 2;
-constexpr int32_t kKeyStateAlt = 4;
 
 // The key state of a set of modifiers.
 int32_t KeyState(Qt::KeyboardModifiers modifiers);

@@ -68,7 +68,7 @@ TEST_F(AutoRefresh, AsksAgainOnlyAboutRowsNotFinalOnceTheIntervalHasPassed) {
     RunBatch();
     ASSERT_EQ(app::Rows().status(6), RowStatus::Failed);
     const int32_t first = Requests();
-    EXPECT_EQ(first, 12) << "six numbers sent, two requests each";
+    EXPECT_EQ(first, 14) << "seven numbers sent, the empty one too, two requests each";
 
     // The interval counts from the batch's end.
     EXPECT_FALSE(Advance(9min)) << "not due yet";

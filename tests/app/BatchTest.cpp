@@ -2,13 +2,21 @@
 
 #include "app/BatchQuery.h"
 #include "app/MainWindowIds.h"
+#include "app/RowTable.h"
 
+#include "runtime/Gbk.h"
 #include "runtime/MainThreadCalls.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,7 +25,28 @@ namespace {
 
 using namespace app::ids;
 
-class Batch : public ToolFixture {};
+class Batch : public ToolFixture {
+protected:
+    // A loopback address where nothing listens: every connection is refused.
+    static std::string ClosedAddress() {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        ::close(fd);
+        return "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    }
+    // Points later batches at another address until the test ends.
+    void UseService(const std::string& address) { ::setenv("PARCEL_SERVICE", address.c_str(), 1); }
+    void TearDown() override {
+        ::setenv("PARCEL_SERVICE", sim_->address().c_str(), 1);
+        ToolFixture::TearDown();
+    }
+    static std::string ReasonUtf8(int32_t row) { return rt::GbkToUtf8(app::Rows().reason(row)); }
+};
 
 TEST_F(Batch, DroppedFilesFillOneRowPerLine) {
     struct Case {
@@ -88,10 +117,10 @@ TEST_F(Batch, FillsCompanyAndTraceAsTheServiceAnswers) {
     EXPECT_EQ(CellUtf8(0, 2), SimTraceCell("YT1234567"));
     // "N": no company recognised; the trace request goes out with an empty type.
     EXPECT_EQ(CellUtf8(1, 3), "");
-    EXPECT_EQ(CellUtf8(1, 2), "快递公司参数异常：单号不存在或者已经过期");
+    EXPECT_EQ(CellUtf8(1, 2), "查不到这个单号所属的快递公司");
     // "M": the service's message.
     EXPECT_EQ(CellUtf8(2, 3), SimCompany("M200"));
-    EXPECT_EQ(CellUtf8(2, 2), "快递公司参数异常：单号不存在或者已经过期");
+    EXPECT_EQ(CellUtf8(2, 2), "查不到这个单号所属的快递公司");
     // "U": "OK" is not "ok".
     EXPECT_EQ(CellUtf8(3, 2), "OK");
     // "C": the connection is dropped; both cells stay empty.
@@ -100,6 +129,54 @@ TEST_F(Batch, FillsCompanyAndTraceAsTheServiceAnswers) {
     // A number with URL-special characters reaches the service whole.
     EXPECT_EQ(CellUtf8(5, 3), SimCompany("a b&c"));
     EXPECT_EQ(CellUtf8(5, 2), SimTraceCell("a b&c"));
+}
+
+TEST_F(Batch, TheEmptyNumberIsAskedLikeAnyOtherButStaysAnEmptyNumber) {
+    Drop(WriteFile("gap.txt", "A1\r\n\r\nB1\r\n"));
+    ASSERT_EQ(RowCount(), 3);
+    RunBatch();
+    // Its cells hold what the service said about the empty number, as for any number: the
+    // stand-in knows no company for it.
+    EXPECT_EQ(CellUtf8(1, 3), "");
+    EXPECT_EQ(CellUtf8(1, 2), "查不到这个单号所属的快递公司");
+    EXPECT_EQ(app::Rows().status(1), app::RowStatus::EmptyNumber);
+    EXPECT_EQ(ReasonUtf8(1), "");
+    EXPECT_EQ(app::UnansweredCount(), 0);
+    EXPECT_EQ(CaptionUtf8().find("失败"), std::string::npos) << CaptionUtf8();
+}
+
+TEST_F(Batch, AServiceThatCannotBeReachedEndsTheBatchAndFailsEveryRowWithItsAddress) {
+    const std::string closed = ClosedAddress();
+    UseService(closed);
+    UseLimits(4);
+    std::string numbers;
+    for (int i = 0; i < 40; ++i)
+        numbers += "YT" + std::to_string(1000000 + i) + "\r\n";
+    Drop(WriteFile("many.txt", numbers));
+    RunBatch();
+    for (int32_t r = 0; r < 40; ++r) {
+        EXPECT_EQ(app::Rows().status(r), app::RowStatus::Failed) << r;
+        EXPECT_EQ(ReasonUtf8(r).rfind("无法连接查询服务 " + closed, 0), 0u) << r << ": " << ReasonUtf8(r);
+    }
+    EXPECT_EQ(app::UnansweredCount(), 40);
+    const std::string failed = "s 失败【40】";
+    ASSERT_GE(CaptionUtf8().size(), failed.size());
+    EXPECT_EQ(CaptionUtf8().substr(CaptionUtf8().size() - failed.size()), failed) << CaptionUtf8();
+}
+
+TEST_F(Batch, AFailedRequeryKeepsTheOldTraceOnlyMarkedAsOld) {
+    Drop(WriteFile("one.txt", "YT1234567\r\nYT7654321\r\n"));
+    RunBatch();
+    ASSERT_EQ(CellUtf8(0, 2), SimTraceCell("YT1234567"));
+    UseService(ClosedAddress());
+    RunBatch();
+    for (int32_t r = 0; r < 2; ++r) {
+        EXPECT_EQ(app::Rows().status(r), app::RowStatus::Failed) << r;
+        // The trace stays, but the reason says it is an earlier answer, not today's.
+        EXPECT_FALSE(CellUtf8(r, 2).empty()) << r;
+        EXPECT_EQ(ReasonUtf8(r).rfind("轨迹是 ", 0), 0u) << ReasonUtf8(r);
+        EXPECT_NE(ReasonUtf8(r).find("查到的旧结果；无法连接查询服务"), std::string::npos) << ReasonUtf8(r);
+    }
 }
 
 TEST_F(Batch, AnEmptyListCompletesAtOnceWithZeroSeconds) {

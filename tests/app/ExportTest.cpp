@@ -226,12 +226,13 @@ TEST_F(Export, CopyCommandsPutTheSelectedRowsCellsOnTheClipboard) {
     }
 }
 
-TEST_F(Export, CopyWithoutASelectionCopiesOnlyTheSeparators) {
+TEST_F(Export, CopyWithoutASelectionCopiesNothingAndSaysSo) {
     FillTwoRows();
     rt::SetUnitProperty(kWindow, kList, kPropertyCurrentSelection, -1, static_cast<uint64_t>(-1));
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
     app::OnCopyAll({});
-    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "    ");
-    EXPECT_EQ(CaptionUtf8(), "已复制单号信息和公司");
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "kept");
+    EXPECT_EQ(CaptionUtf8(), "没有选中的行，没有复制，剪贴板保持原样");
 }
 
 TEST_F(Export, SpreadsheetExportWritesTitlesRowsAndTheStatusAndDaysColumnsAsText) {

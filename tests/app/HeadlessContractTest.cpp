@@ -143,6 +143,24 @@ TEST_F(HeadlessContract, StdoutFieldsAreEscapedAndTheRecordFileKeepsTheText) {
               "快递单号：N1\r\n信息：line1\r\nline2\r\n快递公司：co\tX\ny\x1b[31m\\\r\n\r\n");
 }
 
+// Tab- or comma-separated standard input is a table like a pasted one or a .csv: the
+// column under a number column's title, the title not a number (the phones are not either).
+TEST_F(HeadlessContract, SeparatedStandardInputIsReadAsATable) {
+    testing_support::TrackingSim sim;
+    ASSERT_TRUE(sim.running()) << sim.error();
+    for (const char* separator : {"\t", ","}) {
+        ProgramRun fromStdin;
+        fromStdin.input = "姓名" + std::string(separator) + "电话" + separator + "运单号\r\n张三" + separator +
+                          "13812345678" + separator + "A1\r\n李四" + separator + "13998765432" + separator + "B2\r\n";
+        ProgramResult piped = Run({"--batch", "-"}, sim.address(), fromStdin);
+        EXPECT_EQ(piped.exitCode, 0) << piped.stderrText;
+        std::vector<std::string> lines = OutputLines(piped.stdoutText);
+        ASSERT_EQ(lines.size(), 3u) << piped.stdoutText;
+        EXPECT_TRUE(lines[1].starts_with("1\tA1\t")) << lines[1];
+        EXPECT_TRUE(lines[2].starts_with("2\tB2\t")) << lines[2];
+    }
+}
+
 TEST_F(HeadlessContract, NumbersComeFromStandardInputAndFifos) {
     testing_support::TrackingSim sim;
     ASSERT_TRUE(sim.running()) << sim.error();

@@ -44,11 +44,14 @@ testing_support::ProgramOutcome HeadlessFixture::Run(const std::vector<std::stri
                                                      const std::string& service, testing_support::ProgramRun run,
                                                      const std::vector<std::pair<std::string, std::string>>& extra) {
     std::vector<std::pair<std::string, std::string>> environment = {
-        {"PARCEL_SERVICE", service},
         {"QT_QPA_PLATFORM", "offscreen"},
         {"XDG_CONFIG_HOME", config_.string()},
         {"XDG_DATA_HOME", (folder_.parent_path() / "data").string()},
         {"PARCELQ_NOW", testing_support::kStandInNow}};
+    if (service.empty())
+        run.unset.push_back("PARCEL_SERVICE");
+    else
+        environment.emplace_back("PARCEL_SERVICE", service);
     environment.insert(environment.end(), extra.begin(), extra.end());
     return testing_support::RunProgram(testing_support::ProgramDirectory() + "/parcelq", arguments, environment, run);
 }

@@ -28,8 +28,8 @@ protected:
     // Replaces the stored settings with these "key=value" lines.
     void StoreSettings(const std::string& lines);
 
-    // Runs parcelq with the arguments against the service, with the test's configuration
-    // folder and, after them, the extra environment variables.
+    // Runs parcelq with the arguments against the service (none: PARCEL_SERVICE unset), with
+    // the test's configuration folder and, after them, the extra environment variables.
     testing_support::ProgramOutcome Run(const std::vector<std::string>& arguments, const std::string& service,
                                         testing_support::ProgramRun run = {},
                                         const std::vector<std::pair<std::string, std::string>>& extra = {});

@@ -63,7 +63,7 @@ TEST_F(Headless, BatchPrintsEveryRowAndWritesTheExportsAskedFor) {
 TEST_F(Headless, EveryRowPrintsItsStatusAndReasonAndAFailedRowFailsTheRun) {
     testing_support::TrackingSim sim;
     ASSERT_TRUE(sim.running()) << sim.error();
-    const std::string parameterError = "快递公司参数异常：单号不存在或者已经过期";
+    const std::string unknownCompany = "查不到这个单号所属的快递公司";
     struct Row {
         std::string number;
         std::string status;
@@ -76,10 +76,10 @@ TEST_F(Headless, EveryRowPrintsItsStatusAndReasonAndAFailedRowFailsTheRun) {
         {"T1", "运输中", ""},
         {"L1", "已揽收", ""},
         {"R1", "异常", ""},
-        {"M1", "无记录", parameterError},
-        {"N1", "无记录", parameterError},
+        {"M1", "无记录", unknownCompany},
+        {"N1", "无记录", unknownCompany},
         {"", "空单号", ""},
-        {"F1", "查询失败", "服务返回 HTTP 500"},
+        {"F1", "查询失败", "服务内部出错 (HTTP 500)"},
         {"C1", "查询失败", "?"},                                 // the words of the dropped connection's error
         {"B\x81", "查询失败", "单号无法原样读取，未查询", "B?"}, // a line not held exactly is not sent
     };

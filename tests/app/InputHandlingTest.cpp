@@ -25,6 +25,15 @@ TEST(ServiceAddress, RefusesAnythingThatChangesPathOrAuthority) {
     }
 }
 
+TEST(ServiceAddress, AWebAddressIsCalledOneNotABadPort) {
+    for (const char* url : {"http://host", "http://127.0.0.1:7878", "https://tracking.example/query"}) {
+        std::string error;
+        EXPECT_FALSE(ParseServiceAddress(url, &error)) << url;
+        EXPECT_NE(error.find("不要写 http:// 这样的前缀"), std::string::npos) << error;
+        EXPECT_EQ(error.find("端口必须"), std::string::npos) << error;
+    }
+}
+
 TEST(UrlEscape, LeavesUnreservedAndEscapesEverythingElse) {
     EXPECT_EQ(EscapeUrlValue("AB12-._~z"), "AB12-._~z");
     EXPECT_EQ(EscapeUrlValue("a b&c=d/e?#%"), "a%20b%26c%3Dd%2Fe%3F%23%25");

@@ -99,6 +99,43 @@ TEST(NumberFileDecode, LinesAreNeverMergedDroppedOrChanged) {
     }
 }
 
+// GBK is the tool's own format: bytes that read both as GBK and as two-byte UTF-8 are GBK
+// (录 is C2 BC in GBK and ¼ in UTF-8); a byte-order mark, a sequence of three or more
+// bytes or a line GBK cannot read makes the file UTF-8.
+TEST(NumberFileDecode, TextThatReadsBothWaysIsGbkUnlessPlainlyUtf8) {
+    const std::string lu = rt::Gbk("录");
+    ASSERT_EQ(lu, "\xC2\xBC");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<Expected> lines;
+    };
+    const Case cases[] = {
+        {"GBK that is also two-byte UTF-8", "A" + lu + "1\r\n22\r\n", {{"A" + lu + "1", true}, {"22", true}}},
+        {"several such lines", rt::Gbk("A录1\n路2\n"), {{rt::Gbk("A录1"), true}, {rt::Gbk("路2"), true}}},
+        {"a byte-order mark says UTF-8",
+         "\xEF\xBB\xBF"
+         "A\xC2\xBC"
+         "1\n",
+         {{"A?1", false}}},
+        {"a three-byte sequence says UTF-8",
+         "A\xC2\xBC"
+         "1\n单2\n",
+         {{"A?1", false}, {rt::Gbk("单2"), true}}},
+        // 鍗曞彿 in GBK is 单号 in UTF-8.
+        {"GBK lines outvote one that happens to be UTF-8",
+         rt::Gbk("单1\n单2\n鍗曞彿3\n"),
+         {{rt::Gbk("单1"), true}, {rt::Gbk("单2"), true}, {rt::Gbk("鍗曞彿3"), true}}},
+    };
+    for (const auto& c : cases) {
+        NumberLines decoded = DecodeNumberFile(c.bytes);
+        bool same = decoded.lines.size() == c.lines.size() &&
+                    std::equal(c.lines.begin(), c.lines.end(), decoded.lines.begin(),
+                               [](const Expected& e, const NumberLine& l) { return e == l; });
+        EXPECT_TRUE(same) << c.what << ": " << Describe(decoded);
+    }
+}
+
 TEST(NumberFileDecode, OnlyExactNonEmptyLinesAreSendable) {
     NumberLines decoded = DecodeNumberFile("A1\n\nB\x81\n");
     ASSERT_EQ(decoded.lines.size(), 3u);

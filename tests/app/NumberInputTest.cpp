@@ -48,7 +48,9 @@ protected:
 using Strings = std::vector<std::string>;
 
 TEST_F(NumberInput, PasteFromThePopupItemAndCtrlV) {
-    QApplication::clipboard()->setText(QString::fromUtf8(" SF1402983736412 \n1\t张三\tYT2024120100001\n\n"));
+    // Cells copied with their title row: the titled column, the title not a number.
+    QApplication::clipboard()->setText(QString::fromUtf8(
+        "姓名\t电话\t运单号\n张三\t13812345678\t SF1402983736412 \n李四\t13998765432\tYT2024120100001\n\n"));
     app::OnPasteNumbers({});
     EXPECT_EQ(Numbers(), (Strings{"SF1402983736412", "YT2024120100001"}));
 
@@ -66,6 +68,20 @@ TEST_F(NumberInput, PasteFromThePopupItemAndCtrlV) {
     app::OnPasteNumbers({});
     EXPECT_EQ(Numbers(), (Strings{"JT0012345678901"}));
     EXPECT_EQ(CaptionUtf8(), "剪贴板里没有单号");
+}
+
+// Pasted text names no encoding the tool can trust: GBK bytes handed over as UTF-8 read as
+// ¼ where GBK has 录 (C2 BC). Like an unmarked file, text whose only non-ASCII characters
+// read both ways is GBK; a three-byte sequence makes it UTF-8.
+TEST_F(NumberInput, PastedTextThatReadsBothWaysIsGbk) {
+    QApplication::clipboard()->setText(QString::fromUtf8("A\xC2\xBC"
+                                                         "1\nSF1402983736412\n"));
+    app::OnPasteNumbers({});
+    EXPECT_EQ(Numbers(), (Strings{"A录1", "SF1402983736412"}));
+
+    QApplication::clipboard()->setText(QString::fromUtf8("单号1\n单号2\n"));
+    app::OnPasteNumbers({});
+    EXPECT_EQ(Numbers(), (Strings{"单号1", "单号2"}));
 }
 
 TEST_F(NumberInput, SeveralDroppedFilesLoadInOrder) {

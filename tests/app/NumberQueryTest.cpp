@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,13 +17,11 @@
 namespace app {
 namespace {
 
-constexpr const char* kParameterError =
-    R"({"message":"快递公司参数异常：单号不存在或者已经过期","nu":"A1","ischeck":"0","status":"201"})";
+constexpr const char* kUnknownCompany = R"({"message":"查不到这个单号所属的快递公司","number":"A1"})";
 
 std::string TraceReply(const char* context) {
-    return std::string(
-               R"({"message":"ok","nu":"A1","data":[{"time":"2026-12-01 08:05:00","ftime":"2026-12-01 08:05:00","context":")") +
-           context + R"(","location":""}]})";
+    return std::string(R"({"message":"ok","number":"A1","entries":[{"ftime":"2026-12-01 08:05:00","context":")") +
+           context + R"("}]})";
 }
 
 WebPageOutcome Failure(WebPageFailure failure, std::string detail = {}) {
@@ -64,8 +63,8 @@ TEST_F(NumberQuery, TheRepliesAndOutcomesMakeTheRowsCellsStatusAndReason) {
         {"broken bytes before a marker", Status(200),
          "{\"message\":\"ok\",\"ftime\":\"T\xE5\xB7\",\"context\":\"\xFF已签收\"}", Status(200), "T?  ?已签收",
          RowStatus::Signed, ""},
-        {"service message", Status(200), kParameterError, Status(200), "快递公司参数异常：单号不存在或者已经过期",
-         RowStatus::NoRecord, "快递公司参数异常：单号不存在或者已经过期"},
+        {"service message", Status(200), kUnknownCompany, Status(200), "查不到这个单号所属的快递公司",
+         RowStatus::NoRecord, "查不到这个单号所属的快递公司"},
         {"\"OK\" is a message, not success", Status(200), R"({"message":"OK","data":[]})", Status(200), "OK",
          RowStatus::NoRecord, "OK"},
         {"connection refused", Status(200), "", Failure(WebPageFailure::Connect, failed), "", RowStatus::Failed,
@@ -75,17 +74,17 @@ TEST_F(NumberQuery, TheRepliesAndOutcomesMakeTheRowsCellsStatusAndReason) {
         {"cut short", Status(200), R"({"message":"o)", Failure(WebPageFailure::Cut, "与服务器的连接被重置 (12031)"), "",
          RowStatus::Failed, "回复不完整：与服务器的连接被重置 (12031)"},
         {"HTTP error with a body", Status(200), "<html>busy</html>", Status(503), "", RowStatus::Failed,
-         "服务返回 HTTP 503"},
+         "服务暂时不可用 (HTTP 503)"},
         {"HTTP error with the trace fields", Status(200), TraceReply("快件已揽收"), Status(500), "", RowStatus::Failed,
-         "服务返回 HTTP 500"},
+         "服务内部出错 (HTTP 500)"},
         {"no fields", Status(200), "{}", Status(200), "", RowStatus::Failed, "回复中没有查询结果"},
         {"ok without entries", Status(200), R"({"message":"ok","data":[]})", Status(200), "  ", RowStatus::Failed,
          "回复中没有查询结果"},
-        // The parameter error that follows a failed recognition is that failure's doing.
-        {"recognition failed", Failure(WebPageFailure::Connect, failed), kParameterError, Status(200), "",
+        // The unknown-company message that follows a failed recognition is that failure's doing.
+        {"recognition failed", Failure(WebPageFailure::Connect, failed), kUnknownCompany, Status(200), "",
          RowStatus::Failed, failed},
-        {"recognition HTTP error", Status(404), kParameterError, Status(200), "", RowStatus::Failed,
-         "服务返回 HTTP 404"},
+        {"recognition HTTP error", Status(404), kUnknownCompany, Status(200), "", RowStatus::Failed,
+         "服务上没有查询地址 (HTTP 404)"},
     };
     for (const Case& c : cases) {
         NumberAnswer answer = AnswerOfReplies("sim1", c.recognition, rt::ByteSet::Copy(c.traceBody), c.trace);
@@ -121,15 +120,15 @@ TEST_F(NumberQuery, TheAnswerKeepsEveryTraceEntryNewestFirst) {
     // The cell shows the newest of them.
     EXPECT_EQ(rt::GbkToUtf8(answer.trace), "2026-12-01 08:05:00  快件已到达【西湖营业部】，派件员正在派件");
 
-    NumberAnswer message = AnswerOfReplies("sim1", Status(200), rt::ByteSet::Copy(kParameterError), Status(200));
+    NumberAnswer message = AnswerOfReplies("sim1", Status(200), rt::ByteSet::Copy(kUnknownCompany), Status(200));
     EXPECT_TRUE(message.entries.empty());
-    EXPECT_EQ(rt::GbkToUtf8(message.message), "快递公司参数异常：单号不存在或者已经过期");
+    EXPECT_EQ(rt::GbkToUtf8(message.message), "查不到这个单号所属的快递公司");
 }
 
 TEST_F(NumberQuery, TheCompanyComesFromTheRecognitionReply) {
-    EXPECT_EQ(CompanyOfReply(rt::ByteSet::Copy(R"({"comCode":"","num":"A1","auto":[{"comCode":"sim3","id":""}]})")),
+    EXPECT_EQ(CompanyOfReply(rt::ByteSet::Copy(R"({"number":"A1","candidates":[{"comCode":"sim3","id":""}]})")),
               "sim3");
-    EXPECT_EQ(CompanyOfReply(rt::ByteSet::Copy(R"({"comCode":"","num":"N1","auto":[]})")), "");
+    EXPECT_EQ(CompanyOfReply(rt::ByteSet::Copy(R"({"number":"N1","candidates":[]})")), "");
     EXPECT_EQ(CompanyOfReply({}), "");
 }
 
@@ -142,6 +141,47 @@ TEST_F(NumberQuery, AnEmptyNumberIsNotSent) {
     EXPECT_EQ(answer->status, RowStatus::EmptyNumber);
     EXPECT_EQ(answer->trace, "");
     EXPECT_FALSE(companyWritten);
+}
+
+// A reason starts with plain Chinese and may end with the code in brackets: a bare code
+// ("(12029)", "HTTP 500") means nothing to a user.
+TEST(QueryFailureReasons, StartInPlainWordsAndKeepCodesInBracketsAtTheEnd) {
+    auto plainFirst = [](const std::string& reason) {
+        // The first character is a Chinese one (U+4E00 to U+9FFF: E4 B8 80 to E9 BF BF).
+        auto c = static_cast<unsigned char>(reason.empty() ? 0 : reason[0]);
+        return c >= 0xE4 && c <= 0xE9;
+    };
+    auto codesOnlyAtTheEnd = [](const std::string& reason) {
+        size_t open = reason.rfind(" (");
+        std::string words = reason;
+        if (open != std::string::npos && reason.back() == ')')
+            words = reason.substr(0, open);
+        return std::none_of(words.begin(), words.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    std::vector<std::string> reasons;
+    // Every code the platform's internet functions set has its own words, not the ones of
+    // a code nobody knows.
+    const std::string unknownWords = ErrorDetail(99999).substr(0, ErrorDetail(99999).find(" ("));
+    for (uint32_t code : {12002u, 12004u, 12005u, 12007u, 12017u, 12018u, 12019u, 12029u, 12031u, 12045u, 12150u,
+                          12152u, 12156u, 12157u, 122u, 87u, 50u, 8u, 6u}) {
+        std::string detail = ErrorDetail(code);
+        EXPECT_EQ(detail.find(unknownWords + " ("), std::string::npos) << code << " has no words of its own";
+        EXPECT_TRUE(detail.ends_with(" (" + std::to_string(code) + ")")) << detail;
+        for (WebPageFailure failure : {WebPageFailure::Connect, WebPageFailure::Cut, WebPageFailure::Other})
+            reasons.push_back(FailureReason(Failure(failure, detail)));
+    }
+    reasons.push_back(ErrorDetail(99999));
+    for (WebPageFailure failure : {WebPageFailure::Connect, WebPageFailure::Timeout, WebPageFailure::TooLarge,
+                                   WebPageFailure::Cut, WebPageFailure::Stopped, WebPageFailure::Other})
+        reasons.push_back(FailureReason(Failure(failure)));
+    for (int32_t status : {301, 302, 400, 401, 403, 404, 408, 418, 429, 500, 502, 503, 504, 599})
+        reasons.push_back(FailureReason(Status(status)));
+    reasons.push_back(NoTraceFieldsReason());
+    for (const std::string& reason : reasons) {
+        EXPECT_TRUE(plainFirst(reason)) << reason;
+        EXPECT_TRUE(codesOnlyAtTheEnd(reason)) << reason;
+    }
+    EXPECT_EQ(FailureReason(Status(500)), "服务内部出错 (HTTP 500)");
 }
 
 // An attempt the caller will repeat ends at the request the service turned away, and
@@ -185,7 +225,7 @@ TEST_F(NumberQuery, AnAttemptToBeRepeatedEndsAtTheTurnedAwayRequest) {
         EXPECT_EQ(answer->endedForRetry, c.endedForRetry);
         EXPECT_EQ(answer->status, c.status);
         EXPECT_EQ(answer->outcome.httpStatus, 503);
-        EXPECT_EQ(rt::GbkToUtf8(answer->reason), c.status == RowStatus::Failed ? "服务返回 HTTP 503" : "");
+        EXPECT_EQ(rt::GbkToUtf8(answer->reason), c.status == RowStatus::Failed ? "服务暂时不可用 (HTTP 503)" : "");
     }
 }
 

@@ -9,12 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace app {
 namespace {
@@ -35,11 +39,11 @@ TEST(PastedNumbers, LinesCellsAndBlanks) {
     };
     const Case cases[] = {
         {"SF1402983736412\nYT2024120100001\n", {"SF1402983736412", "YT2024120100001"}},
-        {"  SF1402983736412\t \r\n\r\n\t YT2024120100001  ", {"SF1402983736412", "YT2024120100001"}},
-        // Cells copied from a sheet: the one that looks like a number, else the first that holds anything.
+        {"  SF1402983736412 \r\n\r\n YT2024120100001  ", {"SF1402983736412", "YT2024120100001"}},
+        // Cells copied from a sheet: the column that mostly holds numbers.
         {"1\t张三\tSF1402983736412\t已发\r\n2\t李四\tYT2024120100001\r\n", {"SF1402983736412", "YT2024120100001"}},
-        {"\t单号\t备注\n", {"单号"}},
-        {"short\t12\n", {"short"}},
+        // A title alone gives no number.
+        {"\t单号\t备注\n", {}},
         {"", {}},
         {" \t \n", {}},
     };
@@ -47,11 +51,62 @@ TEST(PastedNumbers, LinesCellsAndBlanks) {
         Strings expected;
         for (const std::string& n : c.numbers)
             expected.push_back(rt::Gbk(n));
-        EXPECT_EQ(PastedNumbers(rt::Gbk(c.pasted)), expected) << c.pasted;
+        Strings pasted;
+        for (const NumberLine& line : PastedNumbers(rt::Gbk(c.pasted)).lines)
+            pasted.push_back(line.gbk);
+        EXPECT_EQ(pasted, expected) << c.pasted;
     }
 }
 
-readers::CellTable Table(std::vector<readers::CellRow> rows) { return {std::move(rows)}; }
+// Every table-shaped input takes its numbers by one rule: pasted cells, a .csv file, a
+// workbook's sheet (the same cells) and tab- or comma-separated standard input. A title
+// row naming the number column picks it and is not a number; else the column that mostly
+// holds tracking numbers, where a mobile phone number does not count as one.
+TEST(NumberColumn, EveryTableShapedInputFollowsOneRule) {
+    struct Case {
+        const char* what;
+        std::string text; // UTF-8, tab-separated
+        Strings numbers;
+    };
+    const Case cases[] = {
+        {"a title row names the column",
+         "姓名\t电话\t运单号\n张三\t13812345678\tSF1402983736412\n李四\t13998765432\tYT2024120100001\n",
+         {"SF1402983736412", "YT2024120100001"}},
+        {"the title is found whatever the column's cells hold", "快递单号\t备注\nA1\tSF1402983736412\n", {"A1"}},
+        {"titles with a colon, another case or punctuation",
+         "序号\tTracking No.\n1\tJT0012345678901\n",
+         {"JT0012345678901"}},
+        {"a full-width colon", "物流单号：\t件数\nZT75312345678901\t1\n", {"ZT75312345678901"}},
+        {"an order number is not a tracking number's title",
+         "订单号\t邮件号\n2024120112345678\tEA123456789CN\n",
+         {"EA123456789CN"}},
+        {"no title: phone numbers are not tracking numbers",
+         "张三\t13812345678\tSF1402983736412\n李四\t13998765432\tYT2024120100001\n",
+         {"SF1402983736412", "YT2024120100001"}},
+        {"no title: the column with the most numbers",
+         "SF1402983736412\tYT2024120100001\nx\tYT2024120100002\n\tYT2024120100003\n",
+         {"YT2024120100001", "YT2024120100002", "YT2024120100003"}},
+    };
+    for (const Case& c : cases) {
+        Strings expected;
+        for (const std::string& n : c.numbers)
+            expected.push_back(rt::Gbk(n));
+        // Pasted, as a .csv (commas), and as a sheet's cells.
+        auto gbkOf = [](const NumberLines& lines) {
+            Strings out;
+            for (const NumberLine& line : lines.lines)
+                out.push_back(line.gbk);
+            return out;
+        };
+        EXPECT_EQ(gbkOf(PastedNumbers(rt::Gbk(c.text))), expected) << "pasted: " << c.what;
+        std::string csv = c.text;
+        std::replace(csv.begin(), csv.end(), '\t', ',');
+        EXPECT_EQ(gbkOf(NumbersOfTableText(csv, TableText::CsvFile)), expected) << "csv: " << c.what;
+        EXPECT_EQ(gbkOf(NumbersOfTable(ParseCsv(c.text))), expected) << "sheet: " << c.what;
+    }
+}
+
+readers::CellTable Table(const std::vector<readers::CellRow>& rows) { return readers::CellTable::FromRows(rows); }
 
 TEST(NumberColumn, TitleElseMostlyNumbersElseFirstFilledColumn) {
     struct Case {
@@ -84,13 +139,13 @@ TEST(NumberColumn, TitleElseMostlyNumbersElseFirstFilledColumn) {
 
 TEST(CsvTable, QuotesSeparatorsAndLineEnds) {
     readers::CellTable table = ParseCsv("a,\"b,1\",\"say \"\"hi\"\"\"\r\n,\"two\nlines\",c\n\nlast");
-    ASSERT_EQ(table.rows.size(), 4u);
-    EXPECT_EQ(table.rows[0], (readers::CellRow{"a", "b,1", "say \"hi\""}));
-    EXPECT_EQ(table.rows[1], (readers::CellRow{"", "two\nlines", "c"}));
-    EXPECT_TRUE(table.rows[2].empty());
-    EXPECT_EQ(table.rows[3], (readers::CellRow{"last"}));
-    EXPECT_EQ(ParseCsv("x;y\n1;2").rows[1], (readers::CellRow{"1", "2"}));
-    EXPECT_EQ(ParseCsv("x\ty\n1\t2").rows[1], (readers::CellRow{"1", "2"}));
+    ASSERT_EQ(table.rowCount(), 4u);
+    EXPECT_EQ(table.texts(0), (readers::CellRow{"a", "b,1", "say \"hi\""}));
+    EXPECT_EQ(table.texts(1), (readers::CellRow{"", "two\nlines", "c"}));
+    EXPECT_TRUE(table.texts(2).empty());
+    EXPECT_EQ(table.texts(3), (readers::CellRow{"last"}));
+    EXPECT_EQ(ParseCsv("x;y\n1;2").texts(1), (readers::CellRow{"1", "2"}));
+    EXPECT_EQ(ParseCsv("x\ty\n1\t2").texts(1), (readers::CellRow{"1", "2"}));
 }
 
 TEST(NumberSources, BinaryOrText) {
@@ -155,6 +210,30 @@ TEST_F(NumberFiles, CsvInUtf8AndGbkWithTheNumberColumnNotFirst) {
         EXPECT_TRUE(load.refusal.empty()) << rt::GbkToUtf8(load.refusal);
         EXPECT_EQ(Numbers(load), (Strings{"SF1402983736412", "773012345678901"}));
     }
+}
+
+// A numbers file, a .csv and a pipe whose only non-ASCII bytes read both as GBK and as
+// two-byte UTF-8 are GBK: 录 is C2 BC in GBK and ¼ in UTF-8.
+TEST_F(NumberFiles, GbkThatAlsoReadsAsUtf8IsGbkInTextCsvAndPipes) {
+    const std::string number = "A\xC2\xBC"
+                               "1";
+    ASSERT_EQ(number, rt::Gbk("A录1"));
+    const std::string fifo = folder_ + "/numbers.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            const std::string bytes = number + "\n22\n";
+            (void)!::write(fd, bytes.data(), bytes.size());
+            ::close(fd);
+        }
+    });
+    FilesRead load = Read({Write("gbk.txt", number + "\r\n22\r\n"),
+                           Write("gbk.csv", "tracking number,x\r\n" + number + ",y\r\n"), rt::Utf8ToGbk(fifo)});
+    writer.join();
+    ASSERT_TRUE(load.refusal.empty()) << rt::GbkToUtf8(load.refusal);
+    EXPECT_EQ(Numbers(load), (Strings{number, "22", number, number, "22"}));
+    EXPECT_EQ(load.numbers.inexactCount, 0);
 }
 
 TEST_F(NumberFiles, TextFilesKeepTheirLinesAndSeveralFilesLoadInOrder) {

@@ -250,6 +250,46 @@ TEST(QueryScheduler, OneEpisodeOfPushbacksHalvesOnceAndAnswersWidenAgain) {
     EXPECT_EQ(jobs.StartedCount(), 43u); // 40 numbers and the 3 retries
 }
 
+TEST(QueryScheduler, AServiceNeverReachedEndsTheRunAfterTwoRoundsOfRefusals) {
+    constexpr AttemptResult kRefused{true, -1, false, true};
+    for (int32_t k : {1, 4}) {
+        VirtualClock clock;
+        app::RequestPacer pacer(0, clock);
+        QueryScheduler scheduler({k, 0, 2}, pacer);
+        std::atomic<int> giveUps{0}, attempts{0};
+        scheduler.SetGiveUpHook([&] { ++giveUps; });
+        scheduler.Run(200, [&](size_t, int32_t, bool) {
+            pacer.AwaitTurn();
+            ++attempts;
+            return kRefused;
+        });
+        EXPECT_TRUE(scheduler.unreachable()) << k;
+        EXPECT_EQ(giveUps.load(), 1) << k;
+        // 2 × K refusals in a row end it; what was already in flight may still come back.
+        EXPECT_GE(attempts.load(), 2 * k) << k;
+        EXPECT_LT(attempts.load(), 3 * k + 1) << k;
+    }
+}
+
+TEST(QueryScheduler, AServiceThatAnsweredOnceKeepsEveryRetryOfEveryNumber) {
+    constexpr AttemptResult kRefused{true, -1, false, true};
+    VirtualClock clock;
+    app::RequestPacer pacer(0, clock);
+    QueryScheduler scheduler({1, 0, 2}, pacer);
+    bool gaveUp = false;
+    scheduler.SetGiveUpHook([&] { gaveUp = true; });
+    std::vector<std::pair<size_t, int32_t>> calls;
+    scheduler.Run(20, [&](size_t index, int32_t attempt, bool) {
+        pacer.AwaitTurn();
+        calls.emplace_back(index, attempt);
+        return index == 0 ? AttemptResult{false, -1, true, false} : kRefused;
+    });
+    EXPECT_FALSE(scheduler.unreachable());
+    EXPECT_FALSE(gaveUp);
+    // The first number answered; each of the other 19 had its attempt and both retries.
+    EXPECT_EQ(calls.size(), 1u + 19u * 3u);
+}
+
 TEST(QueryScheduler, StopEndsTheRunAndNoNumberStartsAfterIt) {
     VirtualClock clock;
     app::RequestPacer pacer(0, clock);

@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdlib>
@@ -88,6 +89,17 @@ protected:
         EXPECT_TRUE(Pump([&] { return handled && !app::ExportInProgress(); }));
         return seen;
     }
+    // Answers the dialog's question whether to replace an existing file with yes, once it
+    // is asked (looking for it for at most 5 s).
+    static void ConfirmReplaceWhenAsked(int triesLeft = 500) {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->button(QMessageBox::Yes)) {
+            if (triesLeft > 0)
+                QTimer::singleShot(10, [triesLeft] { ConfirmReplaceWhenAsked(triesLeft - 1); });
+            return;
+        }
+        box->button(QMessageBox::Yes)->click();
+    }
     Seen Export(const std::function<void(QFileDialog&)>& answer) {
         return Through([this] { ClickButton(app::ids::kExportExcelButton); }, answer);
     }
@@ -144,6 +156,22 @@ TEST_F(SaveDialog, TheFolderUsedLastIsRememberedAcrossStarts) {
     app::ReplaceNumbers({"SF1402983736412"});
     Seen seen = Export([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_EQ(seen.folder.toStdString(), chosen);
+}
+
+TEST_F(SaveDialog, AFileTheNumbersCameFromIsNotReplacedByTheExport) {
+    // Sniffed by its content: a text of numbers under a workbook's name.
+    const std::string orders = WriteFile("orders.xls", "SF1402983736412\r\n");
+    std::filesystem::create_symlink(orders, folder_ + "/link.xls");
+    ASSERT_TRUE(app::LoadNumbers({rt::PathFromSystem(orders)}));
+    for (const std::string& chosen : {orders, folder_ + "/link.xls"}) {
+        Export([&](QFileDialog& dialog) {
+            dialog.selectFile(QString::fromStdString(chosen));
+            ConfirmReplaceWhenAsked();
+            static_cast<QDialog&>(dialog).accept(); // as the Save button does, the replace confirmed
+        });
+        EXPECT_NE(CaptionUtf8().find("这是载入单号的文件，不会用导出覆盖它"), std::string::npos) << CaptionUtf8();
+        EXPECT_EQ(ReadFileBytes(orders), "SF1402983736412\r\n") << chosen;
+    }
 }
 
 // The open and the save commands share the window's one dialog: what the export set up

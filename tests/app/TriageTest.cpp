@@ -106,8 +106,7 @@ TEST_F(Triage, RowsAreTintedByStatusAndTheTooltipSaysWhy) {
     }
     // The stand-in's entries are hours old at the pinned now.
     EXPECT_EQ(Shown(0, Qt::ToolTipRole).toString().toStdString(), "状态：已签收\n最新轨迹距今：0天");
-    EXPECT_EQ(Shown(5, Qt::ToolTipRole).toString().toStdString(),
-              "状态：无记录\n原因：快递公司参数异常：单号不存在或者已经过期");
+    EXPECT_EQ(Shown(5, Qt::ToolTipRole).toString().toStdString(), "状态：无记录\n原因：查不到这个单号所属的快递公司");
     std::string failed = Shown(6, Qt::ToolTipRole).toString().toStdString();
     EXPECT_EQ(failed.rfind("状态：查询失败\n原因：", 0), 0u) << failed;
     EXPECT_GT(failed.size(), std::string("状态：查询失败\n原因：").size()) << failed;
@@ -122,7 +121,7 @@ TEST_F(Triage, RequeryAsksAgainOnlyAboutTheFailedRowsAndFillsThemInPlace) {
     EXPECT_EQ(CaptionUtf8().rfind(" 失败【2】"), CaptionUtf8().size() - std::string(" 失败【2】").size())
         << CaptionUtf8();
     EXPECT_EQ(StatusOf(1), "查询失败");
-    EXPECT_EQ(rt::GbkToUtf8(app::Rows().reason(1)), "服务返回 HTTP 500");
+    EXPECT_EQ(rt::GbkToUtf8(app::Rows().reason(1)), "服务内部出错 (HTTP 500)");
     EXPECT_EQ(StatusOf(3), "查询失败");
     EXPECT_FALSE(MenuFlag(kMenuRequeryFailed, kMenuPropertyDisabled));
 
@@ -165,7 +164,7 @@ TEST_F(Triage, ATurnedAwayRowFailsOnlyOnceItsRetriesAreSpent) {
          "s"},
         {0,
          {{SimTraceCell("A5"), SimCompany("A5"), "已签收", ""},
-          {"", SimCompany("B5"), "查询失败", "服务返回 HTTP 503"},
+          {"", SimCompany("B5"), "查询失败", "服务暂时不可用 (HTTP 503)"},
           {SimTraceCell("G5"), SimCompany("G5"), "派送中", ""}},
          "s 失败【1】"},
     };

@@ -61,7 +61,7 @@ TEST_F(CodePageTextTest, WideToMultiByteEndsAtTheTerminator) {
 }
 
 TEST_F(CodePageTextTest, Utf8TextToGbk) {
-    EXPECT_EQ(Utf8TextToGbk("快递公司参数异常").str(), rt::Gbk("快递公司参数异常"));
+    EXPECT_EQ(Utf8TextToGbk("查不到快递公司").str(), rt::Gbk("查不到快递公司"));
     EXPECT_EQ(Utf8TextToGbk("").str(), "");
 }
 

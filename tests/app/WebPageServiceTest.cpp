@@ -36,9 +36,7 @@ TEST_F(WebPageService, RecognitionThenTrace) {
     // "123" has the byte sum 150: company sim0, minute 30.
     rt::Text cookies;
     rt::ByteSet recognition = AccessWebPage(Recognition("123"), kMethodPost, {}, nullptr, &cookies);
-    EXPECT_EQ(
-        recognition.view(),
-        R"({"comCode":"","num":"123","auto":[{"comCode":"sim0","id":"","noCount":1,"noPre":"","startTime":""}]})");
+    EXPECT_EQ(recognition.view(), R"({"number":"123","candidates":[{"comCode":"sim0","id":"","rank":1}]})");
     EXPECT_EQ(cookies.str(), "sim=1");
 
     rt::ByteSet trace = AccessWebPage(Trace("sim0", "123"));
@@ -55,7 +53,7 @@ TEST_F(WebPageService, BigTraceReplyArrivesWhole) {
     EXPECT_EQ(body.substr(0, 12), R"({"message":")");
     EXPECT_EQ(body.back(), '}');
     EXPECT_EQ(body.find('\0'), std::string_view::npos);
-    EXPECT_NE(body.find(R"("nu":"B42")"), std::string_view::npos);
+    EXPECT_NE(body.find(R"("number":"B42")"), std::string_view::npos);
 }
 
 TEST_F(WebPageService, DroppedConnectionGivesAnEmptyBody) {

@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -164,6 +165,31 @@ TEST_P(AtomicSave, ASymlinkIsFollowedAndATargetThatIsNoFileIsNeverReplaced) {
     EXPECT_EQ(EntriesIn(dir.path()), 4u) << "no temporary file is left";
 }
 
+TEST_P(AtomicSave, AGroupMemberKeepsTheGroupAndTheModeOfTheFileReplaced) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to hand the file to another user and group";
+    constexpr gid_t kShared = 4242, kMemberGroup = 4343;
+    constexpr uid_t kMember = 4444;
+    std::filesystem::path target = file(dir.path());
+    WriteFile(target, "older file");
+    ASSERT_EQ(::chown(target.c_str(), kNobody, kShared), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0664), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    auto child = saveInChild(target, [&] {
+        const gid_t groups[] = {kShared};
+        if (::setgroups(1, groups) != 0 || ::setgid(kMemberGroup) != 0 || ::setuid(kMember) != 0)
+            std::_Exit(99);
+    });
+    ASSERT_NE(child.exitCode, 99) << "cannot take the member's identity";
+    ASSERT_EQ(child.exitCode, 0) << child.stderrText;
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_gid, kShared) << "the group stays the file's";
+    EXPECT_EQ(info.st_uid, kMember) << "only root may give a file away";
+    EXPECT_EQ(info.st_mode & 07777, 0664u);
+    EXPECT_EQ(EntriesIn(dir.path()), 1u) << "no temporary file is left";
+}
+
 TEST_P(AtomicSave, TemporariesOfASaveInProgressGoWhenASignalEndsTheProcess) {
     std::filesystem::path target = file(dir.path());
     WriteFile(target, "older file");
@@ -182,6 +208,34 @@ TEST_P(AtomicSave, TemporariesOfASaveInProgressGoWhenASignalEndsTheProcess) {
     EXPECT_EQ(child.exitCode, 128 + SIGTERM);
     EXPECT_EQ(ReadFile(target), "older file");
     EXPECT_EQ(EntriesIn(dir.path()), 1u) << "no temporary file is left";
+}
+
+TEST(AtomicFileTemporary, LivesInAPrivateFolderAndIsNeverSwappedIntoPlace) {
+    using rt::AtomicFile;
+    TempDir dir;
+    const std::filesystem::path target = dir / "records.xlsx";
+    const std::filesystem::path victim = dir / "victim.txt";
+    WriteFile(target, "older file");
+    WriteFile(victim, "someone else's file");
+    auto created = AtomicFile::Create(target.string());
+    ASSERT_TRUE(created) << created.message();
+    AtomicFile file = std::move(*created);
+    const std::filesystem::path temporary = file.temporaryPath();
+    struct stat folder {};
+    ASSERT_EQ(::stat(temporary.parent_path().c_str(), &folder), 0);
+    EXPECT_TRUE(S_ISDIR(folder.st_mode));
+    EXPECT_EQ(folder.st_mode & 0777, 0700u) << "no one else may put a name in it";
+    EXPECT_EQ(folder.st_uid, ::geteuid());
+
+    // Whoever could still reach the name (root, or a writer given the path) and swapped
+    // in a link would make the save replace the target with the victim's content.
+    ASSERT_TRUE(file.write("new content", 11));
+    ASSERT_EQ(::unlink(temporary.c_str()), 0);
+    std::filesystem::create_symlink(victim, temporary);
+    EXPECT_FALSE(file.commit());
+    EXPECT_EQ(ReadFile(target), "older file");
+    EXPECT_EQ(ReadFile(victim), "someone else's file");
+    EXPECT_FALSE(std::filesystem::is_symlink(target));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AtomicSave, ::testing::Values("xlsx", "xls"),

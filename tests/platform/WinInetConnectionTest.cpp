@@ -7,11 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -64,27 +59,19 @@ TEST(WinInetConnection, IsReusedAcrossHandlesUntilTheServerClosesIt) {
     EXPECT_EQ(peer.Requests().size(), 6u);
 }
 
-TEST(WinInetConnection, AFailedTransferLeavesItsHandleFitForTheNextRequest) {
+TEST(WinInetConnection, AFailedNameLookupLeavesItsHandleFitForTheNextRequest) {
     ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
-    // A loopback port that nothing listens on: bound, then closed.
-    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    ::close(probe);
+    // A name under .invalid, which no resolver answers (RFC 6761). A failed lookup leaves
+    // libcurl's receive buffer on the handle; the pooled transfer serves the next request.
     RequestOptions options;
-    options.port = ntohs(address.sin_port);
-    // Each request takes the pooled transfer the one before it failed on; every one must
-    // fail for its own cause, not as the stack's internal error.
+    options.host = "parcelq-test.invalid";
+    options.port = 80;
     for (int attempt = 1; attempt <= 3; ++attempt) {
         RequestHandles handles;
         OpenRequest(options, handles);
         ASSERT_NE(handles.request, nullptr);
         EXPECT_FALSE(Api().HttpSendRequestA(handles.request, nullptr, 0, nullptr, 0));
-        EXPECT_EQ(LastError(), ERROR_INTERNET_CANNOT_CONNECT) << "attempt " << attempt;
+        EXPECT_EQ(LastError(), ERROR_INTERNET_NAME_NOT_RESOLVED) << "attempt " << attempt;
     }
 }
 

@@ -42,8 +42,8 @@ protected:
 
 std::vector<std::string> Column(const CellTable& table, size_t column) {
     std::vector<std::string> cells;
-    for (const CellRow& row : table.rows)
-        cells.push_back(column < row.size() ? row[column] : "");
+    for (size_t row = 0; row < table.rowCount(); ++row)
+        cells.emplace_back(table.at(row, column));
     return cells;
 }
 
@@ -96,8 +96,52 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
 )");
     TableResult table = ReadXlsxFile(path);
     ASSERT_TRUE(table) << table.error();
-    ASSERT_EQ(table.value().rows.size(), 1u);
-    EXPECT_EQ(table.value().rows[0], (CellRow{"first-2", "B"}));
+    ASSERT_EQ(table.value().rowCount(), 1u);
+    EXPECT_EQ(table.value().texts(0), (CellRow{"first-2", "B"}));
+}
+
+TEST_F(Readers, XlsxTextsDecodeTheFormatsEscapes) {
+    // What a writer puts for characters XML cannot carry: _xHHHH_ with the UTF-16 unit,
+    // and _x005F_ for an underscore that would start such a form.
+    std::string path = MakeWith("escapes.xlsx", R"(
+import sys, zipfile
+ns = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    z.writestr('xl/workbook.xml', '<workbook %s><sheets><sheet name="a"/></sheets></workbook>' % ns)
+    z.writestr('xl/sharedStrings.xml', '<sst %s><si><t>A_x000D_B</t></si><si><t>_x005F_x000D_</t></si>'
+               '<si><t>_x00e9__x00E9_</t></si><si><t>_x00zz_ _x41_ _X0041_</t></si></sst>' % ns)
+    z.writestr('xl/worksheets/sheet1.xml', '<worksheet %s><sheetData><row>'
+               '<c t="s"><v>0</v></c><c t="s"><v>1</v></c><c t="s"><v>2</v></c><c t="s"><v>3</v></c>'
+               '<c t="inlineStr"><is><t>x_x000A_y</t></is></c><c t="str"><v>f_x0009_</v></c>'
+               '</row></sheetData></worksheet>' % ns)
+)");
+    TableResult table = ReadXlsxFile(path);
+    ASSERT_TRUE(table) << table.error();
+    EXPECT_EQ(table.value().texts(0),
+              (CellRow{"A\rB", "_x000D_", "\xC3\xA9\xC3\xA9", "_x00zz_ _x41_ _X0041_", "x\ny", "f\t"}));
+}
+
+TEST_F(Readers, XlsxCellsTooLongToBeNumbersAreMarkedNotKept) {
+    // One 1 MB shared string in every cell of a column: marked in each, held nowhere.
+    std::string path = MakeWith("long.xlsx", R"(
+import sys, zipfile
+ns = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('xl/workbook.xml', '<workbook %s><sheets><sheet name="a"/></sheets></workbook>' % ns)
+    z.writestr('xl/sharedStrings.xml', '<sst %s><si><t>%s</t></si><si><t>%s</t></si></sst>'
+               % (ns, 'A' * (1 << 20), 'B' * 256))
+    z.writestr('xl/worksheets/sheet1.xml', '<worksheet %s><sheetData>%s</sheetData></worksheet>' % (ns,
+               ''.join('<row r="%d"><c r="B%d" t="s"><v>0</v></c><c r="C%d" t="s"><v>1</v></c></row>' % (i, i, i)
+                       for i in range(1, 1001))))
+)");
+    TableResult table = ReadXlsxFile(path);
+    ASSERT_TRUE(table) << table.error();
+    ASSERT_EQ(table.value().rowCount(), 1000u);
+    const Cell* marked = table.value().find(999, 1);
+    ASSERT_NE(marked, nullptr);
+    EXPECT_EQ(marked->length, Cell::kNotKept);
+    EXPECT_EQ(table.value().at(999, 2), std::string(256, 'B')) << "256 bytes are still kept";
+    EXPECT_EQ(table.value().columnCount(), 3u);
 }
 
 TEST_F(Readers, XlsFromXlwtKeepsTextsAndWholeNumbers) {

@@ -1,11 +1,13 @@
 #include "ProgramRun.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <pthread.h>
 #include <pty.h>
@@ -52,6 +54,70 @@ bool ReadBoth(int out, int err, std::string& outText, std::string& errText, Cloc
     }
     return true;
 }
+
+// A field of a process's status in KB, -1 once it is gone (or a zombie, which has none).
+long StatusKb(pid_t pid, const char* field) {
+    FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!status)
+        return -1;
+    const std::string format = std::string(field) + ": %ld";
+    long kb = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, format.c_str(), &kb) == 1)
+            break;
+    std::fclose(status);
+    return kb;
+}
+
+// Watches a process's resident memory from a thread of its own, from the moment it runs
+// the program: kills its group past the cap and keeps its peak. Stops once the process
+// is gone or when finished.
+class MemoryWatch {
+public:
+    MemoryWatch(pid_t pid, long capKb, const std::string& program) {
+        if (capKb <= 0)
+            return;
+        std::error_code ec;
+        const std::filesystem::path expected = std::filesystem::canonical(program, ec);
+        watcher_ = std::thread([this, pid, capKb, expected] {
+            const std::filesystem::path exe = "/proc/" + std::to_string(pid) + "/exe";
+            while (!stop_.load()) {
+                std::error_code readError;
+                if (std::filesystem::read_symlink(exe, readError) != expected) {
+                    if (readError && readError != std::errc::permission_denied && StatusKb(pid, "VmRSS") < 0)
+                        return;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    continue;
+                }
+                long rss = StatusKb(pid, "VmRSS");
+                if (rss < 0)
+                    return;
+                peak_.store(std::max(peak_.load(), StatusKb(pid, "VmHWM")));
+                if (rss > capKb) {
+                    capped_.store(true);
+                    ::kill(-pid, SIGKILL);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+    ~MemoryWatch() { finish(); }
+    void finish() {
+        stop_.store(true);
+        if (watcher_.joinable())
+            watcher_.join();
+    }
+    bool capped() const { return capped_.load(); }
+    long peakKb() const { return peak_.load(); }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> capped_{false};
+    std::atomic<long> peak_{0};
+    std::thread watcher_;
+};
 
 // A pseudo-terminal that passes bytes unchanged: {master, slave}, both closed on exec.
 bool OpenRawTerminal(int fds[2]) {
@@ -127,6 +193,7 @@ ProgramOutcome RunProgram(const std::string& path, const std::vector<std::string
         }
         ::close(fd);
     });
+    MemoryWatch memory(pid, run.memoryCapKb, path);
     if (run.started)
         run.started(pid);
     if (!ReadBoth(out[0], err[0], result.stdoutText, result.stderrText, Clock::now() + run.timeout)) {
@@ -141,6 +208,9 @@ ProgramOutcome RunProgram(const std::string& path, const std::vector<std::string
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
     feeder.join();
+    memory.finish();
+    result.memoryCapped = memory.capped();
+    result.programPeakKb = memory.peakKb();
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     result.peakMemoryKb = usage.ru_maxrss;

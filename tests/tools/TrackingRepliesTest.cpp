@@ -43,52 +43,50 @@ TEST(TrackingReplies, EscapeWritesBytesFromHex80AndPercentAsEscapes) {
 
 TEST(TrackingReplies, RecognitionListsTheCompanyUnlessTheNumberBeginsWithN) {
     EXPECT_EQ(RecognitionReply("1234"),
-              "{\"comCode\":\"\",\"num\":\"1234\",\"auto\":[{\"comCode\":\"sim2\",\"id\":\"\","
-              "\"noCount\":1,\"noPre\":\"\",\"startTime\":\"\"}]}");
-    EXPECT_EQ(RecognitionReply("N1"), "{\"comCode\":\"\",\"num\":\"N1\",\"auto\":[]}");
+              "{\"number\":\"1234\",\"candidates\":[{\"comCode\":\"sim2\",\"id\":\"\",\"rank\":1}]}");
+    EXPECT_EQ(RecognitionReply("N1"), "{\"number\":\"N1\",\"candidates\":[]}");
     // 97 + 34 + 98 = 229: company sim4; the quote is escaped in the JSON.
-    EXPECT_EQ(RecognitionReply("a\"b"), "{\"comCode\":\"\",\"num\":\"a\\\"b\",\"auto\":[{\"comCode\":\"sim4\",\"id\":"
-                                        "\"\",\"noCount\":1,\"noPre\":\"\",\"startTime\":\"\"}]}");
+    EXPECT_EQ(RecognitionReply("a\"b"),
+              "{\"number\":\"a\\\"b\",\"candidates\":[{\"comCode\":\"sim4\",\"id\":\"\",\"rank\":1}]}");
 }
 
 std::string Escaped(const std::string& utf8) { return EscapeReply(utf8); }
 
 TEST(TrackingReplies, TraceOfANormalNumberHasThreeEntriesNewestFirst) {
     // "1234" sums to 202: minute 202 % 60 = 22.
-    std::string expected =
-        "{\"message\":\"ok\",\"nu\":\"1234\",\"ischeck\":\"1\",\"com\":\"sim2\",\"status\":\"200\",\"data\":["
-        "{\"time\":\"2026-12-01 08:22:00\",\"ftime\":\"2026-12-01 08:22:00\",\"context\":\"" +
-        Escaped("【sim2】快件已签收，签收人：本人 1234") +
-        "\",\"location\":\"\"},"
-        "{\"time\":\"2026-11-30 21:22:00\",\"ftime\":\"2026-11-30 21:22:00\",\"context\":\"" +
-        Escaped("【sim2】快件已到达派送网点，正在派送") +
-        "\",\"location\":\"\"},"
-        "{\"time\":\"2026-11-30 09:22:00\",\"ftime\":\"2026-11-30 09:22:00\",\"context\":\"" +
-        Escaped("【sim2】快件已揽收") + "\",\"location\":\"\"}]}";
+    std::string expected = "{\"message\":\"ok\",\"number\":\"1234\",\"company\":\"sim2\",\"entries\":["
+                           "{\"ftime\":\"2026-12-01 08:22:00\",\"context\":\"" +
+                           Escaped("【sim2】快件已签收，签收人：本人 1234") +
+                           "\"},"
+                           "{\"ftime\":\"2026-11-30 21:22:00\",\"context\":\"" +
+                           Escaped("【sim2】快件已到达派送网点，正在派送") +
+                           "\"},"
+                           "{\"ftime\":\"2026-11-30 09:22:00\",\"context\":\"" +
+                           Escaped("【sim2】快件已揽收") + "\"}]}";
     EXPECT_EQ(TraceReply("sim2", "1234"), expected);
 }
 
 TEST(TrackingReplies, TraceCasesByCodeAndLeadingLetter) {
-    const std::string failure = "{\"message\":\"" + Escaped("快递公司参数异常：单号不存在或者已经过期") +
-                                "\",\"nu\":\"%NUMBER%\",\"ischeck\":\"0\",\"status\":\"201\"}";
+    const std::string failure =
+        "{\"message\":\"" + Escaped("查不到这个单号所属的快递公司") + "\",\"number\":\"%NUMBER%\"}";
     auto failureFor = [&](const std::string& number) {
         std::string text = failure;
         return text.replace(text.find("%NUMBER%"), 8, number);
     };
     EXPECT_EQ(TraceReply("", "1234"), failureFor("1234"));
     EXPECT_EQ(TraceReply("sim1", "M55"), failureFor("M55"));
-    EXPECT_EQ(TraceReply("sim1", "U7").rfind("{\"message\":\"OK\",\"nu\":\"U7\"", 0), 0u);
-    EXPECT_EQ(TraceReply("sim1", "D7").rfind("{\"message\":\"ok\",\"nu\":\"D7\"", 0), 0u);
+    EXPECT_EQ(TraceReply("sim1", "U7").rfind("{\"message\":\"OK\",\"number\":\"U7\"", 0), 0u);
+    EXPECT_EQ(TraceReply("sim1", "D7").rfind("{\"message\":\"ok\",\"number\":\"D7\"", 0), 0u);
 
     std::string big = TraceReply("sim1", "B7");
     EXPECT_EQ(big.size(), kBigReplySize);
-    EXPECT_EQ(big.rfind("{\"message\":\"ok\",\"nu\":\"B7\"", 0), 0u);
+    EXPECT_EQ(big.rfind("{\"message\":\"ok\",\"number\":\"B7\"", 0), 0u);
     // The padding sits in the last entry's context, after its text.
     size_t lastContext = big.rfind("\"context\":\"");
     EXPECT_EQ(big.compare(lastContext + 11, Escaped("【sim1】快件已揽收").size() + 10,
                           Escaped("【sim1】快件已揽收") + "0123456789"),
               0);
-    const std::string end = "\",\"location\":\"\"}]}";
+    const std::string end = "\"}]}";
     EXPECT_EQ(big.substr(big.size() - end.size()), end);
 }
 
@@ -125,9 +123,9 @@ TEST(TrackingReplies, TheLeadingLetterChoosesOneTraceForEachStatus) {
 }
 
 TEST(TrackingReplies, AnEmptyNumberGetsNoCompanyAndTheParameterError) {
-    EXPECT_EQ(RecognitionReply(""), "{\"comCode\":\"\",\"num\":\"\",\"auto\":[]}");
-    EXPECT_EQ(TraceReply("sim0", ""), "{\"message\":\"" + Escaped("快递公司参数异常：单号不存在或者已经过期") +
-                                          "\",\"nu\":\"\",\"ischeck\":\"0\",\"status\":\"201\"}");
+    EXPECT_EQ(RecognitionReply(""), "{\"number\":\"\",\"candidates\":[]}");
+    EXPECT_EQ(TraceReply("sim0", ""),
+              "{\"message\":\"" + Escaped("查不到这个单号所属的快递公司") + "\",\"number\":\"\"}");
 }
 
 TEST(TrackingReplies, BehaviourFollowsTheLeadingLetter) {

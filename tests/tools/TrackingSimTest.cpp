@@ -93,11 +93,11 @@ TEST(TrackingSimProgram, LeadingLettersChangeTheReplies) {
         std::string expectedPart;
     };
     for (const auto& c : std::vector<Case>{
-             {"/autonumber/autoComNum?text=N%31", "{\"comCode\":\"\",\"num\":\"N1\",\"auto\":[]}"},
+             {"/autonumber/autoComNum?text=N%31", "{\"number\":\"N1\",\"candidates\":[]}"},
              {"/autonumber/autoComNum?text=M1", "[{\"comCode\":\"sim1\",\"id\":\"\","},
-             {"/query?type=sim1&postid=M1&id=1", "\"nu\":\"M1\",\"ischeck\":\"0\",\"status\":\"201\"}"},
-             {"/query?type=sim1&postid=U1&id=1", "{\"message\":\"OK\",\"nu\":\"U1\","},
-             {"/query?type=sim1&postid=1&id=1", "{\"message\":\"ok\",\"nu\":\"1\","},
+             {"/query?type=sim1&postid=M1&id=1", "\"number\":\"M1\"}"},
+             {"/query?type=sim1&postid=U1&id=1", "{\"message\":\"OK\",\"number\":\"U1\","},
+             {"/query?type=sim1&postid=1&id=1", "{\"message\":\"ok\",\"number\":\"1\","},
          }) {
         auto reply = c.path.rfind("/query", 0) == 0 ? client.Get(c.path) : client.Post(c.path, "", "text/plain");
         ASSERT_TRUE(reply) << c.path;

@@ -27,7 +27,7 @@ rt::CommandEntry Command(CoreCommand c) { return kCoreCommands[static_cast<size_
 TEST(CoreLibrary, RecordDeclaresTheSystemCoreLibrary) {
     const rt::LibraryRecord& record = CoreLibrary();
     EXPECT_EQ(record.signature, rt::kLibrarySignature);
-    EXPECT_STREQ(record.identifier, "d09f2340818511d396f6aaf844c7e325");
+    EXPECT_STREQ(record.identifier, "{94ADCF59-F648-4944-9194-BF88CF1F4EF6}");
     EXPECT_EQ(record.displayName, rt::Gbk("系统核心支持库"));
     EXPECT_EQ(record.majorVersion, 5);
     EXPECT_EQ(record.minorVersion, 3);

@@ -8,7 +8,7 @@ namespace tracking_sim {
 
 namespace {
 
-constexpr std::string_view kBadCompanyMessage = "快递公司参数异常：单号不存在或者已经过期";
+constexpr std::string_view kBadCompanyMessage = "查不到这个单号所属的快递公司";
 
 std::string Concat(std::initializer_list<std::string_view> parts) {
     std::string text;
@@ -71,9 +71,7 @@ const KindTrace kKindTraces[] = {
 };
 
 std::string EntryJson(const TraceEntry& entry) {
-    std::string time = JsonString(entry.time);
-    return Concat(
-        {"{\"time\":", time, ",\"ftime\":", time, ",\"context\":", JsonString(entry.context), ",\"location\":\"\"}"});
+    return Concat({"{\"ftime\":", JsonString(entry.time), ",\"context\":", JsonString(entry.context), "}"});
 }
 
 std::string TraceJson(std::string_view message, std::string_view code, std::string_view number, size_t padTo) {
@@ -93,8 +91,8 @@ std::string TraceJson(std::string_view message, std::string_view code, std::stri
     if (kind == TraceKind::Signed)
         entries.front().context += number;
     auto build = [&] {
-        std::string json = Concat({"{\"message\":", JsonString(message), ",\"nu\":", JsonString(number),
-                                   ",\"ischeck\":\"1\",\"com\":", JsonString(code), ",\"status\":\"200\",\"data\":["});
+        std::string json = Concat({"{\"message\":", JsonString(message), ",\"number\":", JsonString(number),
+                                   ",\"company\":", JsonString(code), ",\"entries\":["});
         for (size_t i = 0; i < entries.size(); ++i) {
             if (i > 0)
                 json += ',';
@@ -166,10 +164,9 @@ TraceKind TraceKindOf(std::string_view number) {
 std::string CompanyCode(std::string_view number) { return Concat({"sim", std::to_string(ByteSum(number) % 5)}); }
 
 std::string RecognitionReply(std::string_view number) {
-    std::string json = Concat({"{\"comCode\":\"\",\"num\":", JsonString(number), ",\"auto\":["});
+    std::string json = Concat({"{\"number\":", JsonString(number), ",\"candidates\":["});
     if (!number.empty() && BehaviourOf(number) != Behaviour::NoCompany)
-        json += Concat({"{\"comCode\":", JsonString(CompanyCode(number)),
-                        ",\"id\":\"\",\"noCount\":1,\"noPre\":\"\",\"startTime\":\"\"}"});
+        json += Concat({"{\"comCode\":", JsonString(CompanyCode(number)), ",\"id\":\"\",\"rank\":1}"});
     json += "]}";
     return EscapeReply(json);
 }
@@ -177,8 +174,8 @@ std::string RecognitionReply(std::string_view number) {
 std::string TraceReply(std::string_view companyCode, std::string_view number) {
     Behaviour behaviour = BehaviourOf(number);
     if (companyCode.empty() || number.empty() || behaviour == Behaviour::BadCompany)
-        return EscapeReply(Concat({"{\"message\":", JsonString(kBadCompanyMessage), ",\"nu\":", JsonString(number),
-                                   ",\"ischeck\":\"0\",\"status\":\"201\"}"}));
+        return EscapeReply(
+            Concat({"{\"message\":", JsonString(kBadCompanyMessage), ",\"number\":", JsonString(number), "}"}));
     std::string_view message = behaviour == Behaviour::UpperCaseOk ? "OK" : "ok";
     return TraceJson(message, companyCode, number, behaviour == Behaviour::Big ? kBigReplySize : 0);
 }

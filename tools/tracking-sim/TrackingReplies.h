@@ -13,7 +13,7 @@ namespace tracking_sim {
 enum class Behaviour {
     Normal,
     NoCompany,   // "N": the recognition reply lists no company
-    BadCompany,  // "M": the trace reply is the parameter error
+    BadCompany,  // "M": the trace reply is the unknown-company message
     UpperCaseOk, // "U": the trace reply's message is "OK"
     Delayed,     // "D": both replies come after two seconds
     Big,         // "B": the trace reply is padded to 200 KB
@@ -41,7 +41,7 @@ constexpr size_t kBigReplySize = 200 * 1024;
 std::string CompanyCode(std::string_view number);
 
 // The reply bodies, escaped for the wire (see EscapeReply). An empty number gets no
-// company and the parameter error.
+// company and the unknown-company message.
 std::string RecognitionReply(std::string_view number);
 std::string TraceReply(std::string_view companyCode, std::string_view number);
 

@@ -1,0 +1,28 @@
+#include "FileIdentity.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace app {
+
+std::optional<FileIdentity> IdentityOf(const std::string& systemPath) {
+    struct stat info {};
+    if (::stat(systemPath.c_str(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+std::optional<FileIdentity> IdentityOfDescriptor(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+bool NamesOneOf(const std::string& systemPath, std::span<const FileIdentity> files) {
+    auto identity = IdentityOf(systemPath);
+    return identity && std::find(files.begin(), files.end(), *identity) != files.end();
+}
+
+} // namespace app

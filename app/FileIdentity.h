@@ -1,0 +1,29 @@
+#pragma once
+
+// Which file a path names: its device and inode, so that two names of one file (a link, a
+// relative and an absolute path, /dev/stdin redirected from it) are known to be the same.
+// The tool refuses to write an output over a file it read numbers from.
+
+#include <sys/types.h>
+
+#include <optional>
+#include <span>
+#include <string>
+
+namespace app {
+
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The file a system path names, links followed; nullopt when there is none (yet).
+std::optional<FileIdentity> IdentityOf(const std::string& systemPath);
+// The file open on a descriptor.
+std::optional<FileIdentity> IdentityOfDescriptor(int fd);
+
+// True when the path names one of the files.
+bool NamesOneOf(const std::string& systemPath, std::span<const FileIdentity> files);
+
+} // namespace app

@@ -1,0 +1,6 @@
+parcel_benchmark(unreachable_service SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/unreachable_service.cpp)
+foreach(needed parcelq kernel32 ole32 wininet)
+    if(TARGET ${needed})
+        add_dependencies(unreachable_service ${needed})
+    endif()
+endforeach()
