@@ -60,7 +60,9 @@ public:
         directory_ = root_ / kProgramFolder;
         fs::create_directories(directory_);
         for (const fs::directory_entry& entry : fs::directory_iterator(original)) {
-            if (!entry.is_regular_file())
+            // The record file other tests' exports leave there is theirs, not the program's:
+            // a link to it would change what their exports report.
+            if (!entry.is_regular_file() || entry.path().filename() == fs::path("快递查询记录.txt"))
                 continue;
             std::error_code ec;
             fs::create_hard_link(entry.path(), directory_ / entry.path().filename(), ec);
