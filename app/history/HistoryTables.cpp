@@ -118,11 +118,16 @@ HistoryTables::Outcome HistoryTables::Write(std::span<const PendingWrite> writes
                                   q.bindValue(p + 1, static_cast<int>(i));
                                   q.bindValue(p + 2, FromUtf8(list->sources[i]));
                               });
-        ok = ok && InsertRows("list_number", "list_id, position, number", 3, list->numbers.size(),
+        std::vector<bool> sendable(list->numbers.size(), true);
+        for (int32_t row : list->unsendableRows)
+            if (row >= 0 && static_cast<size_t>(row) < sendable.size())
+                sendable[static_cast<size_t>(row)] = false;
+        ok = ok && InsertRows("list_number", "list_id, position, number, sendable", 4, list->numbers.size(),
                               [&](QSqlQuery& q, size_t i, int p) {
                                   q.bindValue(p, Long(list->listId));
                                   q.bindValue(p + 1, static_cast<int>(i));
                                   q.bindValue(p + 2, FromGbk(list->numbers[i]));
+                                  q.bindValue(p + 3, sendable[i] ? 1 : 0);
                               });
     }
     ok =
@@ -191,7 +196,7 @@ std::optional<RestoredList> HistoryTables::LastList(const std::string& desktop, 
 
     // Every query of every row, oldest first, so that each row's latest comes last.
     QSqlQuery& rows =
-        Prepared(QStringLiteral("SELECT n.position, n.number, q.%1 FROM list_number n "
+        Prepared(QStringLiteral("SELECT n.position, n.number, n.sendable, q.%1 FROM list_number n "
                                 "LEFT JOIN number_query q ON q.list_id = n.list_id AND q.position = "
                                 "n.position WHERE n.list_id = ? ORDER BY n.position, q.asked_at")
                      .arg(QString::fromLatin1(kResultColumns).replace(QLatin1String(", "), QLatin1String(", q."))));
@@ -203,9 +208,10 @@ std::optional<RestoredList> HistoryTables::LastList(const std::string& desktop, 
         if (list.rows.empty() || static_cast<int>(list.rows.size()) - 1 != position) {
             list.rows.resize(static_cast<size_t>(position) + 1);
             list.rows.back().number = ToGbk(rows.value(1));
+            list.rows.back().sendable = rows.value(2).toInt() != 0;
         }
-        if (!rows.value(2).isNull())
-            list.rows.back().latest = ResultAt(rows, 2);
+        if (!rows.value(3).isNull())
+            list.rows.back().latest = ResultAt(rows, 3);
     }
     rows.finish();
     return list;
