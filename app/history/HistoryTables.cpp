@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <bit>
 #include <tuple>
 #include <unordered_map>
 
@@ -14,7 +15,11 @@ namespace {
 
 // Bound values per statement stay under SQLite's oldest limit (999).
 constexpr int kMaxBoundValues = 999;
-constexpr size_t kMaxRowsPerStatement = 100;
+// Each statement to a server is a round trip: many rows go in one. SQLite runs in the
+// process, where a statement costs little to run but much to compile when it is long, and
+// a new store compiles each shape once.
+constexpr size_t kMaxRowsPerServerStatement = 100;
+constexpr size_t kMaxRowsPerSqliteStatement = 16;
 // Numbers asked about in one PreviousQueries statement.
 constexpr size_t kNumbersPerLookup = 500;
 
@@ -61,18 +66,32 @@ bool HistoryTables::Fail(const QSqlQuery& query) {
     return false;
 }
 
+QSqlQuery& HistoryTables::Insert(const char* table, const char* columns, int columnCount, size_t rows) {
+    auto key = std::make_pair(std::string_view(table), rows);
+    auto found = inserts_.find(key);
+    if (found != inserts_.end())
+        return *found->second;
+    const QString row = Placeholders(columnCount);
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(QLatin1String(table), QLatin1String(columns));
+    for (size_t i = 0; i < rows; ++i)
+        sql += i ? QLatin1Char(',') + row : row;
+    // Rows already there (a trace entry seen before, a commit retried) stay once.
+    sql += QStringLiteral(" ON CONFLICT DO NOTHING");
+    QSqlQuery& query = Prepared(sql);
+    inserts_.emplace(key, &query);
+    return query;
+}
+
 template <class Bind>
 bool HistoryTables::InsertRows(const char* table, const char* columns, int columnCount, size_t rowCount, Bind bind) {
-    const size_t perStatement = std::min(kMaxRowsPerStatement, static_cast<size_t>(kMaxBoundValues / columnCount));
-    const QString row = Placeholders(columnCount);
-    for (size_t first = 0; first < rowCount; first += perStatement) {
-        size_t count = std::min(perStatement, rowCount - first);
-        QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(QLatin1String(table), QLatin1String(columns));
-        for (size_t i = 0; i < count; ++i)
-            sql += i ? QLatin1Char(',') + row : row;
-        // Rows already there (a trace entry seen before, a commit retried) stay once.
-        sql += QStringLiteral(" ON CONFLICT DO NOTHING");
-        QSqlQuery& query = Prepared(sql);
+    const size_t maxRows =
+        database_.driver() == Driver::Sqlite ? kMaxRowsPerSqliteStatement : kMaxRowsPerServerStatement;
+    const size_t perStatement = std::min(maxRows, static_cast<size_t>(kMaxBoundValues / columnCount));
+    for (size_t first = 0, count = 0; first < rowCount; first += count) {
+        // Full statements, then the rest in falling powers of two: a few shapes per table,
+        // each prepared once and reused for every later commit.
+        count = rowCount - first >= perStatement ? perStatement : std::bit_floor(rowCount - first);
+        QSqlQuery& query = Insert(table, columns, columnCount, count);
         for (size_t i = 0; i < count; ++i)
             bind(query, first + i, static_cast<int>(i) * columnCount);
         if (!query.exec())
