@@ -4,16 +4,8 @@
 
 #include "app/history/HistoryLocation.h"
 #include "app/history/HistoryStore.h"
-#include "runtime/Gbk.h"
 
 namespace app {
-namespace {
-
-// The unsent rows' reason: a restored row with it is not sent either (the list keeps a
-// stand-in for what could not be read exactly).
-constexpr std::string_view kUnsentReasonUtf8 = "单号无法原样读取，未查询";
-
-} // namespace
 
 ToolHistory::ToolHistory() = default;
 ToolHistory::~ToolHistory() = default;
@@ -44,10 +36,14 @@ void ToolHistory::recordList(const std::vector<std::string>& sourcesUtf8, const 
     if (!isOpen())
         return;
     std::vector<std::string> numbers;
+    std::vector<int32_t> unsendable;
     numbers.reserve(static_cast<size_t>(rows.size()));
-    for (int32_t r = 0; r < rows.size(); ++r)
+    for (int32_t r = 0; r < rows.size(); ++r) {
         numbers.emplace_back(rows.number(r));
-    listId_ = store_->RecordList(sourcesUtf8, std::move(numbers));
+        if (!rows.sendable(r))
+            unsendable.push_back(r);
+    }
+    listId_ = store_->RecordList(sourcesUtf8, std::move(numbers), std::move(unsendable));
 }
 
 void ToolHistory::recordAnswer(const RowTable& rows, int32_t row) {
@@ -75,13 +71,12 @@ std::optional<StoredList> ToolHistory::lastList() {
     std::optional<history::RestoredList> restored = store_->LastList();
     if (!restored)
         return std::nullopt;
-    const std::string unsentReason = rt::Utf8ToGbk(kUnsentReasonUtf8);
     NumberLines lines;
     lines.lines.reserve(restored->rows.size());
     for (const history::RestoredRow& row : restored->rows) {
-        const bool unsent = row.latest && row.latest->reason == unsentReason;
-        lines.lines.push_back({row.number, !unsent});
-        lines.inexactCount += unsent ? 1 : 0;
+        // An empty number is never sent anyway; any other unsendable one is a stand-in.
+        lines.lines.push_back({row.number, row.sendable});
+        lines.inexactCount += !row.sendable && !row.number.empty() ? 1 : 0;
     }
     StoredList list;
     list.listId = restored->listId;

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> numbers;
         for (int i = 0; i < kRows; ++i)
             numbers.push_back("SF" + std::to_string(1400000000000 + i));
-        auto list = opened.store->RecordList({"/home/user/今天的单号.xlsx"}, numbers);
+        auto list = opened.store->RecordList({"/home/user/今天的单号.xlsx"}, numbers, {});
         const std::string cell =
             rt::Gbk("2026-12-01 08:17:00 【sim1】快件离开【杭州转运中心】，已发往【上海转运中心】");
         for (int i = 0; i < kRows; ++i) {

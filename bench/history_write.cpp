@@ -51,7 +51,7 @@ std::vector<history::TraceEntry> TraceOf(const std::string& number) {
 
 // Asks about every number; records each answer when a store is given. Answers the failures.
 int Batch(CURL* curl, int port, const std::vector<std::string>& numbers, history::HistoryStore* store) {
-    int64_t list = store ? store->RecordList({"bench.txt"}, numbers) : 0;
+    int64_t list = store ? store->RecordList({"bench.txt"}, numbers, {}) : 0;
     const std::string base = "http://127.0.0.1:" + std::to_string(port);
     int failed = 0;
     std::string body;

@@ -19,8 +19,9 @@ HistoryStore::HistoryStore(std::unique_ptr<Worker> worker) : worker_(std::move(w
 
 HistoryStore::~HistoryStore() = default;
 
-int64_t HistoryStore::RecordList(std::vector<std::string> sourcesUtf8, std::vector<std::string> numbersGbk) {
-    return worker_->RecordList(std::move(sourcesUtf8), std::move(numbersGbk));
+int64_t HistoryStore::RecordList(std::vector<std::string> sourcesUtf8, std::vector<std::string> numbersGbk,
+                                 std::vector<int32_t> unsendableRows) {
+    return worker_->RecordList(std::move(sourcesUtf8), std::move(numbersGbk), std::move(unsendableRows));
 }
 
 void HistoryStore::RecordQuery(int64_t listId, int32_t row, std::string numberGbk, QueryResult result,

@@ -58,6 +58,7 @@ struct QueryResult {
 
 struct RestoredRow {
     std::string number;                // GBK, the bytes as the list held them
+    bool sendable = true;              // false: never sent (see RecordList)
     std::optional<QueryResult> latest; // the row's latest stored query, if any
 };
 
@@ -89,9 +90,12 @@ public:
 
     // --- Records (queued; return at once) ---------------------------------------------
 
-    // A loaded list: where its numbers came from (file names, or a word for a paste) and
-    // its numbers in order (GBK). Answers the list's id for RecordQuery and UnansweredRows.
-    int64_t RecordList(std::vector<std::string> sourcesUtf8, std::vector<std::string> numbersGbk);
+    // A loaded list: where its numbers came from (file names, or a word for a paste), its
+    // numbers in order (GBK) and, ascending, the rows never to be sent (a line that could
+    // not be read exactly, whose number is a stand-in, or an empty one). Answers the list's
+    // id for RecordQuery and UnansweredRows.
+    int64_t RecordList(std::vector<std::string> sourcesUtf8, std::vector<std::string> numbersGbk,
+                       std::vector<int32_t> unsendableRows);
     // The end of one query of the number at `row` (0-based) of the list, with the full
     // trace the service gave (any order; entries already stored are kept once).
     void RecordQuery(int64_t listId, int32_t row, std::string numberGbk, QueryResult result,

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <bit>
 #include <tuple>
 #include <unordered_map>
 
@@ -14,7 +15,11 @@ namespace {
 
 // Bound values per statement stay under SQLite's oldest limit (999).
 constexpr int kMaxBoundValues = 999;
-constexpr size_t kMaxRowsPerStatement = 100;
+// Each statement to a server is a round trip: many rows go in one. SQLite runs in the
+// process, where a statement costs little to run but much to compile when it is long, and
+// a new store compiles each shape once.
+constexpr size_t kMaxRowsPerServerStatement = 100;
+constexpr size_t kMaxRowsPerSqliteStatement = 16;
 // Numbers asked about in one PreviousQueries statement.
 constexpr size_t kNumbersPerLookup = 500;
 
@@ -61,18 +66,32 @@ bool HistoryTables::Fail(const QSqlQuery& query) {
     return false;
 }
 
+QSqlQuery& HistoryTables::Insert(const char* table, const char* columns, int columnCount, size_t rows) {
+    auto key = std::make_pair(std::string_view(table), rows);
+    auto found = inserts_.find(key);
+    if (found != inserts_.end())
+        return *found->second;
+    const QString row = Placeholders(columnCount);
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(QLatin1String(table), QLatin1String(columns));
+    for (size_t i = 0; i < rows; ++i)
+        sql += i ? QLatin1Char(',') + row : row;
+    // Rows already there (a trace entry seen before, a commit retried) stay once.
+    sql += QStringLiteral(" ON CONFLICT DO NOTHING");
+    QSqlQuery& query = Prepared(sql);
+    inserts_.emplace(key, &query);
+    return query;
+}
+
 template <class Bind>
 bool HistoryTables::InsertRows(const char* table, const char* columns, int columnCount, size_t rowCount, Bind bind) {
-    const size_t perStatement = std::min(kMaxRowsPerStatement, static_cast<size_t>(kMaxBoundValues / columnCount));
-    const QString row = Placeholders(columnCount);
-    for (size_t first = 0; first < rowCount; first += perStatement) {
-        size_t count = std::min(perStatement, rowCount - first);
-        QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(QLatin1String(table), QLatin1String(columns));
-        for (size_t i = 0; i < count; ++i)
-            sql += i ? QLatin1Char(',') + row : row;
-        // Rows already there (a trace entry seen before, a commit retried) stay once.
-        sql += QStringLiteral(" ON CONFLICT DO NOTHING");
-        QSqlQuery& query = Prepared(sql);
+    const size_t maxRows =
+        database_.driver() == Driver::Sqlite ? kMaxRowsPerSqliteStatement : kMaxRowsPerServerStatement;
+    const size_t perStatement = std::min(maxRows, static_cast<size_t>(kMaxBoundValues / columnCount));
+    for (size_t first = 0, count = 0; first < rowCount; first += count) {
+        // Full statements, then the rest in falling powers of two: a few shapes per table,
+        // each prepared once and reused for every later commit.
+        count = rowCount - first >= perStatement ? perStatement : std::bit_floor(rowCount - first);
+        QSqlQuery& query = Insert(table, columns, columnCount, count);
         for (size_t i = 0; i < count; ++i)
             bind(query, first + i, static_cast<int>(i) * columnCount);
         if (!query.exec())
@@ -118,11 +137,16 @@ HistoryTables::Outcome HistoryTables::Write(std::span<const PendingWrite> writes
                                   q.bindValue(p + 1, static_cast<int>(i));
                                   q.bindValue(p + 2, FromUtf8(list->sources[i]));
                               });
-        ok = ok && InsertRows("list_number", "list_id, position, number", 3, list->numbers.size(),
+        std::vector<bool> sendable(list->numbers.size(), true);
+        for (int32_t row : list->unsendableRows)
+            if (row >= 0 && static_cast<size_t>(row) < sendable.size())
+                sendable[static_cast<size_t>(row)] = false;
+        ok = ok && InsertRows("list_number", "list_id, position, number, sendable", 4, list->numbers.size(),
                               [&](QSqlQuery& q, size_t i, int p) {
                                   q.bindValue(p, Long(list->listId));
                                   q.bindValue(p + 1, static_cast<int>(i));
                                   q.bindValue(p + 2, FromGbk(list->numbers[i]));
+                                  q.bindValue(p + 3, sendable[i] ? 1 : 0);
                               });
     }
     ok =
@@ -191,7 +215,7 @@ std::optional<RestoredList> HistoryTables::LastList(const std::string& desktop, 
 
     // Every query of every row, oldest first, so that each row's latest comes last.
     QSqlQuery& rows =
-        Prepared(QStringLiteral("SELECT n.position, n.number, q.%1 FROM list_number n "
+        Prepared(QStringLiteral("SELECT n.position, n.number, n.sendable, q.%1 FROM list_number n "
                                 "LEFT JOIN number_query q ON q.list_id = n.list_id AND q.position = "
                                 "n.position WHERE n.list_id = ? ORDER BY n.position, q.asked_at")
                      .arg(QString::fromLatin1(kResultColumns).replace(QLatin1String(", "), QLatin1String(", q."))));
@@ -203,9 +227,10 @@ std::optional<RestoredList> HistoryTables::LastList(const std::string& desktop, 
         if (list.rows.empty() || static_cast<int>(list.rows.size()) - 1 != position) {
             list.rows.resize(static_cast<size_t>(position) + 1);
             list.rows.back().number = ToGbk(rows.value(1));
+            list.rows.back().sendable = rows.value(2).toInt() != 0;
         }
-        if (!rows.value(2).isNull())
-            list.rows.back().latest = ResultAt(rows, 2);
+        if (!rows.value(3).isNull())
+            list.rows.back().latest = ResultAt(rows, 3);
     }
     rows.finish();
     return list;

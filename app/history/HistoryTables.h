@@ -2,8 +2,8 @@
 
 // The store's statements over an open database: the writes of one commit and the reads,
 // in portable SQL with every value bound. Rows go in many to a statement, so that a
-// server is asked once per hundred rows rather than once per row. Used on the
-// database's thread only.
+// server is asked once per hundred rows rather than once per row; the statements of each
+// shape are prepared once per store. Used on the database's thread only.
 
 #include "Database.h"
 #include "PendingWrite.h"
@@ -14,6 +14,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace history {
@@ -40,12 +42,16 @@ private:
     // are kept as they are.
     template <class Bind>
     bool InsertRows(const char* table, const char* columns, int columnCount, size_t rowCount, Bind bind);
+    // The statement that inserts `rows` rows into the table, prepared on first use.
+    QSqlQuery& Insert(const char* table, const char* columns, int columnCount, size_t rows);
     QSqlQuery& Prepared(const QString& sql);
     bool Fail(const QSqlQuery& query);
     bool Read(QSqlQuery& query, std::string* reason);
 
     Database& database_;
     std::map<QString, QSqlQuery> prepared_;
+    std::map<std::pair<std::string_view, size_t>, QSqlQuery*> inserts_; // into prepared_
+
     QSqlError failure_;
 };
 

@@ -123,11 +123,13 @@ void HistoryStore::Worker::Enqueue(PendingWrite write, size_t rows) {
     wake_.notify_one();
 }
 
-int64_t HistoryStore::Worker::RecordList(std::vector<std::string> sources, std::vector<std::string> numbers) {
+int64_t HistoryStore::Worker::RecordList(std::vector<std::string> sources, std::vector<std::string> numbers,
+                                         std::vector<int32_t> unsendableRows) {
     ListWrite write;
     write.desktop = desktop_;
     write.sources = std::move(sources);
     write.numbers = std::move(numbers);
+    write.unsendableRows = std::move(unsendableRows);
     {
         std::lock_guard lock(mutex_);
         // Ids are drawn, not counted, so that desktops sharing a server never collide;

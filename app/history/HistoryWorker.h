@@ -39,7 +39,8 @@ public:
     // Waits for the open: empty when the database is ready, else why it cannot be used.
     std::string WaitOpened();
 
-    int64_t RecordList(std::vector<std::string> sources, std::vector<std::string> numbers);
+    int64_t RecordList(std::vector<std::string> sources, std::vector<std::string> numbers,
+                       std::vector<int32_t> unsendableRows);
     void RecordQuery(QueryWrite write);
     // Runs read(tables, &reason) on the thread and waits for it; false when the store is
     // unavailable or the read failed (which makes it unavailable).

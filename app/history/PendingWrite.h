@@ -15,8 +15,9 @@ struct ListWrite {
     int64_t listId = 0;
     std::string desktop;
     int64_t loadedAtMs = 0;
-    std::vector<std::string> sources; // UTF-8
-    std::vector<std::string> numbers; // GBK
+    std::vector<std::string> sources;    // UTF-8
+    std::vector<std::string> numbers;    // GBK
+    std::vector<int32_t> unsendableRows; // ascending
 };
 
 struct QueryWrite {

@@ -121,6 +121,36 @@ TEST_F(ListMemory, AfterARestartTheLastListComesBackFromTheHistory) {
     EXPECT_FALSE(app::Rows().sendable(3));
 }
 
+TEST_F(ListMemory, ALineNotReadExactlyStaysUnsentWhenItsListIsRestoredBeforeAnyBatch) {
+    const std::string log = folder_ + "/requests.log";
+    testing_support::TrackingSim sim({"--log", log});
+    ASSERT_TRUE(sim.running()) << sim.error();
+    const std::string usual = std::getenv("PARCEL_SERVICE");
+    ::setenv("PARCEL_SERVICE", sim.address().c_str(), 1);
+    ASSERT_EQ(app::History().open(HistoryFile()), "");
+    Drop(WriteFile("a.txt", "G100\r\nYT1😀\r\nN300\r\n"));
+    app::History().close();
+
+    TearDownWindow();
+    SetUpWindow();
+    ASSERT_EQ(app::History().open(HistoryFile()), "");
+    std::optional<app::StoredList> last = app::History().lastList();
+    ASSERT_TRUE(last);
+    app::SetPreviousList(std::move(last->rows), last->listId);
+    app::OnRestoreLast({});
+    ASSERT_EQ(RowCount(), 3);
+    EXPECT_TRUE(app::Rows().sendable(0));
+    EXPECT_FALSE(app::Rows().sendable(1));
+    EXPECT_TRUE(app::Rows().sendable(2));
+
+    app::OnResumeBatch({});
+    ASSERT_TRUE(Pump([] { return !app::BatchRunning(); }, std::chrono::seconds(30)));
+    // Two requests for each readable row, none for the stand-in: it is listed as not sent.
+    EXPECT_EQ(LoggedRequests(log), 4u);
+    EXPECT_EQ(rt::GbkToUtf8(app::Rows().reason(1)), "单号无法原样读取，未查询");
+    ::setenv("PARCEL_SERVICE", usual.c_str(), 1);
+}
+
 TEST_F(ListMemory, ResumeAsksOnlyAboutTheRowsWithoutAnAnswer) {
     const std::string log = folder_ + "/requests.log";
     testing_support::TrackingSim sim({"--log", log});

@@ -22,7 +22,7 @@ public:
     void MakeHistory(const std::string& path) {
         auto store = Open(path);
         ASSERT_TRUE(store);
-        store->RecordList({"a.txt"}, {"P1", "P2"});
+        store->RecordList({"a.txt"}, {"P1", "P2"}, {});
     }
     using HistoryFixture::Bytes;
     using HistoryFixture::WriteBytes;
@@ -98,7 +98,7 @@ TEST_F(HistoryFilesTest, ALockThatOutlastsTheWaitMakesTheStoreUnavailableAndSays
     std::string file = Path("history.sqlite");
     auto store = Open(file);
     ASSERT_TRUE(store);
-    auto list = store->RecordList({"a.txt"}, {"P1", "P2"});
+    auto list = store->RecordList({"a.txt"}, {"P1", "P2"}, {});
     store->Flush();
     Peek holder(file);
     ASSERT_TRUE(holder.Exec("BEGIN EXCLUSIVE")) << holder.LastError();

@@ -123,7 +123,7 @@ TEST_F(HistoryProcessesTest, AFileTheUserMayNotWriteIsRefusedUntouched) {
     {
         auto store = Open(file_);
         ASSERT_TRUE(store);
-        store->RecordList({"a.txt"}, {"P1"});
+        store->RecordList({"a.txt"}, {"P1"}, {});
     }
     std::filesystem::permissions(file_, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                             std::filesystem::perms::others_read);

@@ -1,5 +1,5 @@
 // The schema: its files split into statements, an empty file migrated to the current
-// version, a second open that finds it done.
+// version, a second open that finds it done, a database of the first version migrated.
 
 #include "HistoryFixture.h"
 
@@ -59,7 +59,7 @@ TEST_P(HistorySchemaOnBackendTest, AnEmptyDatabaseIsMigratedOnceAndKeepsItsRowsW
     {
         auto store = Open(Where());
         ASSERT_TRUE(store);
-        store->RecordList({"a.txt"}, {"P1", "P2"});
+        store->RecordList({"a.txt"}, {"P1", "P2"}, {});
     }
     {
         Peek peek(Where());
@@ -76,6 +76,57 @@ TEST_P(HistorySchemaOnBackendTest, AnEmptyDatabaseIsMigratedOnceAndKeepsItsRowsW
     store.reset();
     Peek peek(Where());
     EXPECT_EQ(peek.Scalar("SELECT COUNT(*) FROM history_schema").toInt(), 1);
+}
+
+TEST_P(HistorySchemaOnBackendTest, AFirstVersionDatabaseIsMigratedWithItsRowsAndTellsWhichNumbersAreNotSent) {
+    {
+        Peek peek(Where());
+        ASSERT_EQ(peek.LastError(), "");
+        const auto files = history::MigrationsAfter(0);
+        ASSERT_EQ(files.front().version, 1);
+        for (const std::string& statement : history::Statements(files.front().text))
+            ASSERT_TRUE(peek.Exec(statement)) << statement << ": " << peek.LastError();
+        // The first version kept no mark of a number not to be sent: a never-asked stand-in
+        // ("?" for what could not be read), a row answered as not sent, an empty line.
+        for (const char* sql : {
+                 "INSERT INTO history_schema (version) VALUES (1)",
+                 "INSERT INTO number_list (list_id, desktop, loaded_at) VALUES (7, 'desk-1', 1000)",
+                 "INSERT INTO list_source (list_id, position, source) VALUES (7, 0, 'a.txt')",
+                 "INSERT INTO list_number (list_id, position, number) VALUES (7, 0, 'P1'), (7, 1, 'YT1?'), "
+                 "(7, 2, 'YT2?x'), (7, 3, 'P4'), (7, 4, '')",
+                 "INSERT INTO number_query (list_id, position, asked_at, number, answered, status, company, "
+                 "trace_cell, reason, message, latest_entry_time) VALUES "
+                 "(7, 2, 2000, 'YT2?x', 0, 7, '', '', '单号无法原样读取，未查询', '', ''), "
+                 "(7, 3, 2100, 'P4', 1, 3, 'sim', '2026-12-13 10:00:00 x', '', 'ok', '2026-12-13 10:00:00')",
+             })
+            ASSERT_TRUE(peek.Exec(sql)) << sql << ": " << peek.LastError();
+    }
+    auto store = Open(Where());
+    ASSERT_TRUE(store);
+    auto list = store->LastList();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->listId, 7);
+    EXPECT_EQ(list->sources, std::vector<std::string>{"a.txt"});
+    ASSERT_EQ(list->rows.size(), 5u);
+    const std::vector<std::string> numbers{"P1", "YT1?", "YT2?x", "P4", ""};
+    const std::vector<bool> sendable{true, false, false, true, false};
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        EXPECT_EQ(list->rows[i].number, numbers[i]) << i;
+        EXPECT_EQ(list->rows[i].sendable, sendable[i]) << i;
+    }
+    ASSERT_TRUE(list->rows[3].latest);
+    EXPECT_EQ(list->rows[3].latest->traceCell, "2026-12-13 10:00:00 x");
+    EXPECT_EQ(store->UnansweredRows(7), (std::vector<int32_t>{0, 1, 2, 4}));
+    // New lists keep their own mark.
+    store->RecordList({"b.txt"}, {"Q1", "Q2?"}, {});
+    list = store->LastList();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->rows.size(), 2u);
+    EXPECT_TRUE(list->rows[1].sendable);
+    store.reset();
+    Peek peek(Where());
+    EXPECT_EQ(peek.Scalar("SELECT version FROM history_schema").toInt(), history::CurrentSchemaVersion());
+    EXPECT_EQ(peek.Scalar("SELECT COUNT(*) FROM list_number").toInt(), 7);
 }
 
 } // namespace

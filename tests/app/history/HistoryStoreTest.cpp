@@ -29,16 +29,17 @@ TEST_P(HistoryStoreTest, RestoresTheLastListOfThisDesktopWithEachRowsLatestQuery
     {
         auto store = Open(Where(), "desk-1");
         ASSERT_TRUE(store);
-        auto older = store->RecordList({"/tmp/old.txt"}, {"OLD1"});
+        auto older = store->RecordList({"/tmp/old.txt"}, {"OLD1"}, {});
         store->RecordQuery(older, 0, "OLD1", Answer(1000, kInTransit, "old"), {});
-        auto list = store->RecordList({"/tmp/单号.txt", "/tmp/b.xlsx"}, {"P1", rt::Gbk("P2?"), "P3"});
+        // The last row is a stand-in for a line that could not be read exactly.
+        auto list = store->RecordList({"/tmp/单号.txt", "/tmp/b.xlsx"}, {"P1", rt::Gbk("P2?"), "P3"}, {2});
         store->RecordQuery(list, 0, "P1", Failure(2000), {});
         store->RecordQuery(list, 0, "P1", Answer(3000, kInTransit, chinese), {});
         store->RecordQuery(list, 1, rt::Gbk("P2?"), Failure(2500), {});
         // Another desktop's later list is not this desktop's last one.
         auto other = Open(Where(), "desk-2");
         ASSERT_TRUE(other);
-        other->RecordList({"/tmp/other.txt"}, {"X1"});
+        other->RecordList({"/tmp/other.txt"}, {"X1"}, {});
         other->Flush();
     }
     auto store = Open(Where(), "desk-1");
@@ -61,6 +62,10 @@ TEST_P(HistoryStoreTest, RestoresTheLastListOfThisDesktopWithEachRowsLatestQuery
     EXPECT_EQ(restored->rows[1].latest->reason, rt::Gbk("连接失败"));
     EXPECT_EQ(restored->rows[2].number, "P3");
     EXPECT_FALSE(restored->rows[2].latest);
+    // Whether a row may be sent comes back with the list, asked about or not.
+    EXPECT_TRUE(restored->rows[0].sendable);
+    EXPECT_TRUE(restored->rows[1].sendable);
+    EXPECT_FALSE(restored->rows[2].sendable);
 
     // Resume asks again what has no answer: the failed row and the one never asked.
     EXPECT_EQ(store->UnansweredRows(restored->listId), (std::vector<int32_t>{1, 2}));
@@ -85,7 +90,7 @@ TEST_P(HistoryStoreTest, TraceEntriesAccumulateOnceNewestFirstAndReadsSeeWhatWas
     const TraceEntry picked{"2026-12-11 08:00:00", rt::Gbk("已揽收")};
     const TraceEntry moving{"2026-12-12 09:00:00", rt::Gbk("运输中")};
     const TraceEntry arrived{"2026-12-13 10:00:00", rt::Gbk("已到达")};
-    auto list = store->RecordList({"a.txt"}, {"P1", "P2"});
+    auto list = store->RecordList({"a.txt"}, {"P1", "P2"}, {});
     store->RecordQuery(list, 0, "P1", Answer(1000, kInTransit, "x"), {moving, picked});
     store->RecordQuery(list, 1, "P2", Answer(1100, kInTransit, "y"), {picked});
     store->RecordQuery(list, 0, "P1", Answer(2000, kInTransit, "x"), {arrived, moving, picked});
@@ -104,9 +109,9 @@ TEST_P(HistoryStoreTest, TraceEntriesAccumulateOnceNewestFirstAndReadsSeeWhatWas
 TEST_P(HistoryStoreTest, PreviousQueriesAnswerEachNumbersLatestAnsweredQueryFromAnyList) {
     auto store = Open(Where());
     ASSERT_TRUE(store);
-    auto first = store->RecordList({"a.txt"}, {"P1"});
+    auto first = store->RecordList({"a.txt"}, {"P1"}, {});
     store->RecordQuery(first, 0, "P1", Answer(1000, kInTransit, "first"), {});
-    auto second = store->RecordList({"b.txt"}, {"Q", "P1"});
+    auto second = store->RecordList({"b.txt"}, {"Q", "P1"}, {});
     store->RecordQuery(second, 0, "Q", Answer(2000, kInTransit, "moving"), {});
     // A failed query says nothing about the parcel: the answer before it stays the latest.
     store->RecordQuery(second, 1, "P1", Failure(3000), {});
@@ -127,7 +132,7 @@ TEST_P(HistoryStoreTest, PreviousQueriesAnswerEachNumbersLatestAnsweredQueryFrom
 TEST_P(HistoryStoreTest, RecordsAreCommittedWithoutBeingAskedFor) {
     auto store = Open(Where());
     ASSERT_TRUE(store);
-    auto list = store->RecordList({"a.txt"}, {"P1"});
+    auto list = store->RecordList({"a.txt"}, {"P1"}, {});
     store->RecordQuery(list, 0, "P1", Answer(1000, kInTransit, "x"), {});
     Peek peek(Where());
     EXPECT_TRUE(testing_support::WaitUntil(
@@ -139,8 +144,8 @@ TEST_P(HistoryStoreTest, EveryDesktopSeesTheEntriesAnyDesktopStored) {
     auto mine = Open(Where(), "desk-1");
     auto theirs = Open(Where(), "desk-2");
     ASSERT_TRUE(mine && theirs);
-    auto myList = mine->RecordList({"a.txt"}, {"P1"});
-    auto theirList = theirs->RecordList({"b.txt"}, {"P1"});
+    auto myList = mine->RecordList({"a.txt"}, {"P1"}, {});
+    auto theirList = theirs->RecordList({"b.txt"}, {"P1"}, {});
     mine->RecordQuery(myList, 0, "P1", Answer(1000, kInTransit, "x"), {{"2026-12-11 08:00:00", "picked up"}});
     mine->Flush();
     theirs->RecordQuery(theirList, 0, "P1", Answer(2000, kInTransit, "y"),

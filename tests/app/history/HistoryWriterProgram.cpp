@@ -33,7 +33,7 @@ int Write(history::HistoryStore& store, const std::string& prefix, int count) {
     std::vector<std::string> numbers;
     for (int i = 0; i < count; ++i)
         numbers.push_back(NumberAt(prefix, i));
-    int64_t list = store.RecordList({"writer"}, numbers);
+    int64_t list = store.RecordList({"writer"}, numbers, {});
     for (int i = 0; i < count; ++i) {
         history::QueryResult result;
         result.askedAtMs = 1'800'000'000'000 + i;
