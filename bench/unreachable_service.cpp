@@ -5,11 +5,6 @@
 #include "BenchBasics.h"
 #include "ToolProcess.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,19 +17,6 @@ constexpr int kNumbers = 2000;
 constexpr double kTargetSeconds = 10.0;
 constexpr int kRounds = 2;
 
-// A loopback port that was free a moment ago: connections to it are refused.
-int ClosedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 } // namespace
 
 int main() {
@@ -46,7 +28,7 @@ int main() {
     // Default settings, and no history: a fresh configuration and data folder.
     ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
     ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
-    const std::string address = "127.0.0.1:" + std::to_string(ClosedPort());
+    const std::string address = "127.0.0.1:" + std::to_string(testbed::ClosedLoopbackPort());
     const std::string file = bench_tool::WriteNumbers(kNumbers, "P");
     const std::string records = folder + "/records.txt";
     std::vector<double> seconds;

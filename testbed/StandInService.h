@@ -33,4 +33,8 @@ private:
     std::string error_;
 };
 
+// A loopback port that was free a moment ago: nothing listens there, so a connection to it
+// is refused, as to a service that is down.
+int ClosedLoopbackPort();
+
 } // namespace testbed

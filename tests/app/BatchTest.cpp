@@ -7,13 +7,9 @@
 #include "runtime/Gbk.h"
 #include "runtime/MainThreadCalls.h"
 #include "support/WaitUntil.h"
+#include "testbed/StandInService.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -28,17 +24,7 @@ using namespace app::ids;
 class Batch : public ToolFixture {
 protected:
     // A loopback address where nothing listens: every connection is refused.
-    static std::string ClosedAddress() {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        ::close(fd);
-        return "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-    }
+    static std::string ClosedAddress() { return "127.0.0.1:" + std::to_string(testbed::ClosedLoopbackPort()); }
     // Points later batches at another address until the test ends.
     void UseService(const std::string& address) { ::setenv("PARCEL_SERVICE", address.c_str(), 1); }
     void TearDown() override {

@@ -5,12 +5,8 @@
 // table, so the routine binds wininet.dll from the program directory.
 
 #include "support/RawHttpPeer.h"
+#include "testbed/StandInService.h"
 #include "tests/app/ProgramFixture.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -76,17 +72,7 @@ protected:
     }
 
     // A loopback port with nothing listening on it.
-    static int ClosedPort() {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        ::close(fd);
-        return ntohs(address.sin_port);
-    }
+    static int ClosedPort() { return testbed::ClosedLoopbackPort(); }
 
     testing_support::RawHttpPeer peer_{kPeerAddress};
 };
