@@ -60,9 +60,9 @@ struct BatchRun {
     // The list's numbers as the batch started: they stay readable on the workers while a
     // drop replaces the rows.
     std::shared_ptr<const ListNumbers> numbers;
-    std::vector<int32_t> rows; // the list rows the batch asks about, in order
+    std::vector<int32_t> rows;                     // the list rows the batch asks about, in order
     std::unique_ptr<std::atomic<bool>[]> answered; // per number: its row's answer was handed out
-    std::atomic<bool> reachedService{false}; // some request of the batch got through
+    std::atomic<bool> reachedService{false};       // some request of the batch got through
     std::mutex connectMutex;
     std::string connectDetail; // what the last attempt that could not connect met (UTF-8)
     // Final answers that failed to connect while no request had got through: held back
@@ -472,8 +472,8 @@ void WriteRowAnswer(int32_t row, const RowAnswer& answer) {
     if (!answer.writesTrace && answer.status == RowStatus::Failed && rows.tracedAtMs(row) != 0 &&
         !rows.traceCell(row).empty()) {
         marked = answer;
-        marked->reason = rt::Utf8ToGbk(OldTraceNote(static_cast<std::time_t>(rows.tracedAtMs(row) / 1000))) +
-                         answer.reason;
+        marked->reason =
+            rt::Utf8ToGbk(OldTraceNote(static_cast<std::time_t>(rows.tracedAtMs(row) / 1000))) + answer.reason;
     }
     std::optional<RowAnswer> watched;
     const RowAnswer& written = tool.watch.apply(row, marked ? *marked : answer, watched);

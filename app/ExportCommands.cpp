@@ -14,8 +14,8 @@
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
-#include "runtime/UserFolders.h"
 #include "runtime/KeyCodes.h"
+#include "runtime/UserFolders.h"
 #include "runtime/commands/CoreCalls.h"
 #include "runtime/files/AtomicFile.h"
 #include "runtime/window/WindowGates.h"

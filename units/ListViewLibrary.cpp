@@ -211,9 +211,9 @@ void SetFillColumn(Triplet*, int32_t count, const Triplet* args) {
 
 // In ListViewCommand order.
 constexpr rt::CommandEntry kCommands[] = {
-    &GetCellText,      &SetCellText,   &GetRowCount,      &InsertRow,  &DeleteAllRows,    &GetColumnTitle,
-    &GetColumnCount,   &SetEmptyHint,  &SetRowTint,       &SetRowTip,  &SetHiddenTints,   &SetRowGroup,
-    &SetHiddenGroups,  &SetRowBold,    &GetRowPopupPoint, &SetFillColumn,
+    &GetCellText,     &SetCellText,  &GetRowCount,      &InsertRow,     &DeleteAllRows,  &GetColumnTitle,
+    &GetColumnCount,  &SetEmptyHint, &SetRowTint,       &SetRowTip,     &SetHiddenTints, &SetRowGroup,
+    &SetHiddenGroups, &SetRowBold,   &GetRowPopupPoint, &SetFillColumn,
 };
 static_assert(std::size(kCommands) == static_cast<size_t>(ListViewCommand::SetFillColumn) + 1);
 

@@ -29,15 +29,15 @@ constexpr std::array<Rgb, kRowTintCount> kLightTints = {{
     {226, 84, 32},   // Vermillion
 }};
 constexpr std::array<Rgb, kRowTintCount> kDarkTints = {{
-    {0, 0, 0},      // None
-    {0, 109, 87},   // Green
-    {9, 56, 118},   // Sky
-    {5, 27, 51},    // Blue
-    {126, 90, 0},   // Yellow
-    {66, 37, 0},    // Orange
-    {75, 64, 84},   // Grey
-    {90, 92, 142},  // Purple
-    {140, 40, 54},  // Vermillion
+    {0, 0, 0},     // None
+    {0, 109, 87},  // Green
+    {9, 56, 118},  // Sky
+    {5, 27, 51},   // Blue
+    {126, 90, 0},  // Yellow
+    {66, 37, 0},   // Orange
+    {75, 64, 84},  // Grey
+    {90, 92, 142}, // Purple
+    {140, 40, 54}, // Vermillion
 }};
 
 double Linear(int channel) {
