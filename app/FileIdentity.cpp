@@ -10,19 +10,28 @@ std::optional<FileIdentity> IdentityOf(const std::string& systemPath) {
     struct stat info {};
     if (::stat(systemPath.c_str(), &info) != 0)
         return std::nullopt;
-    return FileIdentity{info.st_dev, info.st_ino};
+    return FileIdentity{info.st_dev, info.st_ino, systemPath};
 }
 
 std::optional<FileIdentity> IdentityOfDescriptor(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         return std::nullopt;
-    return FileIdentity{info.st_dev, info.st_ino};
+    return FileIdentity{info.st_dev, info.st_ino, {}};
 }
 
 bool NamesOneOf(const std::string& systemPath, std::span<const FileIdentity> files) {
     auto identity = IdentityOf(systemPath);
-    return identity && std::find(files.begin(), files.end(), *identity) != files.end();
+    if (!identity)
+        return false;
+    return std::any_of(files.begin(), files.end(), [&](const FileIdentity& file) {
+        if (!(file == *identity))
+            return false;
+        if (file.path.empty())
+            return true;
+        auto stillThere = IdentityOf(file.path);
+        return stillThere && *stillThere == file;
+    });
 }
 
 } // namespace app

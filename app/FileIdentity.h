@@ -15,7 +15,10 @@ namespace app {
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
+    // The path it was read through, when there was one: a file removed since may hand its
+    // inode to a new file, which is then no longer the one that was read.
+    std::string path;
+    bool operator==(const FileIdentity& other) const { return device == other.device && inode == other.inode; }
 };
 
 // The file a system path names, links followed; nullopt when there is none (yet).
@@ -23,7 +26,8 @@ std::optional<FileIdentity> IdentityOf(const std::string& systemPath);
 // The file open on a descriptor.
 std::optional<FileIdentity> IdentityOfDescriptor(int fd);
 
-// True when the path names one of the files.
+// True when the path names one of the files, as long as that file is still where it was
+// read from (a file removed since is no input any more, whatever reuses its inode).
 bool NamesOneOf(const std::string& systemPath, std::span<const FileIdentity> files);
 
 } // namespace app

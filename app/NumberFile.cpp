@@ -183,7 +183,7 @@ std::optional<std::string> ReadNumberFile(const std::string& path, std::string* 
     if (stream)
         *stream = !regular;
     if (identity)
-        *identity = {info.st_dev, info.st_ino};
+        *identity = {info.st_dev, info.st_ino, path};
 
     std::string content;
     if (regular)
