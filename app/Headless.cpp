@@ -167,6 +167,8 @@ std::shared_ptr<const NumberLines> PrepareHeadless(Options& options, std::string
     std::string error;
     if (!ConfiguredServiceAddress(&error))
         return refuse(error);
+    if (std::string address = HistoryAddressRefusal(options.history); !address.empty())
+        return refuse(address);
     // The runtime makes the program directory current: paths given relative to the
     // caller's directory are fixed first.
     for (std::string* path : {&options.textPath, &options.spreadsheetPath}) {
@@ -253,6 +255,11 @@ void ScheduleHeadlessResume(const Options& options, std::shared_ptr<StoredList> 
 }
 
 int PrintStoredTrace(const Options& options) {
+    // An address that cannot be read is the caller's mistake, not an empty history.
+    if (std::string address = HistoryAddressRefusal(options.history); !address.empty()) {
+        std::fprintf(stderr, "parcelq: %s\n", address.c_str());
+        return 2;
+    }
     ToolHistory history;
     if (std::string trouble = history.open(options.history); !trouble.empty())
         std::fprintf(stderr, "parcelq: %s\n", trouble.c_str());

@@ -10,13 +10,27 @@ namespace app {
 ToolHistory::ToolHistory() = default;
 ToolHistory::~ToolHistory() = default;
 
+namespace {
+
+std::optional<history::Location> ChosenLocation(const HistoryChoice& choice, std::string* refusal) {
+    return choice.location ? history::ParseLocation(*choice.location, refusal) : history::ConfiguredLocation(refusal);
+}
+
+} // namespace
+
+std::string HistoryAddressRefusal(const HistoryChoice& choice) {
+    std::string refusal;
+    if (!choice.off && !ChosenLocation(choice, &refusal))
+        return refusal;
+    return {};
+}
+
 std::string ToolHistory::open(const HistoryChoice& choice) {
     close();
     if (choice.off)
         return {};
     std::string refusal;
-    std::optional<history::Location> location =
-        choice.location ? history::ParseLocation(*choice.location, &refusal) : history::ConfiguredLocation(&refusal);
+    std::optional<history::Location> location = ChosenLocation(choice, &refusal);
     if (!location)
         return refusal;
     history::OpenedHistory opened = history::OpenHistory(*location, history::DesktopId());

@@ -30,6 +30,10 @@ struct HistoryChoice {
     bool off = false;                    // --no-history
 };
 
+// Why the chosen history address cannot be read (UTF-8; a password in it, for one), empty
+// when it can. Checked before a headless run asks or writes anything.
+std::string HistoryAddressRefusal(const HistoryChoice& choice);
+
 // A list read back from the history, with its stored answers.
 struct StoredList {
     int64_t listId = 0;

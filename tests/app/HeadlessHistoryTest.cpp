@@ -1,5 +1,6 @@
 // The headless runs with a history: --resume continues the last list over the rows without
-// an answer, and --trace prints a number's stored trace.
+// an answer, --trace prints a number's stored trace, and a history server that is down
+// leaves a batch as it is without history.
 
 #include "HeadlessFixture.h"
 #include "ToolFixture.h"
@@ -7,6 +8,10 @@
 #include "support/TrackingSim.h"
 
 #include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -96,6 +101,49 @@ TEST_F(HeadlessHistory, TracePrintsEachStoredEntryOnceNewestFirst) {
         EXPECT_EQ(none.exitCode, 1) << arguments.back();
         EXPECT_EQ(none.stdoutText, "") << arguments.back();
     }
+}
+
+// A port on the loopback that nothing listens on.
+int ClosedPort() {
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(probe);
+    return port;
+}
+
+TEST_F(HeadlessHistory, AServerThatIsDownLeavesTheBatchAsWithoutHistoryAndSaysWhyOnce) {
+    testing_support::TrackingSim sim;
+    ASSERT_TRUE(sim.running()) << sim.error();
+    const int port = ClosedPort();
+    ASSERT_NE(port, 0);
+    const std::string numbers = Write("numbers.txt", "G1\r\nT2\r\nL3\r\n");
+    ProgramResult without = Run({"--batch", numbers, "--no-history", "--txt", Path("without.txt")}, sim.address());
+    ASSERT_EQ(without.exitCode, 0) << without.stderrText;
+
+    const std::string server = "postgresql://clerk@127.0.0.1:" + std::to_string(port) + "/parcels";
+    ProgramResult down =
+        Run({"--batch", numbers, "--history", server, "--txt", Path("down.txt"), "--xlsx", Path("down.xlsx")},
+            sim.address());
+    EXPECT_EQ(down.exitCode, without.exitCode) << down.stderrText;
+    const std::vector<std::string> said = OutputLines(down.stderrText);
+    ASSERT_EQ(said.size(), 1u) << down.stderrText;
+    EXPECT_NE(said[0].find("连不上历史数据库服务器"), std::string::npos) << said[0];
+    // The rows after the caption line (which holds the time taken) are those of a run without history.
+    std::vector<std::string> rows = OutputLines(down.stdoutText);
+    std::vector<std::string> expected = OutputLines(without.stdoutText);
+    ASSERT_EQ(rows.size(), 4u) << down.stdoutText;
+    ASSERT_EQ(expected.size(), 4u) << without.stdoutText;
+    EXPECT_EQ(std::vector<std::string>(rows.begin() + 1, rows.end()),
+              std::vector<std::string>(expected.begin() + 1, expected.end()));
+    EXPECT_EQ(ReadFileBytes(Path("down.txt")), ReadFileBytes(Path("without.txt")));
+    EXPECT_TRUE(std::ifstream(Path("down.xlsx")).good());
 }
 
 } // namespace

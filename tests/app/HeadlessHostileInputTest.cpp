@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -149,6 +150,34 @@ TEST_F(HeadlessHostileInput, BadSettingsAreRefusedWithTheReason) {
         Refused(std::string("deadline ") + deadline, arguments, "127.0.0.1:1",
                 "PARCELQ_REQUEST_DEADLINE_MS 设置无效（“" + std::string(deadline) + "”）：须为 1 到 3600000 之间的整数",
                 {{"PARCELQ_REQUEST_DEADLINE_MS", deadline}});
+}
+
+TEST_F(HeadlessHostileInput, AHistoryAddressHoldingAPasswordIsRefusedBeforeAnythingIsAsked) {
+    // The log lies outside the snapshot's folders: the refused runs must leave it empty.
+    const std::string log = (folder_.parent_path() / "requests.log").string();
+    testing_support::TrackingSim sim({"--log", log});
+    ASSERT_TRUE(sim.running()) << sim.error();
+    const std::string numbers = Write("nums.txt", "YT2024120100001\n");
+    const std::string records = Write("records.txt", "older records");
+    const std::string withPassword = "postgresql://clerk:secret@127.0.0.1/parcels";
+    struct Case {
+        const char* what;
+        std::string settings;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"--history", "rate=0\n", {"--batch", numbers, "--txt", records, "--history", withPassword}},
+        {"the setting", "rate=0\nhistory=" + withPassword + "\n", {"--batch", numbers, "--txt", records}},
+        {"the setting, resumed", "rate=0\nhistory=" + withPassword + "\n", {"--resume", "--txt", records}},
+        {"--trace", "rate=0\n", {"--trace", "YT2024120100001", "--history", withPassword}},
+    };
+    for (const Case& c : cases) {
+        StoreSettings(c.settings);
+        ProgramOutcome result = Refused(c.what, c.arguments, sim.address(), "历史数据库地址中不能含密码");
+        EXPECT_EQ(result.stderrText.find("secret"), std::string::npos) << c.what << ": " << result.stderrText;
+    }
+    std::ifstream requests(log);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(requests), {}), "");
 }
 
 TEST_F(HeadlessHostileInput, NamesTheToolCannotCarryAreRefusedNeverReplaced) {
