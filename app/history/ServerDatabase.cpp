@@ -51,11 +51,14 @@ bool Database::OpenServer(const Location& location, int* version, std::string* r
         *reason = ReasonOf(db_.lastError());
         return false;
     }
+    // Whether the database held anything is looked at before its version: another desktop
+    // may commit the first migration in between, and its tables must not then look foreign.
+    const bool empty = db_.tables().isEmpty();
     if (!ReadVersion(version)) {
         *reason = ReasonOf(lastError_);
         return false;
     }
-    if (*version < 0 || (*version == 0 && !db_.tables().isEmpty())) {
+    if (*version < 0 || (*version == 0 && !empty)) {
         *reason = ReasonOf(Trouble::NotOurs);
         return false;
     }
