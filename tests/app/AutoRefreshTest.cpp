@@ -38,13 +38,7 @@ protected:
         ToolFixture::TearDown();
     }
     // Requests the service has received so far.
-    int32_t Requests() const {
-        std::ifstream in(log_);
-        int32_t requests = 0;
-        for (std::string line; std::getline(in, line);)
-            ++requests;
-        return requests;
-    }
+    int32_t Requests() const { return static_cast<int32_t>(testing_support::LoggedRequests(log_)); }
     // Moves the clock; answers whether a refresh started within a few looks.
     bool Advance(std::chrono::minutes by) {
         now_ += by;

@@ -27,13 +27,7 @@ protected:
     std::string HistoryPath() const { return Path("history.sqlite"); }
 };
 
-size_t LoggedRequests(const std::string& log) {
-    std::ifstream in(log);
-    size_t lines = 0;
-    for (std::string line; std::getline(in, line);)
-        ++lines;
-    return lines;
-}
+using testing_support::LoggedRequests;
 
 TEST_F(HeadlessHistory, ResumeAsksOnlyTheUnansweredRowsAndPrintsTheWholeList) {
     const std::string log = Path("requests.log");

@@ -68,14 +68,7 @@ protected:
     }
 };
 
-// The number of requests the stand-in logged so far.
-size_t LoggedRequests(const std::string& log) {
-    std::ifstream in(log);
-    size_t lines = 0;
-    for (std::string line; std::getline(in, line);)
-        ++lines;
-    return lines;
-}
+using testing_support::LoggedRequests;
 
 TEST_F(ListMemory, TheListADropReplacedComesBackAsItWas) {
     EXPECT_FALSE(MenuEnabled(kMenuRestoreLast));

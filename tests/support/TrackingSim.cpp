@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <fstream>
 
 namespace testing_support {
 
@@ -17,5 +18,13 @@ std::string ProgramDirectory() {
 
 TrackingSim::TrackingSim(const std::vector<std::string>& extraArguments, const std::string& program)
     : StandInService(program.empty() ? ProgramDirectory() + "/tracking-sim" : program, extraArguments) {}
+
+size_t LoggedRequests(const std::string& log) {
+    std::ifstream in(log);
+    size_t lines = 0;
+    for (std::string line; std::getline(in, line);)
+        ++lines;
+    return lines;
+}
 
 } // namespace testing_support

@@ -5,6 +5,7 @@
 
 #include "testbed/StandInService.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ std::string ProgramDirectory();
 // trace entries, which are fixed at 2026-12-01 08:MM: the tool under test takes it as now
 // (PARCELQ_NOW), so that no trace of the stand-in has stalled, whatever the date.
 inline constexpr char kStandInNow[] = "2026-12-01 12:00:00";
+
+// How many requests a stand-in started with "--log FILE" has logged so far (one line each).
+size_t LoggedRequests(const std::string& log);
 
 class TrackingSim : public testbed::StandInService {
 public:
