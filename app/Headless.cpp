@@ -67,9 +67,20 @@ void AppendEscaped(std::string& out, std::string_view gbk) {
     }
 }
 
+// Writes the whole lines of GBK text gathered so far to standard output as UTF-8, and
+// empties it. Tabs and line breaks are the same bytes in GBK, so whole lines convert alone.
+void WriteLines(std::string& gbk) {
+    const std::string out = rt::GbkToUtf8(gbk);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    gbk.clear();
+}
+
+// Output goes out in pieces of about this size, so a long list is never held as a whole text
+// (and twice more, converted) beside its rows.
+constexpr size_t kOutputPiece = 64 * 1024;
+
 // The caption, then one line per row (only the changed ones for --changed): its four cells,
-// its status, its reason and the days since its latest trace entry, fields escaped. Tabs and
-// line breaks are the same bytes in GBK, so the whole text is converted once.
+// its status, its reason and the days since its latest trace entry, fields escaped.
 void PrintResults(bool changedOnly) {
     rt::Text caption = rt::Text::Adopt(reinterpret_cast<char*>(
         static_cast<uintptr_t>(rt::GetUnitProperty(ids::kWindow, ids::kWindowRecord, ids::kPropertyTitle, -1))));
@@ -90,9 +101,10 @@ void PrintResults(bool changedOnly) {
         gbk += '\t';
         gbk += DaysSinceLatestCell(rows, r);
         gbk += '\n';
+        if (gbk.size() >= kOutputPiece)
+            WriteLines(gbk);
     }
-    std::string out = rt::GbkToUtf8(gbk);
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    WriteLines(gbk);
 }
 
 // Where the record file goes without --txt: where the window's export puts it.
@@ -272,9 +284,10 @@ int PrintStoredTrace(const Options& options) {
         gbk += '\t';
         AppendEscaped(gbk, entry.description);
         gbk += '\n';
+        if (gbk.size() >= kOutputPiece)
+            WriteLines(gbk);
     }
-    const std::string out = rt::GbkToUtf8(gbk);
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    WriteLines(gbk);
     std::fflush(stdout);
     return entries.empty() ? 1 : 0;
 }

@@ -216,7 +216,8 @@ void PostHeldBack(const std::shared_ptr<BatchRun>& shared) {
 
 // After the batch gave up on a service it could never reach: every number whose row got
 // no answer (those held back included) fails with the reason that says so (an empty number stays 空单号, one that
-// cannot be held exactly keeps its own reason).
+// cannot be held exactly keeps its own reason). One carried call writes them all: a long list
+// would otherwise queue a call, and a copy of the answer, for each of its numbers at once.
 void FailUnanswered(const std::shared_ptr<BatchRun>& shared) {
     BatchRun& run = *shared;
     std::string detail;
@@ -224,25 +225,36 @@ void FailUnanswered(const std::shared_ptr<BatchRun>& shared) {
         std::lock_guard lock(run.connectMutex);
         detail = run.connectDetail;
     }
-    NumberAnswer unreachable;
+    RowAnswer unreachable;
     unreachable.writesTrace = false;
     unreachable.status = RowStatus::Failed;
     unreachable.reason = rt::Utf8ToGbk(UnreachableServiceReason(run.serviceAddress, detail));
     unreachable.askedAtMs = NowMs();
+    RowAnswer empty = unreachable;
+    empty.status = RowStatus::EmptyNumber;
+    empty.reason.clear();
+    RowAnswer unsent = UnsentAnswer();
+    unsent.askedAtMs = unreachable.askedAtMs;
+    std::vector<size_t> unanswered;
     for (size_t index = 0; index < run.rows.size(); ++index) {
-        if (run.answered[index])
-            continue;
-        const int32_t row = run.rows[index];
-        NumberAnswer answer = unreachable;
-        if (run.numbers->at(row).empty()) {
-            answer.status = RowStatus::EmptyNumber;
-            answer.reason.clear();
-        } else if (!run.numbers->sendable(row)) {
-            answer = UnsentAnswer();
-            answer.askedAtMs = unreachable.askedAtMs;
+        if (!run.answered[index]) {
+            run.answered[index] = true;
+            unanswered.push_back(index);
         }
-        PostAnswer(shared, index, std::move(answer));
     }
+    rt::PostToMainThread([shared, unanswered = std::move(unanswered), unreachable = std::move(unreachable),
+                          empty = std::move(empty), unsent = std::move(unsent)] {
+        if (shared->stopped)
+            return;
+        for (size_t index : unanswered) {
+            const int32_t row = shared->rows[index];
+            const RowAnswer& answer = shared->numbers->at(row).empty() ? empty
+                                      : shared->numbers->sendable(row) ? unreachable
+                                                                       : unsent;
+            WriteRowAnswer(row, answer);
+            shared->progress->NumberEnded(answer.status == RowStatus::Failed);
+        }
+    });
 }
 
 DWORD BatchRoutine(void* parameter) {

@@ -95,6 +95,7 @@ void HistoryStore::Worker::Serve(HistoryTables& tables) {
             batch.clear();
             lock.lock();
             committed_ = upTo;
+            done_.notify_all();
         }
         if (writes_.empty()) {
             flushWanted_ = false;
@@ -115,7 +116,8 @@ void HistoryStore::Worker::Serve(HistoryTables& tables) {
 
 void HistoryStore::Worker::Enqueue(PendingWrite write, size_t rows) {
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return queued_ - committed_ < kMostPending || !available_; });
         bool first = writes_.empty();
         if (first)
             firstPending_ = std::chrono::steady_clock::now();

@@ -32,6 +32,9 @@ public:
     static constexpr int kWriteAttempts = 3;
     // Records whose room the queue keeps between commits.
     static constexpr size_t kKeptQueueCapacity = 4 * kCommitRows;
+    // Records queued or being committed at most: a burst (a long list failing at once)
+    // waits for the thread to catch up instead of growing the queue without bound.
+    static constexpr uint64_t kMostPending = 20 * kCommitRows;
 
     // Starts the thread, which opens the database.
     Worker(Location location, std::string desktop);
