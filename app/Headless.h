@@ -5,7 +5,7 @@
 // button, waits for the batch to end, runs the requested exports and prints the
 // final caption and the rows.
 
-#include "NumberFile.h"
+#include "app/numbers/NumberFile.h"
 
 #include <memory>
 #include <string>

@@ -1,3 +1,3 @@
-#include "app/Program.h"
+#include "Program.h"
 
 int main(int argc, char** argv) { return app::ProgramEntry(argc, argv); }

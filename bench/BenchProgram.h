@@ -5,7 +5,7 @@
 
 #include "BenchBasics.h"
 
-#include "app/DllCommands.h"
+#include "app/declared/DllCommands.h"
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/RuntimeApp.h"

@@ -7,7 +7,7 @@
 
 #include "BenchBasics.h"
 
-#include "app/NumberSources.h"
+#include "app/numbers/NumberSources.h"
 #include "runtime/Gbk.h"
 
 #include <cstdio>

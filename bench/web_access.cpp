@@ -9,7 +9,7 @@
 
 #include "BenchProgram.h"
 
-#include "app/WebPageAccess.h"
+#include "app/query/WebPageAccess.h"
 
 #include <curl/curl.h>
 

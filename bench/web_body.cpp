@@ -4,8 +4,8 @@
 
 #include "BenchProgram.h"
 
-#include "app/WebPageAccess.h"
-#include "app/WebPageOutcome.h"
+#include "app/query/WebPageAccess.h"
+#include "app/query/WebPageOutcome.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>

@@ -6,7 +6,7 @@
 #include "HeadlessFixture.h"
 #include "ToolFixture.h"
 
-#include "app/ExportCommands.h"
+#include "app/results/ExportCommands.h"
 #include "support/ProgramRun.h"
 #include "support/TrackingSim.h"
 

@@ -1,8 +1,8 @@
 // The help page that the window's link opens keeps up with the tool: every status, every
 // setting, every way numbers come in and out, and how to install.
 
-#include "app/QuerySettings.h"
-#include "app/RowStatus.h"
+#include "app/query/QuerySettings.h"
+#include "app/rows/RowStatus.h"
 
 #include <gtest/gtest.h>
 

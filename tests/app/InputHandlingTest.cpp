@@ -1,5 +1,5 @@
-#include "app/ServiceAddress.h"
-#include "app/UrlEscape.h"
+#include "app/query/ServiceAddress.h"
+#include "app/query/UrlEscape.h"
 #include "runtime/Gbk.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ TEST(UrlEscape, LeavesUnreservedAndEscapesEverythingElse) {
 } // namespace
 } // namespace app
 
-#include "app/CompletionCaption.h"
+#include "app/batch/CompletionCaption.h"
 
 namespace app {
 namespace {

@@ -3,7 +3,7 @@
 // A virtual clock for the request pacer: waits return at once, moving time to their
 // deadline, so pauses of minutes and one-second windows take no real time.
 
-#include "app/RequestPacer.h"
+#include "app/query/RequestPacer.h"
 
 #include <atomic>
 #include <chrono>

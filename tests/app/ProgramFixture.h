@@ -4,7 +4,7 @@
 // kernel32.dll and wininet.dll by name from the program directory (where the test
 // executables run) exactly as the program does. The runtime is reset afterwards.
 
-#include "app/DllCommands.h"
+#include "app/declared/DllCommands.h"
 #include "runtime/Gates.h"
 #include "runtime/ProgramDescription.h"
 #include "runtime/RuntimeApp.h"

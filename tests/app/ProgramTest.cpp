@@ -2,8 +2,10 @@
 
 #include "ToolFixture.h"
 
-#include "app/BatchQuery.h"
+#include "app/CommandLine.h"
 #include "app/Program.h"
+#include "app/batch/BatchQuery.h"
+#include "app/batch/ListLoading.h"
 
 #include <gtest/gtest.h>
 

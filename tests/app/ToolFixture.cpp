@@ -1,9 +1,11 @@
 #include "ToolFixture.h"
 
-#include "app/BatchQuery.h"
-#include "app/MainWindowIds.h"
 #include "app/Program.h"
-#include "app/QuerySettings.h"
+#include "app/batch/BatchQuery.h"
+#include "app/query/QuerySettings.h"
+#include "app/rows/CurrentList.h"
+#include "app/view/MainWindowIds.h"
+#include "app/window/WindowEvents.h"
 
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"

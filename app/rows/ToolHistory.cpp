@@ -1,0 +1,146 @@
+#include "ToolHistory.h"
+
+#include "app/numbers/NumberFile.h"
+
+#include "app/history/HistoryLocation.h"
+#include "app/history/HistoryStore.h"
+
+namespace app {
+
+ToolHistory::ToolHistory() = default;
+ToolHistory::~ToolHistory() = default;
+
+namespace {
+
+std::optional<history::Location> ChosenLocation(const HistoryChoice& choice, std::string* refusal) {
+    return choice.location ? history::ParseLocation(*choice.location, refusal) : history::ConfiguredLocation(refusal);
+}
+
+} // namespace
+
+std::string HistoryAddressRefusal(const HistoryChoice& choice) {
+    std::string refusal;
+    if (!choice.off && !ChosenLocation(choice, &refusal))
+        return refusal;
+    return {};
+}
+
+std::string ToolHistory::open(const HistoryChoice& choice) {
+    close();
+    if (choice.off)
+        return {};
+    std::string refusal;
+    std::optional<history::Location> location = ChosenLocation(choice, &refusal);
+    if (!location)
+        return refusal;
+    history::OpenedHistory opened = history::OpenHistory(*location, history::DesktopId());
+    store_ = std::move(opened.store);
+    return opened.refusal;
+}
+
+void ToolHistory::close() {
+    store_.reset();
+    listId_ = 0;
+}
+
+bool ToolHistory::isOpen() const { return store_ && store_->Available(); }
+
+void ToolHistory::recordList(const std::vector<std::string>& sourcesUtf8, const RowTable& rows) {
+    listId_ = 0;
+    if (!isOpen())
+        return;
+    std::vector<std::string> numbers;
+    std::vector<int32_t> unsendable;
+    numbers.reserve(static_cast<size_t>(rows.size()));
+    for (int32_t r = 0; r < rows.size(); ++r) {
+        numbers.emplace_back(rows.number(r));
+        if (!rows.sendable(r))
+            unsendable.push_back(r);
+    }
+    listId_ = store_->RecordList(sourcesUtf8, std::move(numbers), std::move(unsendable));
+}
+
+void ToolHistory::recordAnswer(const RowTable& rows, int32_t row) {
+    if (!isOpen() || listId_ == 0 || row < 0 || row >= rows.size())
+        return;
+    history::QueryResult result;
+    result.askedAtMs = rows.askedAtMs(row);
+    const RowStatus status = rows.status(row);
+    result.answered = status != RowStatus::Failed && status != RowStatus::NotQueried;
+    result.status = static_cast<int32_t>(status);
+    result.company = rows.company(row);
+    result.traceCell = rows.traceCell(row);
+    result.reason = rows.reason(row);
+    result.message = rows.message(row);
+    result.latestEntryTime = rows.latestTraceTime(row);
+    std::vector<history::TraceEntry> entries;
+    for (TraceEntry& entry : rows.trace(row))
+        entries.push_back({std::move(entry.time), std::move(entry.description)});
+    store_->RecordQuery(listId_, row, std::string(rows.number(row)), std::move(result), std::move(entries));
+}
+
+std::optional<StoredList> ToolHistory::lastList() {
+    if (!isOpen())
+        return std::nullopt;
+    std::optional<history::RestoredList> restored = store_->LastList();
+    if (!restored)
+        return std::nullopt;
+    NumberLines lines;
+    lines.lines.reserve(restored->rows.size());
+    for (const history::RestoredRow& row : restored->rows) {
+        // An empty number is never sent anyway; any other unsendable one is a stand-in.
+        lines.lines.push_back({row.number, row.sendable});
+        lines.inexactCount += !row.sendable && !row.number.empty() ? 1 : 0;
+    }
+    StoredList list;
+    list.listId = restored->listId;
+    list.rows.replace(lines);
+    for (size_t i = 0; i < restored->rows.size(); ++i) {
+        const std::optional<history::QueryResult>& latest = restored->rows[i].latest;
+        if (!latest)
+            continue;
+        const auto row = static_cast<int32_t>(i);
+        list.rows.setCompany(row, latest->company);
+        RowAnswer answer;
+        answer.trace = latest->traceCell;
+        answer.message = latest->message;
+        answer.latestEntryTime = latest->latestEntryTime;
+        const bool known = latest->status > 0 && latest->status < kRowStatusCount;
+        answer.status = known ? static_cast<RowStatus>(latest->status) : RowStatus::Failed;
+        answer.reason = latest->reason;
+        answer.askedAtMs = latest->askedAtMs;
+        list.rows.setAnswer(row, answer);
+    }
+    return list;
+}
+
+std::vector<std::optional<QueryGist>> ToolHistory::previousQueries(const std::vector<std::string>& numbersGbk) {
+    std::vector<std::optional<QueryGist>> gists(numbersGbk.size());
+    if (!isOpen())
+        return gists;
+    std::vector<std::optional<history::QueryResult>> stored = store_->PreviousQueries(numbersGbk);
+    for (size_t i = 0; i < stored.size() && i < gists.size(); ++i)
+        if (stored[i] && stored[i]->status > 0 && stored[i]->status < kRowStatusCount)
+            gists[i] = QueryGist{static_cast<RowStatus>(stored[i]->status), std::move(stored[i]->traceCell)};
+    return gists;
+}
+
+std::vector<TraceEntry> ToolHistory::trace(std::string_view numberGbk) {
+    std::vector<TraceEntry> entries;
+    if (!isOpen())
+        return entries;
+    for (history::StoredEntry& entry : store_->Trace(std::string(numberGbk)))
+        entries.push_back({std::move(entry.time), std::move(entry.description)});
+    return entries;
+}
+
+std::optional<std::string> ToolHistory::takeTrouble() {
+    return store_ ? store_->TakeUnavailableReason() : std::nullopt;
+}
+
+void ToolHistory::flush() {
+    if (store_)
+        store_->Flush();
+}
+
+} // namespace app
