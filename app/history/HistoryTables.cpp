@@ -300,18 +300,41 @@ std::optional<std::vector<StoredEntry>> HistoryTables::Trace(const std::string& 
 std::optional<std::vector<std::optional<QueryResult>>>
 HistoryTables::PreviousQueries(std::span<const std::string> numbersGbk, std::string* reason) {
     std::vector<std::optional<QueryResult>> results(numbersGbk.size());
-    for (size_t first = 0; first < numbersGbk.size(); first += kNumbersPerLookup) {
-        size_t count = std::min(kNumbersPerLookup, numbersGbk.size() - first);
+    // A number asked about daily has a row for every day, and only its latest answered one
+    // is wanted. In the process, one number at a time finds it through the index on
+    // (number, asked_at) from the newest end, whatever the depth; a server is asked for many
+    // numbers per round trip and leaves out the older rows itself.
+    const bool oneByOne = database_.driver() == Driver::Sqlite;
+    const size_t perLookup = oneByOne ? 1 : kNumbersPerLookup;
+    const QString columns = QLatin1String(kResultColumns);
+    const QString oneNumber = QStringLiteral("SELECT number, %1 FROM number_query WHERE number = ? AND answered = 1 "
+                                             "ORDER BY asked_at DESC LIMIT 1")
+                                  .arg(columns);
+    // One read transaction for all of them: each statement outside one locks and reads
+    // the file's header anew.
+    if (oneByOne && !database_.Begin()) {
+        *reason = database_.ReasonOf(database_.lastError());
+        return std::nullopt;
+    }
+    for (size_t first = 0; first < numbersGbk.size(); first += perLookup) {
+        size_t count = std::min(perLookup, numbersGbk.size() - first);
         std::unordered_map<std::string, std::vector<size_t>> indexOf;
         for (size_t i = first; i < first + count; ++i)
             indexOf[numbersGbk[i]].push_back(i);
-        QSqlQuery& query = Prepared(QStringLiteral("SELECT number, %1 FROM number_query WHERE number IN %2 "
-                                                   "AND answered = 1 ORDER BY number, asked_at")
-                                        .arg(QLatin1String(kResultColumns), Placeholders(static_cast<int>(count))));
+        QSqlQuery& query =
+            oneByOne ? Prepared(oneNumber)
+                     : Prepared(QStringLiteral("SELECT number, %1 FROM number_query q WHERE number IN %2 AND "
+                                               "answered = 1 AND NOT EXISTS (SELECT 1 FROM number_query later WHERE "
+                                               "later.number = q.number AND later.answered = 1 AND later.asked_at > "
+                                               "q.asked_at) ORDER BY number, asked_at")
+                                    .arg(columns, Placeholders(static_cast<int>(count))));
         for (size_t i = 0; i < count; ++i)
             query.bindValue(static_cast<int>(i), FromGbk(numbersGbk[first + i]));
-        if (!Read(query, reason))
+        if (!Read(query, reason)) {
+            if (oneByOne)
+                database_.Rollback();
             return std::nullopt;
+        }
         while (query.next()) {
             auto found = indexOf.find(ToGbk(query.value(0)));
             if (found == indexOf.end())
@@ -321,6 +344,10 @@ HistoryTables::PreviousQueries(std::span<const std::string> numbersGbk, std::str
                 results[index] = result;
         }
         query.finish();
+    }
+    if (oneByOne && !database_.Commit()) {
+        *reason = database_.ReasonOf(database_.lastError());
+        return std::nullopt;
     }
     return results;
 }

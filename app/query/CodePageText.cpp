@@ -3,7 +3,9 @@
 #include "GrowingByteSet.h"
 #include "app/declared/DllCommands.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -11,6 +13,11 @@ namespace app {
 namespace call = rt::call;
 
 rt::Text Utf8TextToGbk(const call::TextArg& text) {
+    // ASCII is the same bytes in both: most fields of a reply (times, companies, messages)
+    // need no trip through the platform's conversions.
+    const std::string_view bytes = text.triplet().text();
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return rt::Text::Copy(bytes);
     rt::ByteSet wide = MultiByteToWide(text, kCodePageUtf8);
     return WideToMultiByte(wide, kCodePageGbk);
 }

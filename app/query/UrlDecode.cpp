@@ -2,6 +2,7 @@
 
 #include "CodePageText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,10 +32,12 @@ rt::Text UrlDecode(const rt::call::TextArg& text, bool utf8) {
     std::string out;
     out.reserve(in.size());
     for (size_t i = 0; i < in.size(); ++i) {
-        if (in[i] != '%') {
-            out += in[i];
-            continue;
-        }
+        // The bytes up to the next escape go over in one piece.
+        const size_t escape = std::min(in.find('%', i), in.size());
+        out.append(in.substr(i, escape - i));
+        i = escape;
+        if (i == in.size())
+            break;
         auto digit = [&](size_t at) { return at < in.size() ? DigitValue(static_cast<unsigned char>(in[at])) : 0; };
         auto decoded = static_cast<uint8_t>(16 * digit(i + 1) + digit(i + 2));
         if (decoded != 0)

@@ -274,7 +274,11 @@ rt::ByteSet AccessWebPage(const call::TextArg& url, int32_t method, const call::
     DWORD headerBufferLength = kResponseHeaderBufferSize;
     bool headersFit =
         dll::HttpQueryInfoA(request.get(), kQueryRawHeadersCrlf, headers.get(), &headerBufferLength, nullptr);
-    headers = call::ReplaceSubtext(headers, "Set-Cookie", "Set-Cookie", {}, {}, false);
+    // The headers and cookies are only worked on for a caller that takes them: a batch
+    // takes neither, and every reply of the service sets a cookie.
+    const bool cookiesWanted = submittedCookies || returnedCookies;
+    if (returnedHeaders || cookiesWanted)
+        headers = call::ReplaceSubtext(headers, "Set-Cookie", "Set-Cookie", {}, {}, false);
 
     // The outcome: the failure recorded above, with the final response's status and Retry-After.
     std::string wholeHeaders = WholeResponseHeaders(request.get(), headers, headersFit);
@@ -294,14 +298,15 @@ rt::ByteSet AccessWebPage(const call::TextArg& url, int32_t method, const call::
     internet.Close();
 
     // 13-14.
-    rt::Text cookies = ResponseCookies(headers);
-    if (submittedCookies)
-        cookies = MergeCookies(submittedCookies, &cookies);
-
+    if (cookiesWanted) {
+        rt::Text cookies = ResponseCookies(headers);
+        if (submittedCookies)
+            cookies = MergeCookies(submittedCookies, &cookies);
+        if (returnedCookies)
+            *returnedCookies = std::move(cookies);
+    }
     if (returnedHeaders)
         *returnedHeaders = std::move(headers);
-    if (returnedCookies)
-        *returnedCookies = std::move(cookies);
     // 15.
     return body.Take();
 }

@@ -6,6 +6,11 @@ namespace {
 
 // Larger than libcurl's default, so a big body passes in fewer drives.
 constexpr long kReceiveBufferSize = 64 * 1024;
+// Connections the shared cache keeps, in use or idle. libcurl's default is four per easy
+// handle of the multi handle, and each multi handle here has one: with more than four
+// requests in flight, every finished one closed a connection and the next opened a new
+// one. Well above the most requests a program runs at once.
+constexpr long kConnectionsKept = 64;
 
 } // namespace
 
@@ -14,6 +19,7 @@ Transfer::Transfer(CURLSH* share, bool cookies)
     if (!valid())
         return;
     curl_easy_setopt(easy_, CURLOPT_SHARE, share);
+    curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kConnectionsKept);
     // Set once for the handle's life: libcurl refuses a new size while the handle still
     // holds the buffer of an earlier transfer (one that failed keeps it), which would fail
     // every later request on the handle as an internal error.

@@ -7,11 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <future>
+#include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace wininet_test {
 namespace {
@@ -57,6 +62,55 @@ TEST(WinInetConnection, IsReusedAcrossHandlesUntilTheServerClosesIt) {
     EXPECT_EQ(Exchange("127.0.0.1", peer.port(), "GET", INTERNET_FLAG_RELOAD), "r");
     EXPECT_EQ(peer.ConnectionCount(), 2u);
     EXPECT_EQ(peer.Requests().size(), 6u);
+}
+
+// The client ports (one per connection) of the requests a stand-in started with "--log" served.
+std::set<int> LoggedClientPorts(const std::string& log) {
+    std::ifstream in(log);
+    std::set<int> ports;
+    long long at = 0;
+    int status = 0, port = 0;
+    while (in >> at >> status >> port)
+        ports.insert(port);
+    return ports;
+}
+
+TEST(WinInetConnection, RequestsInFlightAtOnceEachKeepTheirConnection) {
+    ASSERT_TRUE(Api().module.loaded()) << Api().module.error();
+    // Six workers whose requests overlap (each reply takes 20 ms), as a batch runs them: more
+    // than libcurl keeps for one easy handle by default, and no more than the stand-in's
+    // listen queue takes at once.
+    constexpr int kWorkers = 6;
+    constexpr int kRequestsEach = 5;
+    const std::string log = "/tmp/parcelq-wininet-" + std::to_string(::getpid()) + "-connections.log";
+    {
+        testing_support::TrackingSim sim({"--delay-ms", "20", "--log", log});
+        ASSERT_TRUE(sim.running()) << sim.error();
+        std::vector<std::future<int>> workers;
+        for (int w = 0; w < kWorkers; ++w)
+            workers.push_back(std::async(std::launch::async, [&sim, w] {
+                int answered = 0;
+                for (int i = 0; i < kRequestsEach; ++i) {
+                    RequestOptions options;
+                    options.port = sim.port();
+                    options.path = "/query?type=sim1&postid=P" + std::to_string(w * kRequestsEach + i);
+                    // The stand-in sets a cookie, which would go out with other tests' requests.
+                    options.flags |= INTERNET_FLAG_NO_COOKIES;
+                    RequestHandles handles;
+                    OpenRequest(options, handles);
+                    answered += handles.request && Api().HttpSendRequestA(handles.request, "", 0, nullptr, 0) &&
+                                ReadAll(handles.request).body.find("\"message\":\"ok\"") != std::string::npos;
+                }
+                return answered;
+            }));
+        for (auto& worker : workers)
+            EXPECT_EQ(worker.get(), kRequestsEach);
+    }
+    // A connection is only opened when every kept one is in use: never more than the workers.
+    const std::set<int> ports = LoggedClientPorts(log);
+    std::remove(log.c_str());
+    EXPECT_GE(ports.size(), 1u);
+    EXPECT_LE(ports.size(), static_cast<size_t>(kWorkers));
 }
 
 TEST(WinInetConnection, AFailedNameLookupLeavesItsHandleFitForTheNextRequest) {

@@ -26,6 +26,10 @@ constexpr const char* kHost = "127.0.0.1";
 constexpr const char* kContentType = "application/json;charset=UTF-8";
 constexpr size_t kWorkerThreads = 64;
 constexpr size_t kMaxRequestsPerConnection = 1'000'000'000;
+// The server library listens with a queue of 5: a client that opened more connections at
+// once (a batch with 8 in flight) had the rest dropped and retried by TCP a second later.
+// A service's listen queue is far longer.
+constexpr int kListenBacklog = 128;
 
 struct Options {
     int port = -1;
@@ -139,12 +143,14 @@ private:
     std::unordered_set<std::string> numbers_;
 };
 
-void Serve(httplib::Server& server, const Options& options, Gate& gate, AskedBefore& askedBefore) {
+// `listener` receives the listening socket, whose queue is lengthened once it listens.
+void Serve(httplib::Server& server, const Options& options, Gate& gate, AskedBefore& askedBefore, int& listener) {
     server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     server.set_tcp_nodelay(true);
     // Address reuse only: the library's default also shares the port, so a second service
     // could bind a port that is already taken.
-    server.set_socket_options([](int socket) {
+    server.set_socket_options([&listener](int socket) {
+        listener = socket;
         int yes = 1;
         ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
@@ -206,13 +212,15 @@ int main(int argc, char** argv) {
     Gate gate(options, log.get());
     AskedBefore askedBefore; // outlives the server's handlers
     httplib::Server server;
-    Serve(server, options, gate, askedBefore);
+    int listener = -1;
+    Serve(server, options, gate, askedBefore, listener);
     int port = options.port;
     if (port == 0)
         port = server.bind_to_any_port(kHost);
     else if (!server.bind_to_port(kHost, port))
         port = -1;
-    if (port <= 0) {
+    // Listening again on a listening socket only sets its queue length.
+    if (port <= 0 || ::listen(listener, kListenBacklog) != 0) {
         std::fprintf(stderr, "tracking-sim: cannot listen on %s:%d\n", kHost, options.port);
         return 1;
     }

@@ -63,6 +63,13 @@ TEST_F(CodePageTextTest, WideToMultiByteEndsAtTheTerminator) {
 TEST_F(CodePageTextTest, Utf8TextToGbk) {
     EXPECT_EQ(Utf8TextToGbk("查不到快递公司").str(), rt::Gbk("查不到快递公司"));
     EXPECT_EQ(Utf8TextToGbk("").str(), "");
+    EXPECT_EQ(Utf8TextToGbk("sim4 【快件】").str(), rt::Gbk("sim4 【快件】"));
+    // Every ASCII byte comes out as the platform's own conversion gives it.
+    std::string ascii;
+    for (int c = 1; c < 0x80; ++c)
+        ascii += static_cast<char>(c);
+    EXPECT_EQ(Utf8TextToGbk(ascii).str(), WideToMultiByte(MultiByteToWide(ascii), kCodePageGbk).str());
+    EXPECT_EQ(Utf8TextToGbk(ascii).str(), ascii);
 }
 
 } // namespace
