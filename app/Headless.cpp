@@ -104,13 +104,11 @@ std::string DefaultRecordPath() {
         .pathUtf8;
 }
 
-// One export through `write` (which answers its failure in GBK, empty on success); false
-// with the reason on standard error when it failed.
-bool RunExport(const std::string& path, const std::function<std::string(const std::string&)>& write) {
+// One export through `write`; false with the reason on standard error when it failed.
+bool RunExport(const std::string& path, const std::function<rt::Status(const std::string&)>& write) {
     const std::string note = HardLinkNote(path);
-    std::string failure = write(path);
-    if (!failure.empty()) {
-        std::fprintf(stderr, "parcelq: cannot write %s: %s\n", path.c_str(), rt::GbkToUtf8(failure).c_str());
+    if (rt::Status written = write(path); !written) {
+        std::fprintf(stderr, "parcelq: cannot write %s: %s\n", path.c_str(), written.message().c_str());
         return false;
     }
     if (!note.empty())

@@ -210,7 +210,7 @@ TEST_F(ListMemory, TheSpreadsheetGetsASheetOfEveryTraceEntryOnce) {
     RunBatch();
     for (const char* format : {"xlsx", "xls"}) {
         const std::string path = folder_ + "/records." + format;
-        ASSERT_EQ(app::ExportSpreadsheet(path), "") << format;
+        ASSERT_EQ(app::ExportSpreadsheet(path).message(), "") << format;
         office::testing::ReadBack book = office::testing::ReadWorkbook(format, path);
         ASSERT_TRUE(book.ok()) << book.error;
         EXPECT_EQ(book.sheets(), (std::vector<std::string>{"Sheet1", "轨迹明细"})) << format;
