@@ -167,8 +167,8 @@ std::shared_ptr<const NumberLines> PrepareHeadless(Options& options, std::string
     std::string error;
     if (!ConfiguredServiceAddress(&error))
         return refuse(error);
-    if (std::string address = HistoryAddressRefusal(options.history); !address.empty())
-        return refuse(address);
+    if (rt::Status address = CheckHistoryAddress(options.history); !address)
+        return refuse(address.message());
     // The runtime makes the program directory current: paths given relative to the
     // caller's directory are fixed first.
     for (std::string* path : {&options.textPath, &options.spreadsheetPath}) {
@@ -256,13 +256,13 @@ void ScheduleHeadlessResume(const Options& options, std::shared_ptr<StoredList> 
 
 int PrintStoredTrace(const Options& options) {
     // An address that cannot be read is the caller's mistake, not an empty history.
-    if (std::string address = HistoryAddressRefusal(options.history); !address.empty()) {
-        std::fprintf(stderr, "parcelq: %s\n", address.c_str());
+    if (rt::Status address = CheckHistoryAddress(options.history); !address) {
+        std::fprintf(stderr, "parcelq: %s\n", address.message().c_str());
         return 2;
     }
     ToolHistory history;
-    if (std::string trouble = history.open(options.history); !trouble.empty())
-        std::fprintf(stderr, "parcelq: %s\n", trouble.c_str());
+    if (rt::Status opened = history.open(options.history); !opened)
+        std::fprintf(stderr, "parcelq: %s\n", opened.message().c_str());
     const std::vector<TraceEntry> entries = history.trace(rt::Utf8ToGbk(*options.traceNumber));
     std::string gbk;
     for (const TraceEntry& entry : entries) {

@@ -199,9 +199,9 @@ int ProgramEntry(int argc, char** argv) {
     rt::WindowLayer windows(argc, argv, headless ? Display::Offscreen : Display::Screen);
 
     // The history opens before the window, whose empty list offers its last list.
-    const std::string historyTrouble = History().open(options.history);
-    if (headless && !historyTrouble.empty())
-        std::fprintf(stderr, "parcelq: %s\n", historyTrouble.c_str());
+    const rt::Status historyOpened = History().open(options.history);
+    if (headless && !historyOpened)
+        std::fprintf(stderr, "parcelq: %s\n", historyOpened.message().c_str());
     std::optional<StoredList> last;
     if (!headless || options.resume)
         last = History().lastList();
@@ -221,8 +221,8 @@ int ProgramEntry(int argc, char** argv) {
     StartupSubroutine();
     rt::LoadStartupWindow(ids::kWindow);
     // A bad service address keeps its caption: it is what stops a start.
-    if (!headless && !historyTrouble.empty() && ConfiguredServiceAddress(nullptr))
-        SetCaption(rt::Utf8ToGbk(historyTrouble));
+    if (!headless && !historyOpened && ConfiguredServiceAddress(nullptr))
+        SetCaption(rt::Utf8ToGbk(historyOpened.message()));
     if (options.resume)
         ScheduleHeadlessResume(options, std::make_shared<StoredList>(std::move(*last)));
     else if (headless)
