@@ -159,24 +159,20 @@ void Finish(const Options& options) {
 
 } // namespace
 
-std::shared_ptr<const NumberLines> PrepareHeadless(Options& options, std::string* problem) {
-    auto refuse = [&](std::string why) -> std::shared_ptr<const NumberLines> {
-        *problem = std::move(why);
-        return nullptr;
-    };
-    std::string error;
-    if (!ConfiguredServiceAddress(&error))
-        return refuse(error);
+rt::Result<std::shared_ptr<const NumberLines>> PrepareHeadless(Options& options) {
+    auto refuse = [](std::string why) { return rt::Status::Error(std::move(why)); };
+    if (auto address = ConfiguredServiceAddress(); !address)
+        return address.status();
     if (rt::Status address = CheckHistoryAddress(options.history); !address)
-        return refuse(address.message());
+        return address;
     // The runtime makes the program directory current: paths given relative to the
     // caller's directory are fixed first.
     for (std::string* path : {&options.textPath, &options.spreadsheetPath}) {
         if (path->empty())
             continue;
-        auto absolute = AbsoluteCommandLinePath(*path, &error);
+        auto absolute = AbsoluteCommandLinePath(*path);
         if (!absolute)
-            return refuse(error);
+            return absolute.status();
         *path = *absolute;
     }
     if (!options.textPath.empty() && options.textPath == options.spreadsheetPath)
@@ -195,20 +191,20 @@ std::shared_ptr<const NumberLines> PrepareHeadless(Options& options, std::string
     if (options.resume) {
         if (options.textPath.empty())
             options.textPath = DefaultRecordPath();
-        return std::make_shared<NumberLines>();
+        return std::shared_ptr<const NumberLines>(std::make_shared<NumberLines>());
     }
     // Each file is read once, before anything is written; "-" is standard input, read as a pipe.
     std::vector<std::string> files;
     for (const std::string& file : options.batchFiles) {
-        auto absolute = file == "-" ? std::optional<std::string>("/dev/stdin") : AbsoluteCommandLinePath(file, &error);
+        auto absolute = file == "-" ? rt::Result<std::string>("/dev/stdin") : AbsoluteCommandLinePath(file);
         if (!absolute)
-            return refuse(error);
+            return absolute.status();
         files.push_back(rt::PathFromSystem(*absolute));
     }
-    FilesRead load = ReadNumberFiles(files);
-    if (!load.refusal.empty())
-        return refuse(rt::GbkToUtf8(load.refusal));
-    auto lines = std::make_shared<NumberLines>(std::move(load.numbers));
+    auto load = ReadNumberFiles(files);
+    if (!load)
+        return load.status();
+    std::shared_ptr<const NumberLines> lines = std::make_shared<NumberLines>(std::move(load->numbers));
     if (lines->lines.empty() && !options.textPath.empty())
         return refuse("没有单号，--txt 没有可写的记录");
 
@@ -216,7 +212,7 @@ std::shared_ptr<const NumberLines> PrepareHeadless(Options& options, std::string
     if (options.textPath.empty())
         options.textPath = DefaultRecordPath();
     for (const std::string* path : {&options.textPath, &options.spreadsheetPath})
-        if (!path->empty() && NamesOneOf(*path, load.sources))
+        if (!path->empty() && NamesOneOf(*path, load->sources))
             return refuse(*path + " 是读入单号的文件，不会用导出覆盖它");
     return lines;
 }

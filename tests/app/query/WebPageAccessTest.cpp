@@ -207,7 +207,7 @@ TEST_F(WebPageRequest, ABracketedIpv6ServiceAddressIsReachedAtItsPort) {
     if (v6.port() == 0)
         GTEST_SKIP() << "this machine has no IPv6 loopback";
     const std::string address = "[::1]:" + std::to_string(v6.port());
-    ASSERT_TRUE(ParseServiceAddress(address, nullptr));
+    ASSERT_TRUE(ParseServiceAddress(address));
     v6.Enqueue({testing_support::RawHttpPeer::OkReply("ok")});
     EXPECT_EQ(AccessWebPage("http://" + address + "/query?postid=1", kMethodGet).body.view(), "ok");
     std::vector<std::string> requests = v6.Requests();
