@@ -7,6 +7,7 @@
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/MainThreadCalls.h"
+#include "runtime/PropertyTable.h"
 #include "runtime/RuntimeApp.h"
 #include "runtime/template/TemplateWriter.h"
 #include "runtime/window/MenuBuilder.h"
@@ -49,7 +50,7 @@ public:
 rt::UnitObject* CreateButton(const rt::UnitCreateInfo& info) { return new ButtonUnit(info); }
 
 const rt::OperationEntry kButtonOperations[] = {{rt::op::kCreate, rt::AsOperation(rt::op::Create(&CreateButton))}};
-const auto kButtonProperties = rt::WithCommonProperties<0>({});
+const auto kButtonProperties = rt::PropertyDescriptors();
 
 std::array<rt::DataTypeDescriptor, 3> CoreTypes() {
     std::array<rt::DataTypeDescriptor, 3> types{};

@@ -3,6 +3,7 @@
 #include "office/AutomationGuard.h"
 #include "office/ExcelAppEvents.h"
 #include "office/ExcelValue.h"
+#include "runtime/PropertyTable.h"
 
 #include <array>
 #include <optional>
@@ -12,45 +13,37 @@ namespace {
 
 using engine::AppSetting;
 
-struct AppProperty {
-    ExcelKind kind;
+// What answers a property: an application setting, or (none) the unit itself.
+struct AppServe {
     bool readOnly;
-    std::optional<AppSetting> setting; // none: answered by the unit itself
+    std::optional<AppSetting> setting;
+};
+using Row = rt::PropertyRow<AppServe>;
+namespace K = rt::kind;
+
+// Properties 8 to 22.
+constexpr Row kRows[] = {
+    {8, "Left", K::kNumber, {false, AppSetting::Left}},
+    {9, "Top", K::kNumber, {false, AppSetting::Top}},
+    {10, "Width", K::kNumber, {false, AppSetting::Width}},
+    {11, "Height", K::kNumber, {false, AppSetting::Height}},
+    {12, "Caption", K::kText, {false, AppSetting::Caption}},
+    {13, "WindowState", K::kInteger, {false, AppSetting::WindowState}},
+    {14, "Visible", K::kBool, {false, AppSetting::Visible}},
+    {15, "AppFlag4BC", K::kBool, {false, AppSetting::Flag4BC}},
+    {16, "Version", K::kText, {true, AppSetting::Version}},
+    {17, "ActivePrinter", K::kText, {false, AppSetting::ActivePrinter}},
+    {18, "DisplayFullScreen", K::kBool, {false, AppSetting::DisplayFullScreen}},
+    {19, "StandardFont", K::kText, {false, AppSetting::StandardFont}},
+    {20, "StandardFontSize", K::kInteger, {false, AppSetting::StandardFontSize}},
+    {21, "Zoom", K::kInteger, {false, AppSetting::Zoom}},
+    {22, "IsCreated", K::kBool, {true, std::nullopt}},
 };
 
-constexpr size_t kOwnPropertyCount = kExcelAppPropertyCount - rt::kCommonPropertyCount;
+constexpr std::array<rt::PropertyDescriptor, kExcelAppPropertyCount> kPropertyDescriptors =
+    rt::PropertyDescriptors(kRows);
 
-// Properties 8 to 22, in order.
-constexpr std::array<AppProperty, kOwnPropertyCount> kAppProperties = {{
-    {ExcelKind::Number, false, AppSetting::Left},
-    {ExcelKind::Number, false, AppSetting::Top},
-    {ExcelKind::Number, false, AppSetting::Width},
-    {ExcelKind::Number, false, AppSetting::Height},
-    {ExcelKind::Text, false, AppSetting::Caption},
-    {ExcelKind::Integer, false, AppSetting::WindowState},
-    {ExcelKind::Bool, false, AppSetting::Visible},
-    {ExcelKind::Bool, false, AppSetting::Flag4BC},
-    {ExcelKind::Text, true, AppSetting::Version},
-    {ExcelKind::Text, false, AppSetting::ActivePrinter},
-    {ExcelKind::Bool, false, AppSetting::DisplayFullScreen},
-    {ExcelKind::Text, false, AppSetting::StandardFont},
-    {ExcelKind::Integer, false, AppSetting::StandardFontSize},
-    {ExcelKind::Integer, false, AppSetting::Zoom},
-    {ExcelKind::Bool, true, std::nullopt}, // IsCreated
-}};
-
-constexpr auto kPropertyDescriptors = [] {
-    std::array<rt::PropertyDescriptor, kOwnPropertyCount> own{};
-    for (size_t i = 0; i < kOwnPropertyCount; ++i)
-        own[i] = rt::MakeProperty(DescriptorKind(kAppProperties[i].kind));
-    return rt::WithCommonProperties(own);
-}();
-
-const AppProperty* Find(int32_t typeProperty) {
-    if (typeProperty < 0 || static_cast<size_t>(typeProperty) >= kOwnPropertyCount)
-        return nullptr;
-    return &kAppProperties[static_cast<size_t>(typeProperty)];
-}
+const Row* Find(int32_t typeProperty) { return rt::FindProperty(kRows, rt::kCommonPropertyCount + typeProperty); }
 
 } // namespace
 
@@ -100,28 +93,30 @@ void ExcelApp::quitApplication() {
 }
 
 int32_t ExcelApp::changeProperty(int32_t typeProperty, const rt::PropertyValue& value) {
-    const AppProperty* p = Find(typeProperty);
-    if (!p || p->readOnly || !p->setting || !application_)
+    const Row* row = Find(typeProperty);
+    if (!row || row->serve.readOnly || !row->serve.setting || !application_)
         return 0;
+    const AppSetting setting = *row->serve.setting;
     Guarded([&] {
-        engine::PropertyValue given = FromUnit(value, p->kind, BoolForm::Automation);
+        engine::PropertyValue given = FromUnit(value, ExcelKindOf(row->kind), BoolForm::Automation);
         // The font size goes to the application as a double.
-        if (*p->setting == AppSetting::StandardFontSize)
+        if (setting == AppSetting::StandardFontSize)
             given = static_cast<double>(std::get<int32_t>(given));
-        Check(application_->set(*p->setting, given));
+        Check(application_->set(setting, given));
     });
     return 0;
 }
 
 rt::PropertyValue ExcelApp::property(int32_t typeProperty) const {
-    const AppProperty* p = Find(typeProperty);
-    if (!p)
+    const Row* row = Find(typeProperty);
+    if (!row)
         return NoValue();
-    if (!p->setting)
+    if (!row->serve.setting)
         return {application_ ? 1u : 0u, {}};
     if (!application_)
         return NoValue();
-    return GuardedOr(NoValue(), [&] { return ToUnit(Take(application_->get(*p->setting)), p->kind); });
+    const AppSetting setting = *row->serve.setting;
+    return GuardedOr(NoValue(), [&] { return ToUnit(Take(application_->get(setting)), ExcelKindOf(row->kind)); });
 }
 
 } // namespace office

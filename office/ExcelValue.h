@@ -19,18 +19,18 @@ namespace office {
 
 enum class ExcelKind : uint8_t { Integer, Number, Bool, Text };
 
-constexpr uint16_t DescriptorKind(ExcelKind kind) {
+// The automation kind of a property's value kind: a whole number, a double, a boolean or a text.
+constexpr ExcelKind ExcelKindOf(uint16_t kind) {
     switch (kind) {
-    case ExcelKind::Integer:
-        return rt::kind::kInteger;
-    case ExcelKind::Number:
-        return rt::kind::kNumber;
-    case ExcelKind::Bool:
-        return rt::kind::kBool;
-    case ExcelKind::Text:
-        return rt::kind::kText;
+    case rt::kind::kNumber:
+        return ExcelKind::Number;
+    case rt::kind::kBool:
+        return ExcelKind::Bool;
+    case rt::kind::kText:
+        return ExcelKind::Text;
+    default:
+        return ExcelKind::Integer;
     }
-    return rt::kind::kInteger;
 }
 
 // How a unit hands a boolean over: the application unit as an automation

@@ -6,6 +6,7 @@
 #include "office/ExcelValue.h"
 #include "office/ExcelWorkbooks.h"
 #include "runtime/Gbk.h"
+#include "runtime/PropertyTable.h"
 
 #include <array>
 
@@ -31,63 +32,55 @@ enum class Member : uint8_t {
     Reserved,   // reads 0
 };
 
-struct WorkbookProperty {
-    ExcelKind kind;
+// What answers a property and whether a write reaches it.
+struct WorkbookServe {
     bool readOnly;
     Member member;
     StyleField style = StyleField::NumberFormat; // for Member::RangeStyle
 };
+using Row = rt::PropertyRow<WorkbookServe, ExcelWorkbooksProperty>;
 
-constexpr size_t kOwnPropertyCount = kExcelWorkbooksPropertyCount - rt::kCommonPropertyCount;
-
-using K = ExcelKind;
+using P = ExcelWorkbooksProperty;
+namespace K = rt::kind;
 using M = Member;
-// Properties 8 to 37, in order.
-constexpr std::array<WorkbookProperty, kOwnPropertyCount> kWorkbookProperties = {{
-    {K::Text, false, M::CellValue},
-    {K::Text, false, M::RangeStyle, StyleField::NumberFormat},
-    {K::Text, false, M::SheetName},
-    {K::Integer, false, M::SheetIndex},
-    {K::Integer, true, M::SheetCount},
-    {K::Text, false, M::BackgroundPicture},
-    {K::Number, false, M::StandardWidth},
-    {K::Number, true, M::StandardHeight},
-    {K::Text, false, M::RangeStart},
-    {K::Text, false, M::RangeEnd},
-    {K::Bool, false, M::RangeStyle, StyleField::AddIndent},
-    {K::Integer, false, M::RangeStyle, StyleField::Indent},
-    {K::Integer, false, M::RangeStyle, StyleField::Horizontal},
-    {K::Integer, false, M::RangeStyle, StyleField::Vertical},
-    {K::Bool, false, M::RangeStyle, StyleField::ShrinkToFit},
-    {K::Bool, false, M::RangeStyle, StyleField::WrapText},
-    {K::Integer, false, M::RangeStyle, StyleField::ReadingOrder},
-    {K::Integer, false, M::ColumnWidth},
-    {K::Integer, false, M::RowHeight},
-    {K::Integer, true, M::Reserved},
-    {K::Bool, false, M::RangeStyle, StyleField::Bold},
-    {K::Integer, false, M::RangeStyle, StyleField::FontColor},
-    {K::Bool, false, M::RangeStyle, StyleField::Italic},
-    {K::Text, false, M::RangeStyle, StyleField::FontName},
-    {K::Bool, false, M::RangeStyle, StyleField::Shadow},
-    {K::Integer, false, M::RangeStyle, StyleField::FontSize},
-    {K::Bool, false, M::RangeStyle, StyleField::Strikethrough},
-    {K::Bool, false, M::RangeStyle, StyleField::Subscript},
-    {K::Bool, false, M::RangeStyle, StyleField::Superscript},
-    {K::Integer, false, M::RangeStyle, StyleField::Underline},
-}};
+// Properties 8 to 37.
+constexpr Row kRows[] = {
+    {P::CellValue, "CellValue", K::kText, {false, M::CellValue}},
+    {P::NumberFormat, "NumberFormat", K::kText, {false, M::RangeStyle, StyleField::NumberFormat}},
+    {P::SheetName, "SheetName", K::kText, {false, M::SheetName}},
+    {P::SheetIndex, "SheetIndex", K::kInteger, {false, M::SheetIndex}},
+    {P::SheetCount, "SheetCount", K::kInteger, {true, M::SheetCount}},
+    {P::BackgroundPicture, "BackgroundPicture", K::kText, {false, M::BackgroundPicture}},
+    {P::StandardWidth, "StandardWidth", K::kNumber, {false, M::StandardWidth}},
+    {P::StandardHeight, "StandardHeight", K::kNumber, {true, M::StandardHeight}},
+    {P::RangeStart, "RangeStart", K::kText, {false, M::RangeStart}},
+    {P::RangeEnd, "RangeEnd", K::kText, {false, M::RangeEnd}},
+    {P::AddIndent, "AddIndent", K::kBool, {false, M::RangeStyle, StyleField::AddIndent}},
+    {P::IndentLevel, "IndentLevel", K::kInteger, {false, M::RangeStyle, StyleField::Indent}},
+    {P::HorizontalAlignment, "HorizontalAlignment", K::kInteger, {false, M::RangeStyle, StyleField::Horizontal}},
+    {P::VerticalAlignment, "VerticalAlignment", K::kInteger, {false, M::RangeStyle, StyleField::Vertical}},
+    {P::ShrinkToFit, "ShrinkToFit", K::kBool, {false, M::RangeStyle, StyleField::ShrinkToFit}},
+    {P::WrapText, "WrapText", K::kBool, {false, M::RangeStyle, StyleField::WrapText}},
+    {P::ReadingOrder, "ReadingOrder", K::kInteger, {false, M::RangeStyle, StyleField::ReadingOrder}},
+    {P::ColumnWidth, "ColumnWidth", K::kInteger, {false, M::ColumnWidth}},
+    {P::RowHeight, "RowHeight", K::kInteger, {false, M::RowHeight}},
+    {P::Reserved27, "Reserved27", K::kInteger, {true, M::Reserved}},
+    {P::FontBold, "FontBold", K::kBool, {false, M::RangeStyle, StyleField::Bold}},
+    {P::FontColor, "FontColor", K::kInteger, {false, M::RangeStyle, StyleField::FontColor}},
+    {P::FontItalic, "FontItalic", K::kBool, {false, M::RangeStyle, StyleField::Italic}},
+    {P::FontName, "FontName", K::kText, {false, M::RangeStyle, StyleField::FontName}},
+    {P::FontShadow, "FontShadow", K::kBool, {false, M::RangeStyle, StyleField::Shadow}},
+    {P::FontSize, "FontSize", K::kInteger, {false, M::RangeStyle, StyleField::FontSize}},
+    {P::FontStrikethrough, "FontStrikethrough", K::kBool, {false, M::RangeStyle, StyleField::Strikethrough}},
+    {P::FontSubscript, "FontSubscript", K::kBool, {false, M::RangeStyle, StyleField::Subscript}},
+    {P::FontSuperscript, "FontSuperscript", K::kBool, {false, M::RangeStyle, StyleField::Superscript}},
+    {P::FontUnderline, "FontUnderline", K::kInteger, {false, M::RangeStyle, StyleField::Underline}},
+};
 
-constexpr auto kPropertyDescriptors = [] {
-    std::array<rt::PropertyDescriptor, kOwnPropertyCount> own{};
-    for (size_t i = 0; i < kOwnPropertyCount; ++i)
-        own[i] = rt::MakeProperty(DescriptorKind(kWorkbookProperties[i].kind));
-    return rt::WithCommonProperties(own);
-}();
+constexpr std::array<rt::PropertyDescriptor, kExcelWorkbooksPropertyCount> kPropertyDescriptors =
+    rt::PropertyDescriptors(kRows);
 
-const WorkbookProperty* Find(int32_t typeProperty) {
-    if (typeProperty < 0 || static_cast<size_t>(typeProperty) >= kOwnPropertyCount)
-        return nullptr;
-    return &kWorkbookProperties[static_cast<size_t>(typeProperty)];
-}
+const Row* Find(int32_t typeProperty) { return rt::FindProperty(kRows, rt::kCommonPropertyCount + typeProperty); }
 
 rt::PropertyValue Text(std::string_view gbk) { return {0, std::string(gbk)}; }
 
@@ -108,9 +101,10 @@ const rt::DataTypeDescriptor& ExcelWorkbooksDescriptor() {
 }
 
 int32_t ExcelWorkbooks::changeProperty(int32_t typeProperty, const rt::PropertyValue& value) {
-    const WorkbookProperty* p = Find(typeProperty);
-    if (!p || p->readOnly)
+    const Row* row = Find(typeProperty);
+    if (!row || row->serve.readOnly)
         return 0;
+    const WorkbookServe* p = &row->serve;
     if (p->member == M::RangeStart) {
         rangeStart_ = value.bytes;
         return 0;
@@ -146,7 +140,7 @@ int32_t ExcelWorkbooks::changeProperty(int32_t typeProperty, const rt::PropertyV
         return 0;
     }
     Guarded([&] {
-        const engine::PropertyValue given = FromUnit(value, p->kind, BoolForm::SmallInteger);
+        const engine::PropertyValue given = FromUnit(value, ExcelKindOf(row->kind), BoolForm::SmallInteger);
         const std::string* text = engine::AsText(given);
         const double number = engine::AsNumber(given).value_or(0);
         switch (p->member) {
@@ -220,10 +214,11 @@ bool ExcelWorkbooks::hasFormatAlready(std::string_view utf8) const {
 }
 
 rt::PropertyValue ExcelWorkbooks::property(int32_t typeProperty) const {
-    const WorkbookProperty* p = Find(typeProperty);
-    if (!p)
+    const Row* row = Find(typeProperty);
+    if (!row)
         return NoValue();
-    auto answer = [&](const engine::PropertyValue& value) { return ToUnit(value, p->kind); };
+    const WorkbookServe* p = &row->serve;
+    auto answer = [&](const engine::PropertyValue& value) { return ToUnit(value, ExcelKindOf(row->kind)); };
     return GuardedOr(NoValue(), [&]() -> rt::PropertyValue {
         switch (p->member) {
         case M::RangeStart:

@@ -4,6 +4,8 @@
 #include "CoreUnitBlock.h"
 #include "CoreUnitProperties.h"
 
+#include "runtime/PropertyTable.h"
+
 #include <QImage>
 
 namespace units {
@@ -25,20 +27,22 @@ Qt::Alignment AlignmentOf(int32_t horizontal, int32_t vertical) {
 
 // What a change of a property does to the widget.
 enum class Change : uint8_t { Picture, Look, Caption, Alignment, Font };
-using Row = UnitPropertyRow<ButtonData, Change>;
 using D = ButtonData;
 namespace K = rt::kind;
+constexpr int32_t kOwn = rt::kCommonPropertyCount;
 
-// Properties 8 to 13, in the order of ButtonData::Property.
-constexpr Row kRows[] = {
-    {K::kPicture, &D::picture, Change::Picture},
-    {K::kChoice, &D::buttonType, Change::Look, D::kMaxButtonType},
-    {K::kText, &D::caption, Change::Caption},
-    {K::kChoice, &D::horizontalAlign, Change::Alignment, D::kMaxAlign},
-    {K::kChoice, &D::verticalAlign, Change::Alignment, D::kMaxAlign},
-    {K::kFont, &D::font, Change::Font},
+// Properties 8 to 13, numbered by ButtonData::Property.
+constexpr rt::PropertyRow<rt::Kept<D, Change>> kRows[] = {
+    {kOwn + D::Picture, "Picture", K::kPicture, {&D::picture, Change::Picture}},
+    {kOwn + D::ButtonType, "ButtonType", K::kChoice, {&D::buttonType, Change::Look, 0, D::kMaxButtonType}},
+    {kOwn + D::ButtonCaption, "ButtonCaption", K::kText, {&D::caption, Change::Caption}},
+    {kOwn + D::HorizontalAlign,
+     "HorizontalAlign",
+     K::kChoice,
+     {&D::horizontalAlign, Change::Alignment, 0, D::kMaxAlign}},
+    {kOwn + D::VerticalAlign, "VerticalAlign", K::kChoice, {&D::verticalAlign, Change::Alignment, 0, D::kMaxAlign}},
+    {kOwn + D::ButtonFont, "ButtonFont", K::kFont, {&D::font, Change::Font}},
 };
-static_assert(std::size(kRows) == D::ButtonFont + 1);
 
 } // namespace
 
@@ -81,11 +85,11 @@ void Button::applyPicture() {
 }
 
 int32_t Button::setProperty(int32_t typeProperty, const rt::PropertyValue& value) {
-    const Row* row = FindUnitProperty(kRows, typeProperty);
+    const auto* row = rt::FindProperty(kRows, kOwn + typeProperty);
     if (!row)
         return 0;
-    StoreUnitProperty(data_, *row, value);
-    switch (row->change) {
+    rt::StoreKept(data_, *row, value);
+    switch (row->serve.change) {
     case Change::Picture:
         data_.picture = DecodablePicture(std::move(data_.picture));
         return 1; // the unit is made afresh with its picture
@@ -106,8 +110,8 @@ int32_t Button::setProperty(int32_t typeProperty, const rt::PropertyValue& value
 }
 
 rt::PropertyValue Button::property(int32_t typeProperty) const {
-    const Row* row = FindUnitProperty(kRows, typeProperty);
-    return row ? LoadUnitProperty(data_, *row) : rt::PropertyValue{};
+    const auto* row = rt::FindProperty(kRows, kOwn + typeProperty);
+    return row ? rt::LoadKept<rt::PropertyValue>(data_, *row) : rt::PropertyValue{};
 }
 
 // --- Descriptor -------------------------------------------------------------------------
@@ -125,7 +129,8 @@ rt::PropertyValue GetProperty(rt::UnitObject& unit, int32_t typeProperty) {
 }
 bool IsDefaultButton(rt::UnitObject& unit) { return static_cast<Button&>(unit).isDefaultButton(); }
 
-constexpr auto kProperties = UnitPropertyTable(kRows);
+constexpr auto kProperties = rt::PropertyDescriptors(kRows);
+static_assert(kProperties.size() == kOwn + D::ButtonFont + 1);
 
 // Not constexpr: an operation address is a cast function pointer.
 const rt::OperationEntry kOperations[] = {

@@ -1,7 +1,6 @@
 #include "CommonDialog.h"
 
 #include "CommonDialogFileDialog.h"
-#include "CoreUnitProperties.h"
 
 #include "runtime/Gbk.h"
 #include "runtime/MainThreadCalls.h"
@@ -68,14 +67,14 @@ bool CommonDialog::showFileDialog() {
 }
 
 int32_t CommonDialog::setProperty(int32_t typeProperty, const rt::PropertyValue& value) {
-    data_.set(typeProperty, static_cast<uint32_t>(value.word), value.bytes);
+    if (const CommonDialogPropertyRow* row = FindCommonDialogProperty(typeProperty))
+        rt::StoreKept(data_, *row, value);
     return 0;
 }
 
 rt::PropertyValue CommonDialog::property(int32_t typeProperty) const {
-    if (const std::string* text = data_.text(typeProperty))
-        return {0, *text};
-    return {data_.word(typeProperty), {}};
+    const CommonDialogPropertyRow* row = FindCommonDialogProperty(typeProperty);
+    return row ? rt::LoadKept<rt::PropertyValue>(data_, *row) : rt::PropertyValue{};
 }
 
 void ShowCommonDialog(rt::Triplet* result, int32_t count, const rt::Triplet* args) {
@@ -102,13 +101,6 @@ rt::PropertyValue GetProperty(rt::UnitObject& unit, int32_t typeProperty) {
     return static_cast<CommonDialog&>(unit).property(typeProperty);
 }
 
-using namespace rt::kind;
-constexpr auto kProperties = UnitPropertyTable(std::array<uint16_t, CommonDialogData::PropertyCount>{
-    kChoice, kText,   kText,   kText, kInteger, kText, kText,    // type, title, file name, filter, index, dir, ext
-    kBool,   kBool,   kBool,   kBool, kBool,                     // the file dialog's flags
-    kColour, kBool,   kBool,   kBool, kBool,    kText, kInteger, // the font dialog's
-    kText,   kChoice, kInteger});                                // the help engine's
-
 // Not constexpr: an operation address is a cast function pointer.
 const rt::OperationEntry kOperations[] = {
     {rt::op::kCreate, rt::AsOperation(&CommonDialog::Create)},
@@ -123,8 +115,8 @@ const rt::DataTypeDescriptor kCommonDialogDescriptor = {
     .name = "\xCD\xA8\xD3\xC3\xB6\xD4\xBB\xB0\xBF\xF2", // 通用对话框
     .englishName = "CommonDlg",
     .flags = rt::typeflag::kWindowUnit | rt::typeflag::kFunctionUnit | rt::typeflag::kBuiltIn,
-    .propertyCount = static_cast<int32_t>(kProperties.size()),
-    .properties = kProperties.data(),
+    .propertyCount = rt::kCommonPropertyCount + CommonDialogData::PropertyCount,
+    .properties = kCommonDialogPropertyDescriptors.data(),
     .interfaceEntry = &rt::InterfaceEntryOf<kOperations>,
 };
 

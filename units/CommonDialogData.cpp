@@ -2,94 +2,58 @@
 
 #include "CoreUnitBlock.h"
 
+#include <climits>
+
 namespace units {
 namespace {
 
 using D = CommonDialogData;
+namespace K = rt::kind;
+constexpr int32_t kOwn = rt::kCommonPropertyCount;
+constexpr int32_t kNoUpperBound = INT32_MAX;
 
-enum class WordKind { Plain, Bool, Choice, NotNegative };
-
-struct WordField {
-    int32_t property;
-    int32_t D::*member;
-    WordKind kind;
-    int32_t max; // choices only
+// Properties 8 to 29, numbered by CommonDialogData::Property. The stored block holds the
+// words in this order, then the texts in this order.
+constexpr CommonDialogPropertyRow kRows[] = {
+    {kOwn + D::DialogType, "DialogType", K::kChoice, {&D::dialogType, {}, 0, D::Help}},
+    {kOwn + D::DialogTitle, "DialogTitle", K::kText, {&D::dialogTitle}},
+    {kOwn + D::FileName, "FileName", K::kText, {&D::fileName}},
+    {kOwn + D::Filter, "Filter", K::kText, {&D::filter}},
+    {kOwn + D::FilterIndex, "FilterIndex", K::kInteger, {&D::filterIndex, {}, 0, kNoUpperBound}},
+    {kOwn + D::InitialDirectory, "InitialDirectory", K::kText, {&D::initialDirectory}},
+    {kOwn + D::DefaultExtension, "DefaultExtension", K::kText, {&D::defaultExtension}},
+    {kOwn + D::PromptCreate, "PromptCreate", K::kBool, {&D::promptCreate}},
+    {kOwn + D::FileMustExist, "FileMustExist", K::kBool, {&D::fileMustExist}},
+    {kOwn + D::OverwritePrompt, "OverwritePrompt", K::kBool, {&D::overwritePrompt}},
+    {kOwn + D::PathMustExist, "PathMustExist", K::kBool, {&D::pathMustExist}},
+    {kOwn + D::NoChangeDirectory, "NoChangeDirectory", K::kBool, {&D::noChangeDirectory}},
+    {kOwn + D::FontColor, "FontColor", K::kColour, {&D::fontColor}},
+    {kOwn + D::FontBold, "FontBold", K::kBool, {&D::fontBold}},
+    {kOwn + D::FontItalic, "FontItalic", K::kBool, {&D::fontItalic}},
+    {kOwn + D::FontStrikeout, "FontStrikeout", K::kBool, {&D::fontStrikeout}},
+    {kOwn + D::FontUnderline, "FontUnderline", K::kBool, {&D::fontUnderline}},
+    {kOwn + D::FontName, "FontName", K::kText, {&D::fontName}},
+    {kOwn + D::FontSize, "FontSize", K::kInteger, {&D::fontSize}},
+    {kOwn + D::HelpFile, "HelpFile", K::kText, {&D::helpFile}},
+    {kOwn + D::HelpCommand, "HelpCommand", K::kChoice, {&D::helpCommand, {}, 0, 5}},
+    {kOwn + D::HelpContext, "HelpContext", K::kInteger, {&D::helpContext}},
 };
 
-// In the order of the stored block.
-constexpr WordField kWordFields[] = {
-    {D::DialogType, &D::dialogType, WordKind::Choice, D::Help},
-    {D::FilterIndex, &D::filterIndex, WordKind::NotNegative, 0},
-    {D::PromptCreate, &D::promptCreate, WordKind::Bool, 0},
-    {D::FileMustExist, &D::fileMustExist, WordKind::Bool, 0},
-    {D::OverwritePrompt, &D::overwritePrompt, WordKind::Bool, 0},
-    {D::PathMustExist, &D::pathMustExist, WordKind::Bool, 0},
-    {D::NoChangeDirectory, &D::noChangeDirectory, WordKind::Bool, 0},
-    {D::FontColor, &D::fontColor, WordKind::Plain, 0},
-    {D::FontBold, &D::fontBold, WordKind::Bool, 0},
-    {D::FontItalic, &D::fontItalic, WordKind::Bool, 0},
-    {D::FontStrikeout, &D::fontStrikeout, WordKind::Bool, 0},
-    {D::FontUnderline, &D::fontUnderline, WordKind::Bool, 0},
-    {D::FontSize, &D::fontSize, WordKind::Plain, 0},
-    {D::HelpCommand, &D::helpCommand, WordKind::Choice, 5},
-    {D::HelpContext, &D::helpContext, WordKind::Plain, 0},
-};
-static_assert(std::size(kWordFields) == 15);
-
-struct TextField {
-    int32_t property;
-    std::string D::*member;
+// A value as the block gives it: a word, or a text.
+struct BlockValue {
+    uint64_t word = 0;
+    std::string bytes;
 };
 
-// In the order of the stored block.
-constexpr TextField kTextFields[] = {
-    {D::DialogTitle, &D::dialogTitle},
-    {D::FileName, &D::fileName},
-    {D::Filter, &D::filter},
-    {D::InitialDirectory, &D::initialDirectory},
-    {D::DefaultExtension, &D::defaultExtension},
-    {D::FontName, &D::fontName},
-    {D::HelpFile, &D::helpFile},
-};
-static_assert(std::size(kWordFields) + std::size(kTextFields) == D::PropertyCount);
-
-int32_t Normalised(const WordField& field, int32_t value) {
-    switch (field.kind) {
-    case WordKind::Bool:
-        return value != 0 ? 1 : 0;
-    case WordKind::Choice:
-        return ClampChoice(value, field.max);
-    case WordKind::NotNegative:
-        return value < 0 ? 0 : value;
-    case WordKind::Plain:
-        break;
-    }
-    return value;
-}
+bool IsText(const CommonDialogPropertyRow& row) { return row.kind == K::kText; }
 
 } // namespace
 
-void CommonDialogData::set(int32_t property, uint32_t word, const std::string& text) {
-    for (const WordField& field : kWordFields)
-        if (field.property == property)
-            this->*field.member = Normalised(field, static_cast<int32_t>(word));
-    for (const TextField& field : kTextFields)
-        if (field.property == property)
-            this->*field.member = text;
-}
+constinit const std::array<rt::PropertyDescriptor, rt::kCommonPropertyCount + D::PropertyCount>
+    kCommonDialogPropertyDescriptors = rt::PropertyDescriptors(kRows);
 
-uint32_t CommonDialogData::word(int32_t property) const {
-    for (const WordField& field : kWordFields)
-        if (field.property == property)
-            return static_cast<uint32_t>(this->*field.member);
-    return 0;
-}
-
-const std::string* CommonDialogData::text(int32_t property) const {
-    for (const TextField& field : kTextFields)
-        if (field.property == property)
-            return &(this->*field.member);
-    return nullptr;
+const CommonDialogPropertyRow* FindCommonDialogProperty(int32_t typeProperty) {
+    return rt::FindProperty(kRows, kOwn + typeProperty);
 }
 
 std::optional<CommonDialogData> ReadCommonDialogData(std::span<const std::byte> data) {
@@ -99,10 +63,12 @@ std::optional<CommonDialogData> ReadCommonDialogData(std::span<const std::byte> 
     BlockReader in(data);
     if (!in.version())
         return std::nullopt;
-    for (const WordField& field : kWordFields)
-        d.*field.member = Normalised(field, in.word());
-    for (const TextField& field : kTextFields)
-        d.*field.member = in.text();
+    for (const CommonDialogPropertyRow& row : kRows)
+        if (!IsText(row))
+            rt::StoreKept(d, row, BlockValue{static_cast<uint32_t>(in.word()), {}});
+    for (const CommonDialogPropertyRow& row : kRows)
+        if (IsText(row))
+            rt::StoreKept(d, row, BlockValue{0, in.text()});
     if (!in.ok())
         return std::nullopt;
     return d;
@@ -111,10 +77,12 @@ std::optional<CommonDialogData> ReadCommonDialogData(std::span<const std::byte> 
 std::vector<std::byte> WriteCommonDialogData(const CommonDialogData& data) {
     BlockWriter out;
     out.version();
-    for (const WordField& field : kWordFields)
-        out.word(data.*field.member);
-    for (const TextField& field : kTextFields)
-        out.text(data.*field.member);
+    for (const CommonDialogPropertyRow& row : kRows)
+        if (!IsText(row))
+            out.word(static_cast<int32_t>(rt::LoadKept<BlockValue>(data, row).word));
+    for (const CommonDialogPropertyRow& row : kRows)
+        if (IsText(row))
+            out.text(rt::LoadKept<BlockValue>(data, row).bytes);
     return out.take();
 }
 

@@ -6,6 +6,9 @@
 // DefaultExtension and properties 25 and 27. The font (20-26) and help (27-29)
 // properties are kept but not acted on.
 
+#include "runtime/PropertyTable.h"
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -65,14 +68,17 @@ struct CommonDialogData {
     std::string helpFile;
     int32_t helpCommand = 0;
     int32_t helpContext = 0;
-
-    // Stores a property as the property write gives it: choices clamped, booleans
-    // 0 or 1, FilterIndex at least 0. Texts are GBK. Unknown numbers are ignored.
-    void set(int32_t property, uint32_t word, const std::string& text);
-    // The stored word of a word property, or the text of a text property.
-    uint32_t word(int32_t property) const;
-    const std::string* text(int32_t property) const;
 };
+
+// A common dialog property: kept in its member as written, choices clamped, flags 0 or 1,
+// FilterIndex at least 0. Texts are GBK.
+using CommonDialogPropertyRow = rt::PropertyRow<rt::Kept<CommonDialogData>>;
+
+// The row of a type property (index - 8), or null.
+const CommonDialogPropertyRow* FindCommonDialogProperty(int32_t typeProperty);
+// The type's descriptors, made from its rows.
+extern const std::array<rt::PropertyDescriptor, rt::kCommonPropertyCount + CommonDialogData::PropertyCount>
+    kCommonDialogPropertyDescriptors;
 
 // Empty data gives the defaults; a newer version or a malformed block gives nothing.
 std::optional<CommonDialogData> ReadCommonDialogData(std::span<const std::byte> data);

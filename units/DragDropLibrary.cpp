@@ -9,23 +9,13 @@ namespace {
 
 using rt::Triplet;
 
-namespace k = rt::kind;
-// The eight common properties, then the type's own.
-constexpr auto kProperties = rt::WithCommonProperties<4>({{
-    rt::MakeProperty(k::kBool), // AcceptText
-    rt::MakeProperty(k::kBool), // AcceptHtml
-    rt::MakeProperty(k::kBool), // AcceptUrl
-    rt::MakeProperty(k::kBool), // AcceptFiles
-}});
-static_assert(kProperties.size() == kDragDropObjectPropertyCount);
-
 constexpr rt::DataTypeDescriptor DragDropObjectDescriptor() {
     rt::DataTypeDescriptor d;
     d.name = "\xCD\xCF\xB7\xC5\xB6\xD4\xCF\xF3"; // 拖放对象
     d.englishName = "DropTarget";
     d.flags = rt::typeflag::kWindowUnit | rt::typeflag::kFunctionUnit;
     d.propertyCount = kDragDropObjectPropertyCount;
-    d.properties = kProperties.data();
+    d.properties = kDragDropObjectPropertyDescriptors.data();
     d.interfaceEntry = &rt::InterfaceEntryOf<rt::StandardOperations<DragDropObject>::kTable>;
     return d;
 }

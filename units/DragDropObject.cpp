@@ -1,11 +1,22 @@
 #include "units/DragDropObject.h"
 
 #include "runtime/Gates.h"
+#include "runtime/PropertyTable.h"
 
 namespace units {
 namespace {
 
-constexpr int32_t kFirstOwnProperty = 8;
+using A = DropAcceptance;
+namespace K = rt::kind;
+using P = DragDropObjectProperty;
+
+// Properties 8 to 11; a write takes effect with the next drag.
+constexpr rt::PropertyRow<rt::Kept<A>, P> kRows[] = {
+    {P::AcceptText, "AcceptText", K::kBool, {&A::text}},
+    {P::AcceptHtml, "AcceptHtml", K::kBool, {&A::html}},
+    {P::AcceptUrl, "AcceptUrl", K::kBool, {&A::url}},
+    {P::AcceptFiles, "AcceptFiles", K::kBool, {&A::files}},
+};
 
 // The widget of the window that a window-layer handle names, or null.
 QWidget* WidgetOfHandle(int32_t handle) {
@@ -15,21 +26,10 @@ QWidget* WidgetOfHandle(int32_t handle) {
     return unit ? unit->widget() : nullptr;
 }
 
-bool* FlagOf(DropAcceptance& accept, int32_t property) {
-    switch (static_cast<DragDropObjectProperty>(property)) {
-    case DragDropObjectProperty::AcceptText:
-        return &accept.text;
-    case DragDropObjectProperty::AcceptHtml:
-        return &accept.html;
-    case DragDropObjectProperty::AcceptUrl:
-        return &accept.url;
-    case DragDropObjectProperty::AcceptFiles:
-        return &accept.files;
-    }
-    return nullptr;
-}
-
 } // namespace
+
+constinit const std::array<rt::PropertyDescriptor, kDragDropObjectPropertyCount> kDragDropObjectPropertyDescriptors =
+    rt::PropertyDescriptors(kRows);
 
 std::unique_ptr<DragDropObject> DragDropObject::Create(const rt::UnitCreateInfo& info) {
     auto accept = ReadDragDropObjectBlock(info.typeData);
@@ -48,18 +48,16 @@ DragDropObject::DragDropObject(const rt::UnitCreateInfo& info, const DropAccepta
 DragDropObject::~DragDropObject() = default;
 
 int32_t DragDropObject::changeProperty(int32_t typeProperty, const rt::PropertyValue& value) {
-    bool* flag = FlagOf(accept_, typeProperty + kFirstOwnProperty);
-    if (flag) {
-        *flag = static_cast<uint32_t>(value.word) != 0;
+    if (const auto* row = rt::FindProperty(kRows, rt::kCommonPropertyCount + typeProperty)) {
+        rt::StoreKept(accept_, *row, value);
         filter_->setAcceptance(accept_);
     }
     return 0;
 }
 
 rt::PropertyValue DragDropObject::property(int32_t typeProperty) const {
-    DropAcceptance current = filter_->acceptance();
-    bool* flag = FlagOf(current, typeProperty + kFirstOwnProperty);
-    return {flag && *flag ? 1u : 0u, {}};
+    const auto* row = rt::FindProperty(kRows, rt::kCommonPropertyCount + typeProperty);
+    return row ? rt::LoadKept<rt::PropertyValue>(filter_->acceptance(), *row) : rt::PropertyValue{};
 }
 
 bool DragDropObject::registerWindow(int32_t windowHandle) {

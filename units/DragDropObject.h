@@ -9,11 +9,13 @@
 // `RegisterWindow` registers one window once: the handle is recorded before the
 // attempt, so after the first call, successful or not, every call answers false.
 
+#include "runtime/DataTypeDescriptor.h"
 #include "runtime/window/UnitType.h"
 #include "units/DragDropObjectData.h"
 #include "units/DropPayload.h"
 #include "units/DropTargetFilter.h"
 
+#include <array>
 #include <memory>
 #include <span>
 #include <vector>
@@ -41,5 +43,8 @@ private:
     int32_t registeredHandle_ = 0;
     std::unique_ptr<DropTargetFilter> filter_;
 };
+
+// The type's descriptors, made from its property rows.
+extern const std::array<rt::PropertyDescriptor, kDragDropObjectPropertyCount> kDragDropObjectPropertyDescriptors;
 
 } // namespace units

@@ -4,6 +4,7 @@
 #include "CoreUnitProperties.h"
 #include "HyperLinkerWidget.h"
 
+#include "runtime/PropertyTable.h"
 #include "runtime/window/QtColour.h"
 
 #include <QApplication>
@@ -18,24 +19,23 @@ uint32_t SystemHighlight() { return rt::ToColourRef(QApplication::palette().colo
 // What a change of a property does to the widget: texts, the kind and the colours
 // change what it shows.
 enum class Change : uint8_t { Shown, Border, Font };
-using Row = UnitPropertyRow<HyperLinkerData, Change>;
 using D = HyperLinkerData;
 namespace K = rt::kind;
+constexpr int32_t kOwn = rt::kCommonPropertyCount;
 
-// Properties 8 to 17, in the order of HyperLinkerData::Property.
-constexpr Row kRows[] = {
-    {K::kText, &D::caption, Change::Shown},
-    {K::kChoice, &D::kind, Change::Shown, D::Web},
-    {K::kText, &D::mailAddress, Change::Shown},
-    {K::kText, &D::linkAddress, Change::Shown},
-    {K::kColour, &D::linkColor, Change::Shown},
-    {K::kColour, &D::visitedColor, Change::Shown},
-    {K::kColour, &D::hoverColor, Change::Shown},
-    {K::kColour, &D::backColor, Change::Shown},
-    {K::kChoice, &D::border, Change::Border, D::kMaxBorder},
-    {K::kFont, &D::font, Change::Font},
+// Properties 8 to 17, numbered by HyperLinkerData::Property.
+constexpr rt::PropertyRow<rt::Kept<D, Change>> kRows[] = {
+    {kOwn + D::LinkCaption, "LinkCaption", K::kText, {&D::caption, Change::Shown}},
+    {kOwn + D::LinkKind, "LinkKind", K::kChoice, {&D::kind, Change::Shown, 0, D::Web}},
+    {kOwn + D::MailAddress, "MailAddress", K::kText, {&D::mailAddress, Change::Shown}},
+    {kOwn + D::LinkAddress, "LinkAddress", K::kText, {&D::linkAddress, Change::Shown}},
+    {kOwn + D::LinkColor, "LinkColor", K::kColour, {&D::linkColor, Change::Shown}},
+    {kOwn + D::VisitedColor, "VisitedColor", K::kColour, {&D::visitedColor, Change::Shown}},
+    {kOwn + D::HoverColor, "HoverColor", K::kColour, {&D::hoverColor, Change::Shown}},
+    {kOwn + D::LinkBackColor, "LinkBackColor", K::kColour, {&D::backColor, Change::Shown}},
+    {kOwn + D::LinkBorder, "LinkBorder", K::kChoice, {&D::border, Change::Border, 0, D::kMaxBorder}},
+    {kOwn + D::LinkFont, "LinkFont", K::kFont, {&D::font, Change::Font}},
 };
-static_assert(std::size(kRows) == D::LinkFont + 1);
 
 } // namespace
 
@@ -98,11 +98,11 @@ void HyperLinker::applyColours() {
 }
 
 int32_t HyperLinker::setProperty(int32_t typeProperty, const rt::PropertyValue& value) {
-    const Row* row = FindUnitProperty(kRows, typeProperty);
+    const auto* row = rt::FindProperty(kRows, kOwn + typeProperty);
     if (!row)
         return 0;
-    StoreUnitProperty(data_, *row, value);
-    switch (row->change) {
+    rt::StoreKept(data_, *row, value);
+    switch (row->serve.change) {
     case Change::Shown:
         // The shown text follows the caption, or the address while the caption is empty.
         applyText();
@@ -120,8 +120,8 @@ int32_t HyperLinker::setProperty(int32_t typeProperty, const rt::PropertyValue& 
 }
 
 rt::PropertyValue HyperLinker::property(int32_t typeProperty) const {
-    const Row* row = FindUnitProperty(kRows, typeProperty);
-    return row ? LoadUnitProperty(data_, *row) : rt::PropertyValue{};
+    const auto* row = rt::FindProperty(kRows, kOwn + typeProperty);
+    return row ? rt::LoadKept<rt::PropertyValue>(data_, *row) : rt::PropertyValue{};
 }
 
 // --- Descriptor -------------------------------------------------------------------------
@@ -138,7 +138,8 @@ rt::PropertyValue GetProperty(rt::UnitObject& unit, int32_t typeProperty) {
     return static_cast<HyperLinker&>(unit).property(typeProperty);
 }
 
-constexpr auto kProperties = UnitPropertyTable(kRows);
+constexpr auto kProperties = rt::PropertyDescriptors(kRows);
+static_assert(kProperties.size() == kOwn + D::LinkFont + 1);
 
 // Not constexpr: an operation address is a cast function pointer.
 const rt::OperationEntry kOperations[] = {

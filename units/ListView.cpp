@@ -104,16 +104,15 @@ bool ListView::offerMessage(QObject* target, QEvent* event) {
 
 int32_t ListView::changeProperty(int32_t typeProperty, const rt::PropertyValue& value) {
     const ListViewPropertyRow* row = FindListViewProperty(typeProperty + kListViewFirstOwnProperty);
-    if (!row)
-        return 0; // EditedText is read-only
-    rt::StoreProperty(props_, row->member, value);
-    props_.clamp();
-    if (ListViewChangeNeedsRecreation(row->property, props_)) {
+    if (!row || row->serve.change == ListViewChange::None)
+        return 0;
+    rt::StoreKept(props_, *row, value);
+    if (ListViewChangeNeedsRecreation(row->index, props_)) {
         buildView();
         applyCurrentSelection();
         return 0;
     }
-    switch (row->change) {
+    switch (row->serve.change) {
     case ListViewChange::Border:
         applyBorder();
         break;
@@ -145,16 +144,15 @@ int32_t ListView::changeProperty(int32_t typeProperty, const rt::PropertyValue& 
 }
 
 rt::PropertyValue ListView::property(int32_t typeProperty) const {
-    const int32_t index = typeProperty + kListViewFirstOwnProperty;
-    if (index == static_cast<int32_t>(ListViewProperty::EditedText))
-        return {0, editedText_};
-    const ListViewPropertyRow* row = FindListViewProperty(index);
+    const ListViewPropertyRow* row = FindListViewProperty(typeProperty + kListViewFirstOwnProperty);
     if (!row)
         return {};
     auto word = [](int32_t v) { return rt::PropertyValue{static_cast<uint32_t>(v), {}}; };
-    switch (row->reading) {
+    switch (row->serve.read) {
     case ListViewReading::Stored:
         break;
+    case ListViewReading::EditedText:
+        return {0, editedText_};
     case ListViewReading::ControlTextColour:
         return word(static_cast<int32_t>(controlTextColour_));
     case ListViewReading::ControlTextBackColour:
@@ -164,7 +162,7 @@ rt::PropertyValue ListView::property(int32_t typeProperty) const {
     case ListViewReading::SelectedRow:
         return word(selectedRow());
     }
-    return rt::LoadProperty<rt::PropertyValue>(props_, row->member);
+    return rt::LoadKept<rt::PropertyValue>(props_, *row);
 }
 
 // --- Rows from the template ------------------------------------------------------------

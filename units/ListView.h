@@ -86,7 +86,6 @@ public:
     // The report column that takes the width the other columns leave in the view, so
     // that every column stays in sight when a scroll bar narrows the view; -1: none.
     void setFillColumn(int32_t column);
-    int32_t fillColumn() const { return fillColumn_; }
 
     // The text shown centred while the list has no rows (GBK; empty: none).
     void setEmptyHint(std::string textGbk);

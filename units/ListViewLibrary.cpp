@@ -15,47 +15,6 @@ using rt::Triplet;
 
 // --- Unit type ---------------------------------------------------------------------------
 
-namespace k = rt::kind;
-// Byte-block kinds chosen for the type's own blocks: image lists and record lists.
-constexpr uint16_t kImageListKind = k::kBlock1012;
-constexpr uint16_t kRecordsKind = k::kBlock1023;
-
-// The eight common properties, then the type's own.
-constexpr auto kProperties = rt::WithCommonProperties<31>({{
-    rt::MakeProperty(k::kChoice),     // Border
-    rt::MakeProperty(k::kColour),     // TextColor
-    rt::MakeProperty(k::kColour),     // TextBackColor
-    rt::MakeProperty(k::kColour),     // BackColor
-    rt::MakeProperty(k::kFont),       // Font
-    rt::MakeProperty(k::kChoice),     // ViewType
-    rt::MakeProperty(k::kChoice),     // IconAlignment
-    rt::MakeProperty(k::kBool),       // AutoArrange
-    rt::MakeProperty(k::kBool),       // WrapLabels
-    rt::MakeProperty(kRecordsKind),   // Columns
-    rt::MakeProperty(k::kBool),       // HideHeader
-    rt::MakeProperty(kImageListKind), // HeaderImages
-    rt::MakeProperty(k::kBool),       // HeaderClickable
-    rt::MakeProperty(k::kBool),       // FullRowSelect
-    rt::MakeProperty(k::kBool),       // GridLines
-    rt::MakeProperty(k::kBool),       // HeaderDragDrop
-    rt::MakeProperty(kImageListKind), // Images
-    rt::MakeProperty(kImageListKind), // StateImages
-    rt::MakeProperty(k::kBool),       // HotTracking
-    rt::MakeProperty(k::kBool),       // HandCursor
-    rt::MakeProperty(k::kBool),       // UnderlineCold
-    rt::MakeProperty(k::kBool),       // UnderlineHot
-    rt::MakeProperty(k::kBool),       // EditLabels
-    rt::MakeProperty(k::kChoice),     // SortOrder
-    rt::MakeProperty(k::kBool),       // CheckBoxes
-    rt::MakeProperty(k::kBool),       // FlatScrollBars
-    rt::MakeProperty(k::kBool),       // SingleSelection
-    rt::MakeProperty(k::kInteger),    // CurrentSelection
-    rt::MakeProperty(k::kBool),       // ShowSelectionAlways
-    rt::MakeProperty(kRecordsKind),   // InitialRows
-    rt::MakeProperty(k::kText),       // EditedText
-}});
-static_assert(kProperties.size() == kListViewPropertyCount);
-
 constexpr int32_t kTypeSlots = 5;
 
 bool OfferMessage(rt::UnitObject& unit, QObject* target, QEvent* event) {
@@ -77,7 +36,7 @@ constexpr rt::DataTypeDescriptor ListViewDescriptor() {
     d.englishName = "ListView";
     d.flags = rt::typeflag::kWindowUnit | rt::typeflag::kOffersMessages;
     d.propertyCount = kListViewPropertyCount;
-    d.properties = kProperties.data();
+    d.properties = kListViewPropertyDescriptors.data();
     d.interfaceEntry = &rt::InterfaceEntryOf<kOperations>;
     return d;
 }

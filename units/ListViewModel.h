@@ -61,7 +61,6 @@ public:
     // Hides from the views the rows whose tint's bit (1 << tint) is set; the commands still
     // see every row.
     void setHiddenTints(uint32_t mask);
-    uint32_t hiddenTints() const { return hiddenTints_; }
     // The row's group (0-31; others are 0) and its bold text. False when the row does not exist.
     bool setRowGroup(int32_t row, int32_t group);
     bool setRowBold(int32_t row, bool bold);

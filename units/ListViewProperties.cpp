@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <type_traits>
 #include <variant>
 
 namespace units {
@@ -15,51 +16,57 @@ using P = ListViewProperty;
 using C = ListViewChange;
 using R = ListViewReading;
 using L = ListViewProperties;
+namespace K = rt::kind;
+// Byte-block kinds chosen for the type's own blocks: image lists and record lists.
+constexpr uint16_t kImageListKind = K::kBlock1012;
+constexpr uint16_t kRecordsKind = K::kBlock1023;
 
-// The stored properties in block order: the words, then the byte blocks.
+// The properties in block order, the words and then the byte blocks; EditedText is not stored.
 constexpr ListViewPropertyRow kRows[] = {
-    {P::Border, "Border", &L::border, C::Border, R::Stored, 0, 5},
-    {P::TextColor, "TextColor", &L::textColor, C::Colours, R::ControlTextColour},
-    {P::TextBackColor, "TextBackColor", &L::textBackColor, C::Colours, R::ControlTextBackColour},
-    {P::BackColor, "BackColor", &L::backColor, C::Colours, R::ControlBackColour},
-    {P::ViewType, "ViewType", &L::viewType, C::Recreate, R::Stored, 0, 3},
-    {P::IconAlignment, "IconAlignment", &L::iconAlignment, C::RecreateInIconView, R::Stored, 0, 1},
-    {P::AutoArrange, "AutoArrange", &L::autoArrange, C::RecreateInIconView},
-    {P::WrapLabels, "WrapLabels", &L::wrapLabels, C::LabelWrap},
-    {P::HideHeader, "HideHeader", &L::hideHeader, C::HeaderStyle},
-    {P::HeaderClickable, "HeaderClickable", &L::headerClickable, C::RecreateInReport},
-    {P::FullRowSelect, "FullRowSelect", &L::fullRowSelect, C::RecreateInReport},
-    {P::GridLines, "GridLines", &L::gridLines, C::RecreateInReport},
-    {P::HeaderDragDrop, "HeaderDragDrop", &L::headerDragDrop, C::RecreateInReport},
-    {P::HotTracking, "HotTracking", &L::hotTracking, C::Recreate},
-    {P::HandCursor, "HandCursor", &L::handCursor, C::RecreateWhenHotTracking},
-    {P::UnderlineCold, "UnderlineCold", &L::underlineCold, C::RecreateWhenHotTracking},
-    {P::UnderlineHot, "UnderlineHot", &L::underlineHot, C::RecreateWhenHotTracking},
-    {P::EditLabels, "EditLabels", &L::editLabels, C::Recreate},
-    {P::SortOrder, "SortOrder", &L::sortOrder, C::Recreate, R::Stored, 0, 2},
-    {P::CheckBoxes, "CheckBoxes", &L::checkBoxes, C::Recreate},
-    {P::FlatScrollBars, "FlatScrollBars", &L::flatScrollBars, C::Recreate},
-    {P::SingleSelection, "SingleSelection", &L::singleSelection, C::Recreate},
-    {P::CurrentSelection, "CurrentSelection", &L::currentSelection, C::CurrentSelection, R::SelectedRow, -1},
-    {P::ShowSelectionAlways, "ShowSelectionAlways", &L::showSelectionAlways, C::Recreate},
-    {P::Font, "Font", &L::font, C::Font},
-    {P::HeaderImages, "HeaderImages", &L::headerImages, C::Images},
-    {P::Images, "Images", &L::images, C::Images},
-    {P::Columns, "Columns", &L::columns, C::RecreateInReport},
-    {P::StateImages, "StateImages", &L::stateImages, C::Images},
-    {P::InitialRows, "InitialRows", &L::initialRows, C::InitialRows},
+    {P::Border, "Border", K::kChoice, {&L::border, C::Border, 0, 5}},
+    {P::TextColor,
+     "TextColor",
+     K::kColour,
+     {.member = &L::textColor, .change = C::Colours, .read = R::ControlTextColour}},
+    {P::TextBackColor,
+     "TextBackColor",
+     K::kColour,
+     {.member = &L::textBackColor, .change = C::Colours, .read = R::ControlTextBackColour}},
+    {P::BackColor,
+     "BackColor",
+     K::kColour,
+     {.member = &L::backColor, .change = C::Colours, .read = R::ControlBackColour}},
+    {P::ViewType, "ViewType", K::kChoice, {&L::viewType, C::Recreate, 0, 3}},
+    {P::IconAlignment, "IconAlignment", K::kChoice, {&L::iconAlignment, C::RecreateInIconView, 0, 1}},
+    {P::AutoArrange, "AutoArrange", K::kBool, {&L::autoArrange, C::RecreateInIconView}},
+    {P::WrapLabels, "WrapLabels", K::kBool, {&L::wrapLabels, C::LabelWrap}},
+    {P::HideHeader, "HideHeader", K::kBool, {&L::hideHeader, C::HeaderStyle}},
+    {P::HeaderClickable, "HeaderClickable", K::kBool, {&L::headerClickable, C::RecreateInReport}},
+    {P::FullRowSelect, "FullRowSelect", K::kBool, {&L::fullRowSelect, C::RecreateInReport}},
+    {P::GridLines, "GridLines", K::kBool, {&L::gridLines, C::RecreateInReport}},
+    {P::HeaderDragDrop, "HeaderDragDrop", K::kBool, {&L::headerDragDrop, C::RecreateInReport}},
+    {P::HotTracking, "HotTracking", K::kBool, {&L::hotTracking, C::Recreate}},
+    {P::HandCursor, "HandCursor", K::kBool, {&L::handCursor, C::RecreateWhenHotTracking}},
+    {P::UnderlineCold, "UnderlineCold", K::kBool, {&L::underlineCold, C::RecreateWhenHotTracking}},
+    {P::UnderlineHot, "UnderlineHot", K::kBool, {&L::underlineHot, C::RecreateWhenHotTracking}},
+    {P::EditLabels, "EditLabels", K::kBool, {&L::editLabels, C::Recreate}},
+    {P::SortOrder, "SortOrder", K::kChoice, {&L::sortOrder, C::Recreate, 0, 2}},
+    {P::CheckBoxes, "CheckBoxes", K::kBool, {&L::checkBoxes, C::Recreate}},
+    {P::FlatScrollBars, "FlatScrollBars", K::kBool, {&L::flatScrollBars, C::Recreate}},
+    {P::SingleSelection, "SingleSelection", K::kBool, {&L::singleSelection, C::Recreate}},
+    {P::CurrentSelection,
+     "CurrentSelection",
+     K::kInteger,
+     {.member = &L::currentSelection, .change = C::CurrentSelection, .low = -1, .read = R::SelectedRow}},
+    {P::ShowSelectionAlways, "ShowSelectionAlways", K::kBool, {&L::showSelectionAlways, C::Recreate}},
+    {P::Font, "Font", K::kFont, {&L::font, C::Font}},
+    {P::HeaderImages, "HeaderImages", kImageListKind, {&L::headerImages, C::Images}},
+    {P::Images, "Images", kImageListKind, {&L::images, C::Images}},
+    {P::Columns, "Columns", kRecordsKind, {&L::columns, C::RecreateInReport}},
+    {P::StateImages, "StateImages", kImageListKind, {&L::stateImages, C::Images}},
+    {P::InitialRows, "InitialRows", kRecordsKind, {&L::initialRows, C::InitialRows}},
+    {P::EditedText, "EditedText", K::kText, {.member = std::monostate{}, .change = C::None, .read = R::EditedText}},
 };
-static_assert(std::size(kRows) == kListViewPropertyCount - kListViewFirstOwnProperty - 1,
-              "every property but EditedText has a row");
-
-// Row positions by property number; -1 where there is none.
-constexpr auto kRowOf = [] {
-    std::array<int8_t, kListViewPropertyCount> at{};
-    at.fill(-1);
-    for (size_t i = 0; i < std::size(kRows); ++i)
-        at[static_cast<size_t>(kRows[i].property)] = static_cast<int8_t>(i);
-    return at;
-}();
 
 void ReadField(rt::ByteReader& reader, int32_t& out, std::string_view what) { reader.readI32(out, what); }
 void ReadField(rt::ByteReader& reader, uint32_t& out, std::string_view what) { reader.readU32(out, what); }
@@ -80,19 +87,23 @@ void WriteField(std::string& out, uint32_t value) { AppendI32(out, static_cast<i
 void WriteField(std::string& out, bool value) { AppendI32(out, value ? 1 : 0); }
 void WriteField(std::string& out, const std::string& value) { AppendCounted(out, value); }
 
+// Calls `field` with the stored field of each row that the block holds, in block order.
+template <class Properties, class Field> void ForEachStored(Properties& p, Field field) {
+    for (const ListViewPropertyRow& row : kRows)
+        std::visit(
+            [&](auto member) {
+                if constexpr (!std::is_same_v<decltype(member), std::monostate>)
+                    field(row, p.*member);
+            },
+            row.serve.member);
+}
+
 } // namespace
 
-const ListViewPropertyRow* FindListViewProperty(int32_t property) {
-    if (property < 0 || property >= kListViewPropertyCount || kRowOf[static_cast<size_t>(property)] < 0)
-        return nullptr;
-    return &kRows[kRowOf[static_cast<size_t>(property)]];
-}
+constinit const std::array<rt::PropertyDescriptor, kListViewPropertyCount> kListViewPropertyDescriptors =
+    rt::PropertyDescriptors(kRows);
 
-void ListViewProperties::clamp() {
-    for (const ListViewPropertyRow& row : kRows)
-        if (auto member = std::get_if<int32_t L::*>(&row.member))
-            this->** member = std::clamp(this->**member, row.low, row.high);
-}
+const ListViewPropertyRow* FindListViewProperty(int32_t property) { return rt::FindProperty(kRows, property); }
 
 rt::ReadResult<ListViewProperties> ReadListViewBlock(std::span<const std::byte> data) {
     ListViewProperties p;
@@ -104,19 +115,18 @@ rt::ReadResult<ListViewProperties> ReadListViewBlock(std::span<const std::byte> 
         return rt::ReadResult<ListViewProperties>::Failure("list view version " + std::to_string(version) +
                                                            " is newer than 1");
     // Every read goes through the bounds-checked reader, which stays failed after a failure.
-    for (const ListViewPropertyRow& row : kRows)
-        std::visit([&](auto member) { ReadField(reader, p.*member, row.name); }, row.member);
+    ForEachStored(p, [&](const ListViewPropertyRow& row, auto& field) { ReadField(reader, field, row.name); });
     if (reader.failed())
         return rt::ReadResult<ListViewProperties>::Failure(reader.error());
-    p.clamp();
+    for (const ListViewPropertyRow& row : kRows)
+        rt::ClampKept(p, row);
     return p;
 }
 
 std::vector<std::byte> WriteListViewBlock(const ListViewProperties& p) {
     std::string out;
     AppendI32(out, kListBlockVersion);
-    for (const ListViewPropertyRow& row : kRows)
-        std::visit([&](auto member) { WriteField(out, p.*member); }, row.member);
+    ForEachStored(p, [&](const ListViewPropertyRow&, const auto& field) { WriteField(out, field); });
     std::vector<std::byte> bytes(out.size());
     std::memcpy(bytes.data(), out.data(), out.size());
     return bytes;
@@ -124,7 +134,7 @@ std::vector<std::byte> WriteListViewBlock(const ListViewProperties& p) {
 
 bool ListViewChangeNeedsRecreation(ListViewProperty property, const ListViewProperties& after) {
     const ListViewPropertyRow* row = FindListViewProperty(static_cast<int32_t>(property));
-    switch (row ? row->change : C::Stored) {
+    switch (row ? row->serve.change : C::Stored) {
     case C::Recreate:
         return true;
     case C::RecreateInIconView:

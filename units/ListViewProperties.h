@@ -13,9 +13,11 @@
 //   blocks: Font, HeaderImages, Images, Columns, StateImages, InitialRows
 // Booleans are 0 or 1 when written; any non-zero word reads as true.
 
-#include "runtime/PropertyField.h"
+#include "runtime/DataTypeDescriptor.h"
+#include "runtime/PropertyTable.h"
 #include "runtime/template/ReadResult.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -100,15 +102,13 @@ struct ListViewProperties {
     bool isReport() const { return view() == ListViewType::Report; }
     bool isIconView() const { return view() == ListViewType::LargeIcons || view() == ListViewType::SmallIcons; }
 
-    // Brings choices into their ranges and CurrentSelection to -1 or more (the rows' bounds).
-    void clamp();
-
     bool operator==(const ListViewProperties&) const = default;
 };
 
 // What a change of a property does to the live control.
 enum class ListViewChange : uint8_t {
     Stored,                  // kept; takes effect with the styles that use it
+    None,                    // read-only: a write is ignored
     Recreate,                // the control is made again
     RecreateInIconView,      // ... when the view shows icons
     RecreateInReport,        // ... in the report view
@@ -130,23 +130,19 @@ enum class ListViewReading : uint8_t {
     ControlTextBackColour,
     ControlBackColour,
     SelectedRow,
+    EditedText, // the live edit's text
 };
 
-// One stored property: its field, its name in the reasons of a failed block read, what a
-// change of it does and where a read comes from. Choices are kept within [low, high].
-struct ListViewPropertyRow {
-    ListViewProperty property;
-    const char* name;
-    rt::PropertyMember<ListViewProperties, int32_t, uint32_t, bool, std::string> member;
-    ListViewChange change;
-    ListViewReading reading = ListViewReading::Stored;
-    int32_t low = INT32_MIN;
-    int32_t high = INT32_MAX;
-};
+// One property: its field (none for EditedText), what a change of it does and where a read
+// comes from; whole numbers are kept within their range. Its name is the one the reasons of
+// a failed block read give.
+using ListViewPropertyRow =
+    rt::PropertyRow<rt::Kept<ListViewProperties, ListViewChange, ListViewReading>, ListViewProperty>;
 
-// The row of a stored property (8-37); null for EditedText, which is the live edit's text
-// and read-only, and for any other number.
+// The row of property `property` (8-38), or null.
 const ListViewPropertyRow* FindListViewProperty(int32_t property);
+// The type's descriptors, made from its rows.
+extern const std::array<rt::PropertyDescriptor, kListViewPropertyCount> kListViewPropertyDescriptors;
 
 // The properties of a stored block; empty data gives the defaults. A version above 1
 // or a block that ends early fails.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <numeric>
 #include <tuple>
 #include <unordered_map>
 
@@ -48,6 +49,30 @@ QString Placeholders(int count) {
     return text + QLatin1Char(')');
 }
 
+// Every trace entry of the queries, as (index into queries, entry), in the one order every
+// writer inserts them (number, time, description), so that two desktops storing the same
+// entries wait for each other instead of deadlocking. The queries are put in number order
+// and only each number's few entries are sorted among themselves. The sorts are stable: of
+// an entry that two queries in the batch carry, the earlier query's goes in, with its time.
+std::vector<std::pair<size_t, const TraceEntry*>> InInsertOrder(const std::vector<const QueryWrite*>& queries) {
+    std::vector<size_t> byNumber(queries.size());
+    std::iota(byNumber.begin(), byNumber.end(), size_t{0});
+    std::stable_sort(byNumber.begin(), byNumber.end(),
+                     [&](size_t a, size_t b) { return queries[a]->number < queries[b]->number; });
+    std::vector<std::pair<size_t, const TraceEntry*>> entries;
+    for (size_t first = 0, last = 0; first < byNumber.size(); first = last) {
+        const auto numberStart = static_cast<std::ptrdiff_t>(entries.size());
+        const std::string& number = queries[byNumber[first]]->number;
+        for (last = first; last < byNumber.size() && queries[byNumber[last]]->number == number; ++last)
+            for (const TraceEntry& entry : queries[byNumber[last]]->entries)
+                entries.emplace_back(byNumber[last], &entry);
+        std::stable_sort(entries.begin() + numberStart, entries.end(), [](const auto& a, const auto& b) {
+            return std::tie(a.second->time, a.second->description) < std::tie(b.second->time, b.second->description);
+        });
+    }
+    return entries;
+}
+
 } // namespace
 
 QSqlQuery& HistoryTables::Prepared(const QString& sql) {
@@ -71,10 +96,19 @@ QSqlQuery& HistoryTables::Insert(const char* table, const char* columns, int col
     auto found = inserts_.find(key);
     if (found != inserts_.end())
         return *found->second;
-    const QString row = Placeholders(columnCount);
+    const size_t values = rows * static_cast<size_t>(columnCount);
+    while (names_.size() < values)
+        names_.push_back(QStringLiteral(":v%1").arg(names_.size()));
     QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(QLatin1String(table), QLatin1String(columns));
-    for (size_t i = 0; i < rows; ++i)
-        sql += i ? QLatin1Char(',') + row : row;
+    for (size_t row = 0; row < rows; ++row) {
+        sql += row ? QStringLiteral(",(") : QStringLiteral("(");
+        for (int column = 0; column < columnCount; ++column) {
+            if (column)
+                sql += QLatin1Char(',');
+            sql += names_[row * static_cast<size_t>(columnCount) + static_cast<size_t>(column)];
+        }
+        sql += QLatin1Char(')');
+    }
     // Rows already there (a trace entry seen before, a commit retried) stay once.
     sql += QStringLiteral(" ON CONFLICT DO NOTHING");
     QSqlQuery& query = Prepared(sql);
@@ -93,7 +127,7 @@ bool HistoryTables::InsertRows(const char* table, const char* columns, int colum
         count = rowCount - first >= perStatement ? perStatement : std::bit_floor(rowCount - first);
         QSqlQuery& query = Insert(table, columns, columnCount, count);
         for (size_t i = 0; i < count; ++i)
-            bind(query, first + i, static_cast<int>(i) * columnCount);
+            bind(RowValues(query, &names_[i * static_cast<size_t>(columnCount)]), first + i);
         if (!query.exec())
             return Fail(query);
     }
@@ -102,20 +136,14 @@ bool HistoryTables::InsertRows(const char* table, const char* columns, int colum
 
 HistoryTables::Outcome HistoryTables::Write(std::span<const PendingWrite> writes, std::string* reason) {
     std::vector<const QueryWrite*> queries;
-    std::vector<std::pair<const QueryWrite*, const TraceEntry*>> entries;
-    for (const PendingWrite& write : writes) {
-        if (auto* query = std::get_if<QueryWrite>(&write)) {
+    for (const PendingWrite& write : writes)
+        if (auto* query = std::get_if<QueryWrite>(&write))
             queries.push_back(query);
-            for (const TraceEntry& entry : query->entries)
-                entries.emplace_back(query, &entry);
-        }
-    }
-    // Every writer inserts entries in one order, so that two desktops storing the same
-    // entries wait for each other instead of deadlocking.
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-        return std::tie(a.first->number, a.second->time, a.second->description) <
-               std::tie(b.first->number, b.second->time, b.second->description);
-    });
+    // Each number once as a value: its query and every one of its entries bind it.
+    std::vector<QVariant> numbers(queries.size());
+    for (size_t i = 0; i < queries.size(); ++i)
+        numbers[i] = FromGbk(queries[i]->number);
+    const auto entries = InInsertOrder(queries);
     failure_ = QSqlError();
     if (!database_.Begin()) {
         *reason = database_.ReasonOf(database_.lastError());
@@ -126,54 +154,55 @@ HistoryTables::Outcome HistoryTables::Write(std::span<const PendingWrite> writes
         const auto* list = std::get_if<ListWrite>(&write);
         if (!list || !ok)
             continue;
-        ok = InsertRows("number_list", "list_id, desktop, loaded_at", 3, 1, [&](QSqlQuery& q, size_t, int p) {
-            q.bindValue(p, Long(list->listId));
-            q.bindValue(p + 1, FromUtf8(list->desktop));
-            q.bindValue(p + 2, Long(list->loadedAtMs));
+        ok = InsertRows("number_list", "list_id, desktop, loaded_at", 3, 1, [&](RowValues v, size_t) {
+            v.set(0, Long(list->listId));
+            v.set(1, FromUtf8(list->desktop));
+            v.set(2, Long(list->loadedAtMs));
         });
         ok = ok && InsertRows("list_source", "list_id, position, source", 3, list->sources.size(),
-                              [&](QSqlQuery& q, size_t i, int p) {
-                                  q.bindValue(p, Long(list->listId));
-                                  q.bindValue(p + 1, static_cast<int>(i));
-                                  q.bindValue(p + 2, FromUtf8(list->sources[i]));
+                              [&](RowValues v, size_t i) {
+                                  v.set(0, Long(list->listId));
+                                  v.set(1, static_cast<int>(i));
+                                  v.set(2, FromUtf8(list->sources[i]));
                               });
         std::vector<bool> sendable(list->numbers.size(), true);
         for (int32_t row : list->unsendableRows)
             if (row >= 0 && static_cast<size_t>(row) < sendable.size())
                 sendable[static_cast<size_t>(row)] = false;
+        const QVariant listId = Long(list->listId);
         ok = ok && InsertRows("list_number", "list_id, position, number, sendable", 4, list->numbers.size(),
-                              [&](QSqlQuery& q, size_t i, int p) {
-                                  q.bindValue(p, Long(list->listId));
-                                  q.bindValue(p + 1, static_cast<int>(i));
-                                  q.bindValue(p + 2, FromGbk(list->numbers[i]));
-                                  q.bindValue(p + 3, sendable[i] ? 1 : 0);
+                              [&](RowValues v, size_t i) {
+                                  v.set(0, listId);
+                                  v.set(1, static_cast<int>(i));
+                                  v.set(2, FromGbk(list->numbers[i]));
+                                  v.set(3, sendable[i] ? 1 : 0);
                               });
     }
     ok =
         ok && InsertRows("number_query",
                          "list_id, position, number, asked_at, answered, status, company, trace_cell, reason, message, "
                          "latest_entry_time",
-                         11, queries.size(), [&](QSqlQuery& q, size_t i, int p) {
+                         11, queries.size(), [&](RowValues v, size_t i) {
                              const QueryWrite& w = *queries[i];
-                             q.bindValue(p, Long(w.listId));
-                             q.bindValue(p + 1, w.row);
-                             q.bindValue(p + 2, FromGbk(w.number));
-                             q.bindValue(p + 3, Long(w.result.askedAtMs));
-                             q.bindValue(p + 4, w.result.answered ? 1 : 0);
-                             q.bindValue(p + 5, w.result.status);
-                             q.bindValue(p + 6, FromGbk(w.result.company));
-                             q.bindValue(p + 7, FromGbk(w.result.traceCell));
-                             q.bindValue(p + 8, FromGbk(w.result.reason));
-                             q.bindValue(p + 9, FromGbk(w.result.message));
-                             q.bindValue(p + 10, FromGbk(w.result.latestEntryTime));
+                             v.set(0, Long(w.listId));
+                             v.set(1, w.row);
+                             v.set(2, numbers[i]);
+                             v.set(3, Long(w.result.askedAtMs));
+                             v.set(4, w.result.answered ? 1 : 0);
+                             v.set(5, w.result.status);
+                             v.set(6, FromGbk(w.result.company));
+                             v.set(7, FromGbk(w.result.traceCell));
+                             v.set(8, FromGbk(w.result.reason));
+                             v.set(9, FromGbk(w.result.message));
+                             v.set(10, FromGbk(w.result.latestEntryTime));
                          });
     ok = ok && InsertRows("trace_entry", "number, entry_time, description, first_seen", 4, entries.size(),
-                          [&](QSqlQuery& q, size_t i, int p) {
-                              const auto& [w, entry] = entries[i];
-                              q.bindValue(p, FromGbk(w->number));
-                              q.bindValue(p + 1, FromGbk(entry->time));
-                              q.bindValue(p + 2, FromGbk(entry->description));
-                              q.bindValue(p + 3, Long(w->result.askedAtMs));
+                          [&](RowValues v, size_t i) {
+                              const auto& [query, entry] = entries[i];
+                              v.set(0, numbers[query]);
+                              v.set(1, FromGbk(entry->time));
+                              v.set(2, FromGbk(entry->description));
+                              v.set(3, Long(queries[query]->result.askedAtMs));
                           });
     if (ok && database_.Commit())
         return Outcome::Committed;

@@ -9,6 +9,8 @@
 #include "PendingWrite.h"
 
 #include <QSqlQuery>
+#include <QString>
+#include <QVariant>
 
 #include <map>
 #include <optional>
@@ -37,9 +39,21 @@ public:
                                                                            std::string* reason);
 
 private:
+    // One row's values in a multi-row statement. Values are bound by name: for a position,
+    // Qt formats a new name string with every value bound.
+    class RowValues {
+    public:
+        RowValues(QSqlQuery& query, const QString* names) : query_(query), names_(names) {}
+        void set(int column, const QVariant& value) const { query_.bindValue(names_[column], value); }
+
+    private:
+        QSqlQuery& query_;
+        const QString* names_; // the row's first placeholder
+    };
+
     // Inserts `rowCount` rows of `columns` (comma-separated, `columnCount` of them), asking
-    // bind(query, row, firstPlaceholder) to bind each row's values; rows that already exist
-    // are kept as they are.
+    // bind(RowValues, row) to bind each row's values; rows that already exist are kept as
+    // they are.
     template <class Bind>
     bool InsertRows(const char* table, const char* columns, int columnCount, size_t rowCount, Bind bind);
     // The statement that inserts `rows` rows into the table, prepared on first use.
@@ -51,6 +65,7 @@ private:
     Database& database_;
     std::map<QString, QSqlQuery> prepared_;
     std::map<std::pair<std::string_view, size_t>, QSqlQuery*> inserts_; // into prepared_
+    std::vector<QString> names_;                                        // ":v0", ":v1", ... of the inserts
 
     QSqlError failure_;
 };

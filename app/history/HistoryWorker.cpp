@@ -60,6 +60,9 @@ bool HistoryStore::Worker::CommitDue(std::chrono::steady_clock::time_point now) 
 }
 
 void HistoryStore::Worker::Serve(HistoryTables& tables) {
+    // The batch being written; its emptied buffer becomes the next queue's, so that a long
+    // run of records does not grow a new queue for every commit.
+    std::vector<PendingWrite> batch;
     std::unique_lock lock(mutex_);
     for (;;) {
         bool work = stopping_ || flushWanted_ || !reads_.empty() || CommitDue(std::chrono::steady_clock::now());
@@ -73,7 +76,6 @@ void HistoryStore::Worker::Serve(HistoryTables& tables) {
             continue;
         }
         if (CommitDue(std::chrono::steady_clock::now())) {
-            std::vector<PendingWrite> batch;
             batch.swap(writes_);
             pendingRows_ = 0;
             uint64_t upTo = queued_;
@@ -88,6 +90,10 @@ void HistoryStore::Worker::Serve(HistoryTables& tables) {
             }
             if (outcome != HistoryTables::Outcome::Committed)
                 MarkUnavailable(reason);
+            // A queue that grew long while the database was slow is not kept.
+            if (batch.capacity() > kKeptQueueCapacity)
+                std::vector<PendingWrite>().swap(batch);
+            batch.clear();
             lock.lock();
             committed_ = upTo;
         }

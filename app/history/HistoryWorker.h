@@ -30,6 +30,8 @@ public:
     static constexpr size_t kCommitRows = 100;
     // How often a batch is tried when the server ends it for a conflict with another writer.
     static constexpr int kWriteAttempts = 3;
+    // Records whose room the queue keeps between commits.
+    static constexpr size_t kKeptQueueCapacity = 4 * kCommitRows;
 
     // Starts the thread, which opens the database.
     Worker(Location location, std::string desktop);

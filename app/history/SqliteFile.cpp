@@ -29,6 +29,8 @@ constexpr int kSqliteNotADatabase = 26;
 
 // How long a statement waits for another process's lock before the file counts as locked.
 constexpr int kBusyTimeoutMs = 3000;
+// The connection's page cache (SQLite's default is 2,000 KiB).
+constexpr int kCacheKibibytes = 256;
 
 constexpr char kSqliteHeader[16] = "SQLite format 3";
 
@@ -134,9 +136,14 @@ bool Database::OpenSqlite(const std::string& path, int* version, std::string* re
         return false;
     }
     query.finish();
-    // Taking the write lock once tells a file that stays locked, or cannot be written,
-    // now rather than in the middle of a batch.
-    if (!query.exec(QStringLiteral("PRAGMA synchronous=NORMAL")) || !Exec("BEGIN IMMEDIATE") || !Exec("ROLLBACK")) {
+    // A small page cache: the writer appends at the right edge of each table and index and
+    // the reads walk their rows once, so a few dozen pages serve both, where the default
+    // cache grows the heap page by page over the first long batch. Taking the write lock
+    // once tells a file that stays locked, or cannot be written, now rather than in the
+    // middle of a batch.
+    if (!query.exec(QStringLiteral("PRAGMA synchronous=NORMAL")) ||
+        !query.exec(QStringLiteral("PRAGMA cache_size=-%1").arg(kCacheKibibytes)) || !Exec("BEGIN IMMEDIATE") ||
+        !Exec("ROLLBACK")) {
         *reason = ReasonOf(query.lastError().isValid() ? query.lastError() : lastError_);
         return false;
     }

@@ -47,7 +47,6 @@ public:
         std::memcpy(&bits, &v, sizeof bits);
         rt::AppendLittleEndian(bytes_, bits);
     }
-    void zeros(size_t n) { bytes_.insert(bytes_.end(), n, 0); }
     void patch16(size_t at, uint16_t v) { rt::StoreLittleEndian(bytes_.data() + at, v); }
     void patch32(size_t at, uint32_t v) { rt::StoreLittleEndian(bytes_.data() + at, v); }
 

@@ -69,8 +69,6 @@ Status Worksheet::setName(std::string_view requested) {
 
 int Worksheet::index() const { return book_.numberOf(*this); }
 
-void Worksheet::activate() { book_.activateSheet(*this); }
-
 Result<Range> Worksheet::range(std::string_view a1) {
     auto ref = ParseRange(a1);
     if (!ref)

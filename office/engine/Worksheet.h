@@ -54,7 +54,6 @@ public:
     Status setName(std::string_view name);
     // The position in the workbook, from 1.
     int index() const;
-    void activate();
 
     // A range in A1 notation, or the bounding range of two such (Range(cell1, cell2)).
     Result<Range> range(std::string_view a1);

@@ -2,6 +2,7 @@
 
 #include "runtime/DataTypeDescriptor.h"
 #include "runtime/Gbk.h"
+#include "runtime/window/MenuItemProperties.h"
 #include "runtime/window/QtWindowSystem.h"
 
 #include <QAction>
@@ -12,13 +13,6 @@
 
 namespace rt {
 namespace {
-
-constexpr PropertyDescriptor kMenuProperties[] = {
-    MakeProperty(kind::kText, kCommonPropertyFlags), // caption
-    MakeProperty(kind::kBool, kCommonPropertyFlags), // checked
-    MakeProperty(kind::kBool, kCommonPropertyFlags), // disabled
-    MakeProperty(kind::kBool, kCommonPropertyFlags), // visible
-};
 
 struct Item {
     const MenuItemRecord* record;
@@ -98,8 +92,8 @@ const DataTypeDescriptor kMenuDescriptor = {
     .name = "\xB2\xCB\xB5\xA5", // 菜单
     .englishName = "menu",
     .flags = typeflag::kBuiltIn | typeflag::kMenu,
-    .propertyCount = 4,
-    .properties = kMenuProperties,
+    .propertyCount = kMenuItemPropertyCount,
+    .properties = kMenuItemPropertyDescriptors.data(),
 };
 
 MenuBarBuild BuildMenuBar(const std::vector<TemplateRecord>& records, uint32_t windowId) {

@@ -6,8 +6,10 @@
 #include "runtime/Gates.h"
 #include "runtime/Gbk.h"
 #include "runtime/MainThreadCalls.h"
+#include "runtime/PropertyTable.h"
 #include "runtime/window/LogicalFont.h"
 #include "runtime/window/MenuBuilder.h"
+#include "runtime/window/MenuItemProperties.h"
 #include "runtime/window/QtWindowSystem.h"
 #include "runtime/window/WindowGates.h"
 #include "runtime/window/WindowLoader.h"
@@ -21,24 +23,6 @@
 
 namespace rt {
 namespace {
-
-namespace common {
-constexpr int32_t kLeft = 0;
-constexpr int32_t kTop = 1;
-constexpr int32_t kWidth = 2;
-constexpr int32_t kHeight = 3;
-constexpr int32_t kTag = 4;
-constexpr int32_t kVisible = 5;
-constexpr int32_t kDisabled = 6;
-constexpr int32_t kMousePointer = 7;
-} // namespace common
-
-namespace menu_property {
-constexpr int32_t kCaption = 0;
-constexpr int32_t kChecked = 1;
-constexpr int32_t kDisabled = 2;
-constexpr int32_t kVisible = 3;
-} // namespace menu_property
 
 namespace font_member {
 constexpr int32_t kAngle = 0;
@@ -57,7 +41,6 @@ constexpr size_t kLongFaceMember = 32;
 
 [[noreturn]] void Fail(const char* messageUtf8) { ShowRuntimeError(Gbk(messageUtf8), 0); }
 
-uint64_t Word(int32_t v) { return static_cast<uint32_t>(v); }
 const char* TextOf(uint64_t value) {
     auto* p = reinterpret_cast<const char*>(static_cast<uintptr_t>(value));
     return p ? p : "";
@@ -101,68 +84,120 @@ Target Find(uint32_t windowId, uint32_t unitId) {
     return t;
 }
 
-bool SetFlag(uint32_t& flags, uint32_t bit, bool on) {
-    uint32_t updated = on ? flags | bit : flags & ~bit;
-    bool changed = updated != flags;
-    flags = updated;
-    return changed;
+void SetFlag(uint32_t& flags, uint32_t bit, bool on) { flags = on ? flags | bit : flags & ~bit; }
+
+// --- The common properties -------------------------------------------------------------
+
+// The rectangle of a unit: the live widget's (a window's outer one), else the stored one.
+QRect Geometry(const Target& t, const UnitRecord& r) {
+    QWidget* w = t.widget();
+    return !w               ? QRect(r.left, r.top, r.width, r.height)
+           : t.windowUnit() ? t.windowUnit()->OuterGeometry()
+                            : w->geometry();
 }
+void MoveLive(const Target& t, int left, int top) {
+    WindowUnit* window = t.windowUnit();
+    window ? window->MoveOuter(left, top) : t.widget()->move(left, top);
+}
+void ResizeLive(const Target& t, int width, int height) {
+    WindowUnit* window = t.windowUnit();
+    window ? window->ResizeOuter(width, height) : t.widget()->resize(width, height);
+}
+int32_t WordOf(const PropertyValue& v) { return static_cast<int32_t>(v.word); }
+PropertyValue Word(int32_t v) { return {static_cast<uint32_t>(v), {}}; }
+PropertyValue Flag(bool on) { return {on ? 1u : 0u, {}}; }
+
+PropertyValue GetLeft(const Target& t, const UnitRecord& r) { return Word(Geometry(t, r).x()); }
+void SetLeft(const Target& t, UnitRecord& r, const PropertyValue& v) {
+    r.left = WordOf(v);
+    if (t.widget())
+        MoveLive(t, r.left, Geometry(t, r).y());
+}
+PropertyValue GetTop(const Target& t, const UnitRecord& r) { return Word(Geometry(t, r).y()); }
+void SetTop(const Target& t, UnitRecord& r, const PropertyValue& v) {
+    r.top = WordOf(v);
+    if (t.widget())
+        MoveLive(t, Geometry(t, r).x(), r.top);
+}
+PropertyValue GetWidth(const Target& t, const UnitRecord& r) { return Word(Geometry(t, r).width()); }
+void SetWidth(const Target& t, UnitRecord& r, const PropertyValue& v) {
+    r.width = std::clamp(WordOf(v), 0, kLargestExtent);
+    if (t.widget())
+        ResizeLive(t, r.width, Geometry(t, r).height());
+}
+PropertyValue GetHeight(const Target& t, const UnitRecord& r) { return Word(Geometry(t, r).height()); }
+void SetHeight(const Target& t, UnitRecord& r, const PropertyValue& v) {
+    r.height = std::clamp(WordOf(v), 0, kLargestExtent);
+    if (t.widget())
+        ResizeLive(t, Geometry(t, r).width(), r.height);
+}
+PropertyValue GetTag(const Target&, const UnitRecord& r) { return {0, r.tag}; }
+void SetTag(const Target&, UnitRecord& r, const PropertyValue& v) { r.tag = v.bytes; }
+PropertyValue GetVisible(const Target& t, const UnitRecord& r) {
+    QWidget* w = t.widget();
+    return Flag(w ? w->isVisible() : r.visible());
+}
+void SetVisible(const Target& t, UnitRecord& r, const PropertyValue& v) {
+    SetFlag(r.flags, kUnitVisible, v.word != 0);
+    if (QWidget* w = t.widget()) // a function unit has no widget and never shows
+        w->setVisible(v.word != 0);
+}
+PropertyValue GetDisabled(const Target& t, const UnitRecord& r) {
+    QWidget* w = t.widget();
+    return Flag(w ? w->testAttribute(Qt::WA_Disabled) : r.disabled());
+}
+void SetDisabled(const Target& t, UnitRecord& r, const PropertyValue& v) {
+    SetFlag(r.flags, kUnitDisabled, v.word != 0);
+    if (QWidget* w = t.widget())
+        w->setEnabled(v.word == 0);
+}
+PropertyValue GetMousePointer(const Target&, const UnitRecord& r) {
+    return {0, std::string(reinterpret_cast<const char*>(r.mousePointer.data()), r.mousePointer.size())};
+}
+void SetMousePointer(const Target& t, UnitRecord& r, const PropertyValue& v) {
+    auto* bytes = reinterpret_cast<const std::byte*>(v.bytes.data());
+    r.mousePointer.assign(bytes, bytes + v.bytes.size());
+    if (UnitObject* unit = t.unit())
+        ApplyMousePointer(r, *unit);
+}
+
+// How the runtime serves a common property of a unit: read from its live widget or else its
+// record, written to both.
+struct CommonAccess {
+    PropertyValue (*get)(const Target& t, const UnitRecord& r);
+    void (*set)(const Target& t, UnitRecord& r, const PropertyValue& value);
+};
+
+// The eight properties every window unit starts with; widths and heights are kept within
+// 0..32627.
+constexpr PropertyRow<CommonAccess> kCommonRows[] = {
+    {0, "Left", kind::kInteger, {&GetLeft, &SetLeft}},
+    {1, "Top", kind::kInteger, {&GetTop, &SetTop}},
+    {2, "Width", kind::kInteger, {&GetWidth, &SetWidth}},
+    {3, "Height", kind::kInteger, {&GetHeight, &SetHeight}},
+    {4, "Tag", kind::kText, {&GetTag, &SetTag}},
+    {5, "Visible", kind::kBool, {&GetVisible, &SetVisible}},
+    {6, "Disabled", kind::kBool, {&GetDisabled, &SetDisabled}},
+    {7, "MousePointer", kind::kMousePointer, {&GetMousePointer, &SetMousePointer}},
+};
+
+// The rows describe the common properties that every type's descriptors begin with.
+constexpr bool CommonRowsMatchTheDescriptors() {
+    const auto served = CommonPropertyDescriptors(kCommonRows);
+    const auto described = PropertyDescriptors();
+    for (size_t i = 0; i < served.size(); ++i)
+        if (served[i].typeWord != described[i].typeWord)
+            return false;
+    return served.size() == described.size();
+}
+static_assert(CommonRowsMatchTheDescriptors());
 
 // --- Reading ---------------------------------------------------------------------------
 
-uint64_t GetMenuItem(const MenuItemRecord& item, int32_t property) {
-    switch (property) {
-    case menu_property::kCaption:
-        return NewText(item.caption);
-    case menu_property::kChecked:
-        return item.checked();
-    case menu_property::kDisabled:
-        return item.disabled();
-    case menu_property::kVisible:
-        return !item.hidden();
-    default:
-        return 0;
-    }
-}
-
-uint64_t GetCommon(const Target& t, const UnitRecord& r, int32_t property) {
-    QWidget* w = t.widget();
-    QRect rect = !w               ? QRect(r.left, r.top, r.width, r.height)
-                 : t.windowUnit() ? t.windowUnit()->OuterGeometry()
-                                  : w->geometry();
-    switch (property) {
-    case common::kLeft:
-        return Word(rect.x());
-    case common::kTop:
-        return Word(rect.y());
-    case common::kWidth:
-        return Word(rect.width());
-    case common::kHeight:
-        return Word(rect.height());
-    case common::kTag:
-        return NewText(r.tag);
-    case common::kVisible:
-        return w ? w->isVisible() : r.visible();
-    case common::kDisabled:
-        return w ? w->testAttribute(Qt::WA_Disabled) : r.disabled();
-    case common::kMousePointer:
-        return NewBytes({reinterpret_cast<const char*>(r.mousePointer.data()), r.mousePointer.size()});
-    default:
-        return 0;
-    }
-}
-
-uint64_t GetTypeProperty(const Target& t, const UnitRecord& r, int32_t property) {
-    UnitObject* unit = t.unit();
-    if (!unit)
-        Fail("指定窗口尚未载入");
-    const DataTypeDescriptor* d = QtWindowSystem::Get().Descriptor(r.dataType);
-    const PropertyDescriptor* p = d ? d->property(property) : nullptr;
-    auto get = FindOperation<op::GetProperty>(d, op::kGetProperty);
-    if (!p || !get)
-        return 0;
-    PropertyValue v = get(*unit, property - kCommonPropertyCount);
-    uint16_t k = p->valueKind();
+// A property value as the gate answers it, by the property's kind: integer-like kinds give
+// the word, two-word kinds both words, bool 1 when the value is 1, byte blocks and fonts a
+// new byte set, text a new text.
+uint64_t Outgoing(uint16_t k, const PropertyValue& v) {
     if (kind::IsText(k))
         return NewText(v.bytes);
     if (kind::IsByteBlock(k) || k == kind::kFont)
@@ -174,29 +209,52 @@ uint64_t GetTypeProperty(const Target& t, const UnitRecord& r, int32_t property)
     return static_cast<uint32_t>(v.word);
 }
 
+uint64_t GetMenuItem(const MenuItemRecord& item, int32_t property) {
+    const MenuItemPropertyRow* row = FindMenuItemProperty(property);
+    return row ? Outgoing(row->kind, row->serve.get(item)) : 0;
+}
+
+uint64_t GetCommon(const Target& t, const UnitRecord& r, int32_t property) {
+    const PropertyRow<CommonAccess>* row = FindProperty(kCommonRows, property);
+    return row ? Outgoing(row->kind, row->serve.get(t, r)) : 0;
+}
+
+uint64_t GetTypeProperty(const Target& t, const UnitRecord& r, int32_t property) {
+    UnitObject* unit = t.unit();
+    if (!unit)
+        Fail("指定窗口尚未载入");
+    const DataTypeDescriptor* d = QtWindowSystem::Get().Descriptor(r.dataType);
+    const PropertyDescriptor* p = d ? d->property(property) : nullptr;
+    auto get = FindOperation<op::GetProperty>(d, op::kGetProperty);
+    if (!p || !get)
+        return 0;
+    return Outgoing(p->valueKind(), get(*unit, property - kCommonPropertyCount));
+}
+
 // --- Writing ---------------------------------------------------------------------------
 
-void SetMenuItem(const Target& t, MenuItemRecord& item, int32_t property, uint64_t value) {
-    bool changed = false;
-    switch (property) {
-    case menu_property::kCaption:
-        if (item.caption != TextOf(value)) {
-            item.caption = TextOf(value);
-            changed = true;
-        }
-        break;
-    case menu_property::kChecked:
-        changed = SetFlag(item.flags, kMenuItemChecked, static_cast<uint32_t>(value) != 0);
-        break;
-    case menu_property::kDisabled:
-        changed = SetFlag(item.flags, kMenuItemDisabled, static_cast<uint32_t>(value) != 0);
-        break;
-    case menu_property::kVisible:
-        changed = SetFlag(item.flags, kMenuItemHidden, static_cast<uint32_t>(value) == 0);
-        break;
-    default:
-        break;
+// A value from the gate in the property's kind, fonts aside: a text, a byte block's bytes,
+// both words of a two-word kind, 0 or 1 for bool, else the low word.
+PropertyValue Incoming(uint16_t k, uint64_t value) {
+    PropertyValue v;
+    if (kind::IsText(k)) {
+        v.bytes = TextOf(value);
+    } else if (kind::IsByteBlock(k)) {
+        const void* block = reinterpret_cast<const void*>(static_cast<uintptr_t>(value));
+        v.bytes.assign(reinterpret_cast<const char*>(ByteSetData(block)), static_cast<size_t>(ByteSetSize(block)));
+    } else if (kind::IsTwoWord(k)) {
+        v.word = value;
+    } else if (k == kind::kBool) {
+        v.word = static_cast<uint32_t>(value) != 0;
+    } else {
+        v.word = static_cast<uint32_t>(value);
     }
+    return v;
+}
+
+void SetMenuItem(const Target& t, MenuItemRecord& item, int32_t property, uint64_t value) {
+    const MenuItemPropertyRow* row = FindMenuItemProperty(property);
+    const bool changed = row && row->serve.set(item, Incoming(row->kind, value));
     if (changed && t.live && t.live->window()) {
         MenuBarBuild build = BuildMenuBar(t.live->records(), t.live->windowId());
         t.live->menuAccelerators = std::move(build.accelerators);
@@ -205,56 +263,8 @@ void SetMenuItem(const Target& t, MenuItemRecord& item, int32_t property, uint64
 }
 
 void SetCommon(const Target& t, UnitRecord& r, int32_t property, uint64_t value) {
-    QWidget* w = t.widget();
-    WindowUnit* window = t.windowUnit();
-    const int32_t word = static_cast<int32_t>(value);
-    switch (property) {
-    case common::kLeft:
-    case common::kTop:
-        (property == common::kLeft ? r.left : r.top) = word;
-        if (w) {
-            QRect rect = window ? window->OuterGeometry() : w->geometry();
-            int left = property == common::kLeft ? word : rect.x();
-            int top = property == common::kTop ? word : rect.y();
-            window ? window->MoveOuter(left, top) : w->move(left, top);
-        }
-        break;
-    case common::kWidth:
-    case common::kHeight: {
-        int32_t extent = std::clamp(word, 0, kLargestExtent);
-        (property == common::kWidth ? r.width : r.height) = extent;
-        if (w) {
-            QRect rect = window ? window->OuterGeometry() : w->geometry();
-            int width = property == common::kWidth ? extent : rect.width();
-            int height = property == common::kHeight ? extent : rect.height();
-            window ? window->ResizeOuter(width, height) : w->resize(width, height);
-        }
-        break;
-    }
-    case common::kTag:
-        r.tag = TextOf(value);
-        break;
-    case common::kVisible:
-        SetFlag(r.flags, kUnitVisible, word != 0);
-        if (w) // a function unit has no widget and never shows
-            w->setVisible(word != 0);
-        break;
-    case common::kDisabled:
-        SetFlag(r.flags, kUnitDisabled, word != 0);
-        if (w)
-            w->setEnabled(word == 0);
-        break;
-    case common::kMousePointer: {
-        const void* block = reinterpret_cast<const void*>(static_cast<uintptr_t>(value));
-        auto* bytes = reinterpret_cast<const std::byte*>(ByteSetData(block));
-        r.mousePointer.assign(bytes, bytes + ByteSetSize(block));
-        if (UnitObject* unit = t.unit())
-            ApplyMousePointer(r, *unit);
-        break;
-    }
-    default:
-        break;
-    }
+    if (const PropertyRow<CommonAccess>* row = FindProperty(kCommonRows, property))
+        row->serve.set(t, r, Incoming(row->kind, value));
 }
 
 // A font member written into the unit's current font record.
@@ -293,33 +303,19 @@ LogicalFont FontWithMember(const LogicalFont& current, int32_t member, uint64_t 
 
 PropertyValue ConvertIncoming(UnitObject& unit, const DataTypeDescriptor* d, const PropertyDescriptor& p,
                               int32_t property, int32_t member, uint64_t value) {
-    PropertyValue v;
-    uint16_t k = p.valueKind();
-    if (kind::IsText(k)) {
-        v.bytes = TextOf(value);
-    } else if (k == kind::kFont) {
-        LogicalFont font;
-        if (member < 0) {
-            const auto* given = reinterpret_cast<const FontValue*>(static_cast<uintptr_t>(value));
-            font = LogicalFontFrom(given ? *given : FontValue{}, ScreenDpiY());
-        } else {
-            LogicalFont current = DefaultGuiFont();
-            if (auto get = FindOperation<op::GetProperty>(d, op::kGetProperty))
-                LogicalFont::FromBytes(get(unit, property - kCommonPropertyCount).bytes, current);
-            font = FontWithMember(current, member, value);
-        }
-        v.bytes = font.bytes();
-    } else if (kind::IsByteBlock(k)) {
-        const void* block = reinterpret_cast<const void*>(static_cast<uintptr_t>(value));
-        v.bytes.assign(reinterpret_cast<const char*>(ByteSetData(block)), static_cast<size_t>(ByteSetSize(block)));
-    } else if (kind::IsTwoWord(k)) {
-        v.word = value;
-    } else if (k == kind::kBool) {
-        v.word = static_cast<uint32_t>(value) != 0;
+    if (p.valueKind() != kind::kFont)
+        return Incoming(p.valueKind(), value);
+    LogicalFont font;
+    if (member < 0) {
+        const auto* given = reinterpret_cast<const FontValue*>(static_cast<uintptr_t>(value));
+        font = LogicalFontFrom(given ? *given : FontValue{}, ScreenDpiY());
     } else {
-        v.word = static_cast<uint32_t>(value);
+        LogicalFont current = DefaultGuiFont();
+        if (auto get = FindOperation<op::GetProperty>(d, op::kGetProperty))
+            LogicalFont::FromBytes(get(unit, property - kCommonPropertyCount).bytes, current);
+        font = FontWithMember(current, member, value);
     }
-    return v;
+    return {0, font.bytes()};
 }
 
 void SetTypeProperty(const Target& t, const UnitRecord& r, int32_t property, int32_t member, uint64_t value) {

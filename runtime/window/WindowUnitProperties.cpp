@@ -1,9 +1,9 @@
 // The window type's own properties (operations 4 and 6 of the window type): one row per
-// property says where it is kept in the window type data, its kind for the descriptor,
-// and what a change of it shows on the live window.
+// property says its number, name and kind, where it is kept in the window type data, and
+// what a change of it shows on the live window.
 
 #include "runtime/Gbk.h"
-#include "runtime/PropertyField.h"
+#include "runtime/PropertyTable.h"
 #include "runtime/window/WindowUnit.h"
 
 #include <array>
@@ -23,72 +23,49 @@ enum class Shows : uint8_t {
     Icon,
 };
 
-struct WindowProperty {
-    int32_t index;
-    PropertyMember<D, std::string, WindowBorder, int32_t, uint32_t, bool, StartPosition, SoundPlayMode,
-                   std::vector<std::byte>>
-        member;
-    uint16_t kind;
-    Shows shows;
-};
+using Member = KeptMember<D, std::string, WindowBorder, int32_t, uint32_t, bool, StartPosition, SoundPlayMode,
+                          std::vector<std::byte>>;
+using Row = PropertyRow<Kept<D, Shows, ReadKept, Member>>;
 
-constexpr WindowProperty kProperties[] = {
-    {wp::kTitle, &D::title, kind::kText, Shows::Title},
-    {wp::kBorder, &D::border, kind::kChoice, Shows::Style},
-    {wp::kKeptWord3, &D::keptWord3, kind::kInteger, Shows::Nothing},
-    {wp::kBackgroundColour, &D::backgroundColour, kind::kColour, Shows::Background},
-    {wp::kMaximiseBox, &D::maximiseBox, kind::kBool, Shows::Style},
-    {wp::kMinimiseBox, &D::minimiseBox, kind::kBool, Shows::Style},
-    {wp::kControlBox, &D::controlBox, kind::kBool, Shows::Style},
-    {wp::kStartPosition, &D::startPosition, kind::kChoice, Shows::Nothing},
-    {wp::kCloseAllowed, &D::closeAllowed, kind::kBool, Shows::Style},
-    {wp::kSoundPlayMode, &D::soundPlayMode, kind::kChoice, Shows::Nothing},
-    {wp::kEnterMovesFocus, &D::enterMovesFocus, kind::kBool, Shows::Nothing},
-    {wp::kEscCloses, &D::escCloses, kind::kBool, Shows::Nothing},
-    {wp::kF1Help, &D::f1Help, kind::kBool, Shows::Nothing},
-    {wp::kHelpContext, &D::helpContext, kind::kInteger, Shows::Nothing},
-    {wp::kShowInTaskbar, &D::showInTaskbar, kind::kBool, Shows::Nothing},
-    {wp::kDragByClientArea, &D::dragByClientArea, kind::kBool, Shows::Nothing},
-    {wp::kKeptWord17, &D::keptWord17, kind::kInteger, Shows::Nothing},
-    {wp::kAlwaysOnTop, &D::alwaysOnTop, kind::kBool, Shows::Style},
-    {wp::kKeptWord19, &D::keptWord19, kind::kInteger, Shows::Nothing},
-    {wp::kWindowClassName, &D::windowClassName, kind::kText, Shows::Nothing},
-    {wp::kBackgroundPicture, &D::backgroundPicture, kind::kPicture, Shows::Nothing},
-    {wp::kIcon, &D::icon, kind::kBlock1010, Shows::Icon},
-    {wp::kBackgroundSound, &D::backgroundSound, kind::kBlock1012, Shows::Nothing},
-    {wp::kHelpFile, &D::helpFile, kind::kText, Shows::Nothing},
+// Properties 8 to 31.
+constexpr Row kRows[] = {
+    {wp::kTitle, "Title", kind::kText, {&D::title, Shows::Title}},
+    {wp::kBorder, "Border", kind::kChoice, {&D::border, Shows::Style}},
+    {wp::kKeptWord3, "KeptWord3", kind::kInteger, {&D::keptWord3, Shows::Nothing}},
+    {wp::kBackgroundColour, "BackgroundColour", kind::kColour, {&D::backgroundColour, Shows::Background}},
+    {wp::kMaximiseBox, "MaximiseBox", kind::kBool, {&D::maximiseBox, Shows::Style}},
+    {wp::kMinimiseBox, "MinimiseBox", kind::kBool, {&D::minimiseBox, Shows::Style}},
+    {wp::kControlBox, "ControlBox", kind::kBool, {&D::controlBox, Shows::Style}},
+    {wp::kStartPosition, "StartPosition", kind::kChoice, {&D::startPosition, Shows::Nothing}},
+    {wp::kCloseAllowed, "CloseAllowed", kind::kBool, {&D::closeAllowed, Shows::Style}},
+    {wp::kSoundPlayMode, "SoundPlayMode", kind::kChoice, {&D::soundPlayMode, Shows::Nothing}},
+    {wp::kEnterMovesFocus, "EnterMovesFocus", kind::kBool, {&D::enterMovesFocus, Shows::Nothing}},
+    {wp::kEscCloses, "EscCloses", kind::kBool, {&D::escCloses, Shows::Nothing}},
+    {wp::kF1Help, "F1Help", kind::kBool, {&D::f1Help, Shows::Nothing}},
+    {wp::kHelpContext, "HelpContext", kind::kInteger, {&D::helpContext, Shows::Nothing}},
+    {wp::kShowInTaskbar, "ShowInTaskbar", kind::kBool, {&D::showInTaskbar, Shows::Nothing}},
+    {wp::kDragByClientArea, "DragByClientArea", kind::kBool, {&D::dragByClientArea, Shows::Nothing}},
+    {wp::kKeptWord17, "KeptWord17", kind::kInteger, {&D::keptWord17, Shows::Nothing}},
+    {wp::kAlwaysOnTop, "AlwaysOnTop", kind::kBool, {&D::alwaysOnTop, Shows::Style}},
+    {wp::kKeptWord19, "KeptWord19", kind::kInteger, {&D::keptWord19, Shows::Nothing}},
+    {wp::kWindowClassName, "WindowClassName", kind::kText, {&D::windowClassName, Shows::Nothing}},
+    {wp::kBackgroundPicture, "BackgroundPicture", kind::kPicture, {&D::backgroundPicture, Shows::Nothing}},
+    {wp::kIcon, "Icon", kind::kBlock1010, {&D::icon, Shows::Icon}},
+    {wp::kBackgroundSound, "BackgroundSound", kind::kBlock1012, {&D::backgroundSound, Shows::Nothing}},
+    {wp::kHelpFile, "HelpFile", kind::kText, {&D::helpFile, Shows::Nothing}},
 };
-constexpr size_t kOwnCount = wp::kCount - kCommonPropertyCount;
-static_assert(std::size(kProperties) == kOwnCount);
-constexpr bool RowsInPropertyOrder() {
-    for (size_t i = 0; i < kOwnCount; ++i)
-        if (kProperties[i].index != static_cast<int32_t>(kCommonPropertyCount + i))
-            return false;
-    return true;
-}
-static_assert(RowsInPropertyOrder());
-
-const WindowProperty* Find(int32_t typeProperty) {
-    if (typeProperty < 0 || static_cast<size_t>(typeProperty) >= kOwnCount)
-        return nullptr;
-    return &kProperties[typeProperty];
-}
 
 } // namespace
 
-constinit const std::array<PropertyDescriptor, window_property::kCount> kWindowPropertyDescriptors = [] {
-    std::array<PropertyDescriptor, kOwnCount> own{};
-    for (size_t i = 0; i < kOwnCount; ++i)
-        own[i] = MakeProperty(kProperties[i].kind);
-    return WithCommonProperties(own);
-}();
+constinit const std::array<PropertyDescriptor, window_property::kCount> kWindowPropertyDescriptors =
+    PropertyDescriptors(kRows);
 
 int32_t WindowUnit::SetTypeProperty(int32_t typeProperty, const PropertyValue& value) {
-    const WindowProperty* property = Find(typeProperty);
-    if (!property)
+    const Row* row = FindProperty(kRows, kCommonPropertyCount + typeProperty);
+    if (!row)
         return 0;
-    StoreProperty(data_, property->member, value);
-    switch (property->shows) {
+    StoreKept(data_, *row, value);
+    switch (row->serve.change) {
     case Shows::Nothing:
         break;
     case Shows::Title:
@@ -111,8 +88,8 @@ int32_t WindowUnit::SetTypeProperty(int32_t typeProperty, const PropertyValue& v
 }
 
 PropertyValue WindowUnit::GetTypeProperty(int32_t typeProperty) const {
-    const WindowProperty* property = Find(typeProperty);
-    return property ? LoadProperty<PropertyValue>(data_, property->member) : PropertyValue{};
+    const Row* row = FindProperty(kRows, kCommonPropertyCount + typeProperty);
+    return row ? LoadKept<PropertyValue>(data_, *row) : PropertyValue{};
 }
 
 } // namespace rt

@@ -5,6 +5,7 @@
 #include "HeadlessFixture.h"
 #include "ToolFixture.h"
 
+#include "support/RawHttpPeer.h"
 #include "support/TrackingSim.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,25 @@ TEST_F(HeadlessHistory, AServerThatIsDownLeavesTheBatchAsWithoutHistoryAndSaysWh
               std::vector<std::string>(expected.begin() + 1, expected.end()));
     EXPECT_EQ(ReadFileBytes(Path("down.txt")), ReadFileBytes(Path("without.txt")));
     EXPECT_TRUE(std::ifstream(Path("down.xlsx")).good());
+}
+
+// A server that takes every connection and drops it at its first bytes: the login fails
+// however often it is tried, and a batch of many numbers still tries it only a few times.
+TEST_F(HeadlessHistory, AServerThatDropsEveryLoginIsTriedOnlyAFewTimesInABatch) {
+    testing_support::TrackingSim sim;
+    ASSERT_TRUE(sim.running()) << sim.error();
+    testing_support::RawHttpPeer server;
+    server.SetFallback({"", true});
+    std::string numbers;
+    for (int i = 1; i <= 40; ++i)
+        numbers += "G" + std::to_string(i) + "\n";
+    const std::string address = "postgresql://clerk@127.0.0.1:" + std::to_string(server.port()) + "/parcels";
+    ProgramResult run = Run({"--batch", Write("numbers.txt", numbers), "--history", address}, sim.address());
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(OutputLines(run.stdoutText).size(), 41u) << run.stdoutText;
+    EXPECT_EQ(OutputLines(run.stderrText).size(), 1u) << run.stderrText;
+    EXPECT_GE(server.ConnectionCount(), 1u);
+    EXPECT_LE(server.ConnectionCount(), 4u) << "logins tried: " << server.ConnectionCount();
 }
 
 } // namespace

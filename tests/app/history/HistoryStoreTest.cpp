@@ -106,6 +106,22 @@ TEST_P(HistoryStoreTest, TraceEntriesAccumulateOnceNewestFirstAndReadsSeeWhatWas
     EXPECT_EQ(store->Trace("P2").size(), 1u);
 }
 
+TEST_P(HistoryStoreTest, AnEntryThatManyQueriesOfOneCommitCarryKeepsTheEarliestQuerysTime) {
+    auto store = Open(Where());
+    ASSERT_TRUE(store);
+    auto list = store->RecordList({"a.txt"}, {"P1"}, {});
+    // Enough queries and entries in one commit that their order is not a small sort's.
+    std::vector<TraceEntry> entries;
+    for (int day = 10; day < 18; ++day)
+        entries.push_back({"2026-12-" + std::to_string(day) + " 08:00:00", "step"});
+    for (int64_t askedAt = 1000; askedAt < 1040; ++askedAt)
+        store->RecordQuery(list, 0, "P1", Answer(askedAt, kInTransit, "x"), entries);
+    auto stored = store->Trace("P1");
+    ASSERT_EQ(stored.size(), entries.size()) << store->TakeUnavailableReason().value_or("");
+    for (const auto& entry : stored)
+        EXPECT_EQ(entry.firstSeenMs, 1000) << entry.time;
+}
+
 TEST_P(HistoryStoreTest, PreviousQueriesAnswerEachNumbersLatestAnsweredQueryFromAnyList) {
     auto store = Open(Where());
     ASSERT_TRUE(store);

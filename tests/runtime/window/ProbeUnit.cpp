@@ -1,6 +1,7 @@
 #include "ProbeUnit.h"
 
 #include "runtime/Gbk.h"
+#include "runtime/PropertyTable.h"
 #include "runtime/window/MenuBuilder.h"
 #include "runtime/window/WindowUnit.h"
 
@@ -8,21 +9,24 @@
 
 #include <array>
 #include <cstring>
+#include <variant>
 
 namespace window_tests {
 namespace {
 
 using namespace rt;
 
-constexpr auto kProbeProperties = WithCommonProperties<7>({
-    MakeProperty(kind::kText),
-    MakeProperty(kind::kInteger),
-    MakeProperty(kind::kBool),
-    MakeProperty(kind::kNumber),
-    MakeProperty(kind::kFont),
-    MakeProperty(kind::kBlock1010),
-    MakeProperty(kind::kInteger),
-});
+// The probe's own properties; PropertyChanged and GetProperty below serve them.
+constexpr PropertyRow<std::monostate> kProbeRows[] = {
+    {probe_property::kCaption, "Caption", kind::kText, {}},
+    {probe_property::kNumber, "Number", kind::kInteger, {}},
+    {probe_property::kNumberIsOne, "NumberIsOne", kind::kBool, {}},
+    {probe_property::kReal, "Real", kind::kNumber, {}},
+    {probe_property::kFont, "Font", kind::kFont, {}},
+    {probe_property::kBlob, "Blob", kind::kBlock1010, {}},
+    {probe_property::kRecreate, "Recreate", kind::kInteger, {}},
+};
+constexpr auto kProbeProperties = PropertyDescriptors(kProbeRows);
 
 ProbeUnit& Probe(UnitObject& unit) { return static_cast<ProbeUnit&>(unit); }
 
