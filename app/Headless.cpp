@@ -116,13 +116,11 @@ std::string DefaultRecordPath() {
         .pathUtf8;
 }
 
-// One export through `write` (which answers its failure in GBK, empty on success); false
-// with the reason on standard error when it failed.
-bool RunExport(const std::string& path, const std::function<std::string(const std::string&)>& write) {
+// One export through `write`; false with the reason on standard error when it failed.
+bool RunExport(const std::string& path, const std::function<rt::Status(const std::string&)>& write) {
     const std::string note = HardLinkNote(path);
-    std::string failure = write(path);
-    if (!failure.empty()) {
-        std::fprintf(stderr, "parcelq: cannot write %s: %s\n", path.c_str(), rt::GbkToUtf8(failure).c_str());
+    if (rt::Status written = write(path); !written) {
+        std::fprintf(stderr, "parcelq: cannot write %s: %s\n", path.c_str(), written.message().c_str());
         return false;
     }
     if (!note.empty())
@@ -173,24 +171,20 @@ void Finish(const Options& options) {
 
 } // namespace
 
-std::shared_ptr<const NumberLines> PrepareHeadless(Options& options, std::string* problem) {
-    auto refuse = [&](std::string why) -> std::shared_ptr<const NumberLines> {
-        *problem = std::move(why);
-        return nullptr;
-    };
-    std::string error;
-    if (!ConfiguredServiceAddress(&error))
-        return refuse(error);
-    if (std::string address = HistoryAddressRefusal(options.history); !address.empty())
-        return refuse(address);
+rt::Result<std::shared_ptr<const NumberLines>> PrepareHeadless(Options& options) {
+    auto refuse = [](std::string why) { return rt::Status::Error(std::move(why)); };
+    if (auto address = ConfiguredServiceAddress(); !address)
+        return address.status();
+    if (rt::Status address = CheckHistoryAddress(options.history); !address)
+        return address;
     // The runtime makes the program directory current: paths given relative to the
     // caller's directory are fixed first.
     for (std::string* path : {&options.textPath, &options.spreadsheetPath}) {
         if (path->empty())
             continue;
-        auto absolute = AbsoluteCommandLinePath(*path, &error);
+        auto absolute = AbsoluteCommandLinePath(*path);
         if (!absolute)
-            return refuse(error);
+            return absolute.status();
         *path = *absolute;
     }
     if (!options.textPath.empty() && options.textPath == options.spreadsheetPath)
@@ -209,20 +203,20 @@ std::shared_ptr<const NumberLines> PrepareHeadless(Options& options, std::string
     if (options.resume) {
         if (options.textPath.empty())
             options.textPath = DefaultRecordPath();
-        return std::make_shared<NumberLines>();
+        return std::shared_ptr<const NumberLines>(std::make_shared<NumberLines>());
     }
     // Each file is read once, before anything is written; "-" is standard input, read as a pipe.
     std::vector<std::string> files;
     for (const std::string& file : options.batchFiles) {
-        auto absolute = file == "-" ? std::optional<std::string>("/dev/stdin") : AbsoluteCommandLinePath(file, &error);
+        auto absolute = file == "-" ? rt::Result<std::string>("/dev/stdin") : AbsoluteCommandLinePath(file);
         if (!absolute)
-            return refuse(error);
+            return absolute.status();
         files.push_back(rt::PathFromSystem(*absolute));
     }
-    FilesRead load = ReadNumberFiles(files);
-    if (!load.refusal.empty())
-        return refuse(rt::GbkToUtf8(load.refusal));
-    auto lines = std::make_shared<NumberLines>(std::move(load.numbers));
+    auto load = ReadNumberFiles(files);
+    if (!load)
+        return load.status();
+    std::shared_ptr<const NumberLines> lines = std::make_shared<NumberLines>(std::move(load->numbers));
     if (lines->lines.empty() && !options.textPath.empty())
         return refuse("没有单号，--txt 没有可写的记录");
 
@@ -230,7 +224,7 @@ std::shared_ptr<const NumberLines> PrepareHeadless(Options& options, std::string
     if (options.textPath.empty())
         options.textPath = DefaultRecordPath();
     for (const std::string* path : {&options.textPath, &options.spreadsheetPath})
-        if (!path->empty() && NamesOneOf(*path, load.sources))
+        if (!path->empty() && NamesOneOf(*path, load->sources))
             return refuse(*path + " 是读入单号的文件，不会用导出覆盖它");
     return lines;
 }
@@ -270,13 +264,13 @@ void ScheduleHeadlessResume(const Options& options, std::shared_ptr<StoredList> 
 
 int PrintStoredTrace(const Options& options) {
     // An address that cannot be read is the caller's mistake, not an empty history.
-    if (std::string address = HistoryAddressRefusal(options.history); !address.empty()) {
-        std::fprintf(stderr, "parcelq: %s\n", address.c_str());
+    if (rt::Status address = CheckHistoryAddress(options.history); !address) {
+        std::fprintf(stderr, "parcelq: %s\n", address.message().c_str());
         return 2;
     }
     ToolHistory history;
-    if (std::string trouble = history.open(options.history); !trouble.empty())
-        std::fprintf(stderr, "parcelq: %s\n", trouble.c_str());
+    if (rt::Status opened = history.open(options.history); !opened)
+        std::fprintf(stderr, "parcelq: %s\n", opened.message().c_str());
     const std::vector<TraceEntry> entries = history.trace(rt::Utf8ToGbk(*options.traceNumber));
     std::string gbk;
     for (const TraceEntry& entry : entries) {

@@ -7,6 +7,8 @@
 
 #include "app/numbers/NumberFile.h"
 
+#include "runtime/files/Status.h"
+
 #include <memory>
 #include <string>
 
@@ -17,8 +19,8 @@ struct StoredList;
 
 // Everything that can refuse a headless run, before anything is written: the service
 // setting, the output paths (made absolute here) and the numbers file, which is read
-// once ("-" is standard input). Answers its lines, or null with the reason in `problem`.
-std::shared_ptr<const NumberLines> PrepareHeadless(Options& options, std::string* problem);
+// once ("-" is standard input). Answers its lines, or the reason.
+rt::Result<std::shared_ptr<const NumberLines>> PrepareHeadless(Options& options);
 // Queues the headless run over the prepared lines on the message loop; it ends the
 // program when done.
 void ScheduleHeadlessBatch(const Options& options, std::shared_ptr<const NumberLines> numbers);

@@ -77,9 +77,12 @@ struct ProgramData {
 // The tool's start-up subroutine: nothing to prepare beyond the globals.
 int32_t StartupSubroutine() { return 0; }
 
-// The command line's limits, else the stored ones, else the defaults; nullopt with the
-// reason when one of those that apply is bad.
-std::optional<QueryLimits> HeadlessLimits(const Options& options, std::string* refusal) {
+// Where a refused stored setting came from.
+std::string StoredSettingNote() { return "（设置文件 " + rt::UserConfigFolder() + "/parcelq.ini）"; }
+
+// The command line's limits, else the stored ones, else the defaults; the reason when one
+// of those that apply is bad.
+rt::Result<QueryLimits> HeadlessLimits(const Options& options) {
     const std::pair<const char*, const std::optional<std::string>*> given[] = {
         {"--parallel", &options.parallel}, {"--rate", &options.rate}, {"--retries", &options.retries}};
     QueryLimits limits;
@@ -91,32 +94,47 @@ std::optional<QueryLimits> HeadlessLimits(const Options& options, std::string* r
         std::optional<std::string> text = onCommandLine ? *option->second : rt::ReadSetting(setting.key);
         if (!text)
             continue;
-        auto value = ParseLimit(setting, *text, refusal);
+        auto value = ParseLimit(setting, *text);
         if (!value) {
             if (onCommandLine)
-                *refusal = std::string(setting.option) + " " + *text + ": " + *refusal;
-            else
-                *refusal += "（设置文件 " + rt::UserConfigFolder() + "/parcelq.ini）";
-            return std::nullopt;
+                return rt::Status::Error(std::string(setting.option) + " " + *text + ": " + value.message());
+            return rt::Status::Error(value.message() + StoredSettingNote());
         }
         limits.*setting.field = *value;
     }
     return limits;
 }
 
-// --stalled-days, else the stored setting, else the default; nullopt with the reason when
-// the one that applies is bad.
-std::optional<int32_t> HeadlessStalledDays(const Options& options, std::string* refusal) {
+// --stalled-days, else the stored setting, else the default; the reason when the one that
+// applies is bad.
+rt::Result<int32_t> HeadlessStalledDays(const Options& options) {
     if (!options.stalledDays) {
-        auto days = StoredStalledDays(refusal);
+        auto days = StoredStalledDays();
         if (!days)
-            *refusal += "（设置文件 " + rt::UserConfigFolder() + "/parcelq.ini）";
+            return rt::Status::Error(days.message() + StoredSettingNote());
         return days;
     }
-    auto days = ParseWatchSetting(StalledDaysSetting(), *options.stalledDays, refusal);
+    auto days = ParseWatchSetting(StalledDaysSetting(), *options.stalledDays);
     if (!days)
-        *refusal = "--stalled-days " + *options.stalledDays + ": " + *refusal;
+        return rt::Status::Error("--stalled-days " + *options.stalledDays + ": " + days.message());
     return days;
+}
+
+// Checks everything that can refuse a headless run, before anything is written; sets the
+// batch's limits and stall days and answers the numbers to query.
+rt::Result<std::shared_ptr<const NumberLines>> PrepareHeadlessRun(Options& options) {
+    auto limits = HeadlessLimits(options);
+    if (!limits)
+        return limits.status();
+    auto stalledDays = HeadlessStalledDays(options);
+    if (!stalledDays)
+        return stalledDays.status();
+    auto numbers = PrepareHeadless(options);
+    if (!numbers)
+        return numbers;
+    OverrideQueryLimits(*limits);
+    Watch().overrideStalledDays(*stalledDays);
+    return numbers;
 }
 
 } // namespace
@@ -160,20 +178,12 @@ int ProgramEntry(int argc, char** argv) {
     const bool headless = Headless(options);
     std::shared_ptr<const NumberLines> numbers;
     if (headless) {
-        // Everything that can refuse the run is checked before anything is written.
-        std::string refusal;
-        auto limits = HeadlessLimits(options, &refusal);
-        std::optional<int32_t> stalledDays;
-        if (limits)
-            stalledDays = HeadlessStalledDays(options, &refusal);
-        if (stalledDays)
-            numbers = PrepareHeadless(options, &refusal);
-        if (!numbers) {
-            std::fprintf(stderr, "parcelq: %s\n", refusal.c_str());
+        auto prepared = PrepareHeadlessRun(options);
+        if (!prepared) {
+            std::fprintf(stderr, "parcelq: %s\n", prepared.message().c_str());
             return 2;
         }
-        OverrideQueryLimits(*limits);
-        Watch().overrideStalledDays(*stalledDays);
+        numbers = *prepared;
         // A script's run prints what changed; the desktop is told only by the window.
         Watch().turnNoticesOff();
         // Qt's own notes (a missing runtime folder and the like) are not the tool's output.
@@ -185,10 +195,9 @@ int ProgramEntry(int argc, char** argv) {
         return 1;
     }
     for (std::string& file : options.files) {
-        std::string refusal;
-        auto absolute = AbsoluteCommandLinePath(file, &refusal);
+        auto absolute = AbsoluteCommandLinePath(file);
         if (!absolute) {
-            std::fprintf(stderr, "parcelq: %s\n", refusal.c_str());
+            std::fprintf(stderr, "parcelq: %s\n", absolute.message().c_str());
             return 2;
         }
         file = *absolute;
@@ -199,9 +208,9 @@ int ProgramEntry(int argc, char** argv) {
     rt::WindowLayer windows(argc, argv, headless ? Display::Offscreen : Display::Screen);
 
     // The history opens before the window, whose empty list offers its last list.
-    const std::string historyTrouble = History().open(options.history);
-    if (headless && !historyTrouble.empty())
-        std::fprintf(stderr, "parcelq: %s\n", historyTrouble.c_str());
+    const rt::Status historyOpened = History().open(options.history);
+    if (headless && !historyOpened)
+        std::fprintf(stderr, "parcelq: %s\n", historyOpened.message().c_str());
     std::optional<StoredList> last;
     if (!headless || options.resume)
         last = History().lastList();
@@ -221,8 +230,8 @@ int ProgramEntry(int argc, char** argv) {
     StartupSubroutine();
     rt::LoadStartupWindow(ids::kWindow);
     // A bad service address keeps its caption: it is what stops a start.
-    if (!headless && !historyTrouble.empty() && ConfiguredServiceAddress(nullptr))
-        SetCaption(rt::Utf8ToGbk(historyTrouble));
+    if (!headless && !historyOpened && ConfiguredServiceAddress())
+        SetCaption(rt::Utf8ToGbk(historyOpened.message()));
     if (options.resume)
         ScheduleHeadlessResume(options, std::make_shared<StoredList>(std::move(*last)));
     else if (headless)

@@ -30,14 +30,14 @@ int main(int argc, char** argv) {
     auto location = history::Location::FileAt(folder + "/history.sqlite");
     {
         auto opened = history::OpenHistory(location, "bench");
-        if (!opened.store) {
-            std::fprintf(stderr, "history_restore: %s\n", opened.refusal.c_str());
+        if (!opened) {
+            std::fprintf(stderr, "history_restore: %s\n", opened.message().c_str());
             return 1;
         }
         std::vector<std::string> numbers;
         for (int i = 0; i < kRows; ++i)
             numbers.push_back("SF" + std::to_string(1400000000000 + i));
-        auto list = opened.store->RecordList({"/home/user/今天的单号.xlsx"}, numbers, {});
+        auto list = (*opened)->RecordList({"/home/user/今天的单号.xlsx"}, numbers, {});
         const std::string cell =
             rt::Gbk("2026-12-01 08:17:00 【sim1】快件离开【杭州转运中心】，已发往【上海转运中心】");
         for (int i = 0; i < kRows; ++i) {
@@ -48,9 +48,9 @@ int main(int argc, char** argv) {
             result.company = "sim1";
             result.traceCell = cell;
             result.latestEntryTime = "2026-12-01 08:17:00";
-            opened.store->RecordQuery(list, i, numbers[static_cast<size_t>(i)], std::move(result), {});
+            (*opened)->RecordQuery(list, i, numbers[static_cast<size_t>(i)], std::move(result), {});
         }
-        opened.store->Flush();
+        (*opened)->Flush();
     }
     // The machine is shared: the processor time the read takes (both threads) beside the wall time.
     auto cpuSeconds = [] {
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
         auto opened = history::OpenHistory(location, "bench");
         double cpuBefore = cpuSeconds();
         seconds.push_back(bench::SecondsOf([&] {
-            auto list = opened.store->LastList();
+            auto list = (*opened)->LastList();
             restoredRows = list ? list->rows.size() : 0;
         }));
         cpu.push_back(cpuSeconds() - cpuBefore);

@@ -105,14 +105,13 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<history::HistoryStore> server;
     if (argc > 1) {
-        std::string refusal;
-        auto location = history::ParseLocation(argv[1], &refusal);
-        auto opened = location ? history::OpenHistory(*location, "bench") : history::OpenedHistory{};
-        if (!opened.store) {
-            std::fprintf(stderr, "history_write: %s\n", location ? opened.refusal.c_str() : refusal.c_str());
+        auto location = history::ParseLocation(argv[1]);
+        auto opened = location ? history::OpenHistory(*location, "bench") : location.status();
+        if (!opened) {
+            std::fprintf(stderr, "history_write: %s\n", opened.message().c_str());
             return 1;
         }
-        server = std::move(opened.store);
+        server = std::move(*opened);
     }
     std::vector<std::string> numbers;
     for (int i = 0; i < kNumbers; ++i)
@@ -127,14 +126,14 @@ int main(int argc, char** argv) {
         std::string file = folder + "/round-" + std::to_string(round) + ".sqlite";
         std::filesystem::remove(file);
         auto opened = history::OpenHistory(history::Location::FileAt(file), "bench");
-        if (!opened.store) {
-            std::fprintf(stderr, "history_write: %s\n", opened.refusal.c_str());
+        if (!opened) {
+            std::fprintf(stderr, "history_write: %s\n", opened.message().c_str());
             return 1;
         }
         off.push_back(bench::SecondsOf([&] { failed += Batch(curl, service.port(), numbers, nullptr); }));
-        on.push_back(bench::SecondsOf([&] { failed += Batch(curl, service.port(), numbers, opened.store.get()); }));
-        if (!opened.store->Available()) {
-            std::fprintf(stderr, "history_write: %s\n", opened.store->TakeUnavailableReason().value_or("").c_str());
+        on.push_back(bench::SecondsOf([&] { failed += Batch(curl, service.port(), numbers, opened->get()); }));
+        if (!(*opened)->Available()) {
+            std::fprintf(stderr, "history_write: %s\n", (*opened)->TakeUnavailableReason().value_or("").c_str());
             return 1;
         }
         if (server)

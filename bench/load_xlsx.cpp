@@ -77,8 +77,8 @@ int main() {
     for (int round = 0; round < kRounds; ++round) {
         size_t loaded = 0;
         ours.push_back(bench::SecondsOf([&] {
-            app::FilesRead load = app::ReadNumberFiles({rt::Utf8ToGbk(file)});
-            loaded = load.refusal.empty() ? load.numbers.lines.size() : 0;
+            auto load = app::ReadNumberFiles({rt::Utf8ToGbk(file)});
+            loaded = load ? load->numbers.lines.size() : 0;
         }));
         std::string report = RunPython(kReadScript, {file});
         double seconds = 0;

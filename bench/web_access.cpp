@@ -55,8 +55,8 @@ bool TraceOk(std::string_view body) { return body.find("\"message\":\"ok\"") != 
 int ThroughRoutine(const std::vector<NumberRequests>& requests, int count) {
     int failed = 0;
     for (int i = 0; i < count; ++i) {
-        failed += !RecognitionOk(app::AccessWebPage(requests[i].recognition, app::kMethodPost).view());
-        failed += !TraceOk(app::AccessWebPage(requests[i].trace).view());
+        failed += !RecognitionOk(app::AccessWebPage(requests[i].recognition, app::kMethodPost).body.view());
+        failed += !TraceOk(app::AccessWebPage(requests[i].trace).body.view());
     }
     return failed;
 }

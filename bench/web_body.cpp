@@ -148,14 +148,14 @@ int main() {
     CurlReader curl;
 
     // Warm-up, and both sides must hand back the very body that was sent.
-    if (app::AccessWebPage(url).view() != body || curl.Read(url) != body) {
+    if (app::AccessWebPage(url).body.view() != body || curl.Read(url) != body) {
         std::fprintf(stderr, "a body came back different\n");
         return 1;
     }
     std::vector<double> routine, plain; // milliseconds per body
     for (int round = 0; round < kRounds; ++round) {
         size_t sizes = 0;
-        routine.push_back(bench::SecondsOf([&] { sizes += app::AccessWebPage(url).size(); }) * 1e3);
+        routine.push_back(bench::SecondsOf([&] { sizes += app::AccessWebPage(url).body.size(); }) * 1e3);
         plain.push_back(bench::SecondsOf([&] { sizes += curl.Read(url).size(); }) * 1e3);
         if (sizes != 2 * kBodySize) {
             std::fprintf(stderr, "a body came back short\n");

@@ -10,7 +10,7 @@
 // kept at all, only marked. Past a limit on rows, cells or stored text the table takes no
 // more, and problem() says which limit was passed.
 
-#include "runtime/template/ReadResult.h"
+#include "runtime/files/Status.h"
 
 #include <cstdint>
 #include <span>
@@ -82,7 +82,7 @@ private:
     std::string problem_;
 };
 
-using TableResult = rt::ReadResult<CellTable>;
+using TableResult = rt::Result<CellTable>;
 
 // A cell stored as a number, as its digits: whole numbers without a decimal point or
 // exponent (a 15-digit number stays 15 digits), others in their shortest exact form.

@@ -44,22 +44,22 @@ std::string CellText(const FreeXL_CellValue& cell) {
 TableResult ReadXlsFile(const std::string& path) {
     Workbook workbook;
     if (freexl_open(path.c_str(), &workbook.handle) != FREEXL_OK)
-        return TableResult::Failure("不是有效的表格文件");
+        return rt::Status::Error("不是有效的表格文件");
     unsigned int sheets = 0;
     if (freexl_get_info(workbook.handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0 ||
         freexl_select_active_worksheet(workbook.handle, 0) != FREEXL_OK)
-        return TableResult::Failure("表格文件里没有工作表");
+        return rt::Status::Error("表格文件里没有工作表");
     unsigned int rows = 0;
     unsigned short columns = 0;
     if (freexl_worksheet_dimensions(workbook.handle, &rows, &columns) != FREEXL_OK)
-        return TableResult::Failure("表格文件已损坏");
+        return rt::Status::Error("表格文件已损坏");
     CellTable table;
     for (unsigned int r = 0; r < rows && r < kMaxRows; ++r)
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue cell;
             if (freexl_get_cell_value(workbook.handle, r, c, &cell) == FREEXL_OK &&
                 !PutCell(table, r, c, CellText(cell)))
-                return TableResult::Failure("表格太大：" + table.problem());
+                return rt::Status::Error("表格太大：" + table.problem());
         }
     return table;
 }

@@ -338,17 +338,17 @@ TableResult ReadXlsxFile(const std::string& path) {
     int error = 0;
     ZipArchive zip(zip_open(path.c_str(), ZIP_RDONLY, &error));
     if (!zip)
-        return TableResult::Failure(error == ZIP_ER_NOZIP || error == ZIP_ER_INCONS ? "不是有效的表格文件"
-                                                                                    : "无法打开表格文件");
+        return rt::Status::Error(error == ZIP_ER_NOZIP || error == ZIP_ER_INCONS ? "不是有效的表格文件"
+                                                                                 : "无法打开表格文件");
     const char* problem = nullptr;
     auto workbook = OpenPart(zip.get(), QStringLiteral("xl/workbook.xml"), &problem);
     if (!workbook)
-        return TableResult::Failure(problem ? problem : "不是有效的表格文件");
+        return rt::Status::Error(problem ? problem : "不是有效的表格文件");
     Relations relations;
     if (auto rels = OpenPart(zip.get(), QStringLiteral("xl/_rels/workbook.xml.rels"), &problem))
         relations = ReadRelations(rels.get(), FirstSheetRelation(workbook.get()));
     if (problem)
-        return TableResult::Failure(problem);
+        return rt::Status::Error(problem);
     if (relations.sheet.isEmpty())
         relations.sheet = QStringLiteral("xl/worksheets/sheet1.xml");
     if (relations.sharedStrings.isEmpty())
@@ -357,15 +357,15 @@ TableResult ReadXlsxFile(const std::string& path) {
     SharedStrings strings;
     if (auto part = OpenPart(zip.get(), relations.sharedStrings, &problem))
         if (auto failure = ReadSharedStrings(*part, strings))
-            return TableResult::Failure(*failure);
+            return rt::Status::Error(*failure);
     if (problem)
-        return TableResult::Failure(problem);
+        return rt::Status::Error(problem);
     auto sheet = OpenPart(zip.get(), relations.sheet, &problem);
     if (!sheet)
-        return TableResult::Failure(problem ? problem : kBroken);
+        return rt::Status::Error(problem ? problem : kBroken);
     CellTable table;
     if (auto failure = SheetReader(*sheet, strings).read(table))
-        return TableResult::Failure(*failure);
+        return rt::Status::Error(*failure);
     return table;
 }
 

@@ -326,7 +326,7 @@ DWORD BatchRoutine(void* parameter) {
 } // namespace
 
 void SetStartDisabled(bool disabled) {
-    disabled = disabled || !ConfiguredServiceAddress(nullptr);
+    disabled = disabled || !ConfiguredServiceAddress();
     rt::SetUnitProperty(ids::kWindow, ids::kStartButton, ids::kPropertyDisabled, -1, disabled ? 1 : 0);
 }
 
@@ -382,13 +382,14 @@ bool StartBatch(const std::vector<int32_t>& rows) {
     CurrentList& list = TheList();
     if (tool.running || ExportInProgress())
         return false;
-    std::string error;
-    std::optional<QueryLimits> limits = tool.limitsOverride;
-    auto address = ConfiguredServiceAddress(&error);
-    if (address && !limits)
-        limits = StoredLimits(&error);
-    if (!address || !limits) {
-        SetCaption(rt::Utf8ToGbk(error));
+    auto address = ConfiguredServiceAddress();
+    if (!address) {
+        SetCaption(rt::Utf8ToGbk(address.message()));
+        return false;
+    }
+    auto limits = tool.limitsOverride ? rt::Result<QueryLimits>(*tool.limitsOverride) : StoredLimits();
+    if (!limits) {
+        SetCaption(rt::Utf8ToGbk(limits.message()));
         return false;
     }
 
@@ -402,9 +403,9 @@ bool StartBatch(const std::vector<int32_t>& rows) {
     run->progress.emplace(static_cast<int32_t>(run->rows.size()), rt::call::TickCount());
     run->answered = std::make_unique<std::atomic<bool>[]>(run->rows.size());
     // The previous queries are read before this batch records any answer.
-    auto unmarked = tool.watch.begin(list.rows, run->rows, list.history, &error);
+    auto unmarked = tool.watch.begin(list.rows, run->rows, list.history);
     if (!unmarked) {
-        SetCaption(rt::Utf8ToGbk(error));
+        SetCaption(rt::Utf8ToGbk(unmarked.message()));
         return false;
     }
     for (int32_t row : *unmarked)

@@ -21,9 +21,8 @@ namespace {
 // What the caption said about an earlier list or batch is over; a service address the
 // tool cannot use is said again, since it is why Start stays refused.
 void AnnounceNewRows(bool stopped) {
-    std::string error;
-    if (!ConfiguredServiceAddress(&error))
-        SetCaption(rt::Utf8ToGbk(error));
+    if (auto address = ConfiguredServiceAddress(); !address)
+        SetCaption(rt::Utf8ToGbk(address.message()));
     else if (!stopped)
         SetCaption(rt::Utf8ToGbk(LoadedNumbersText(NumberCount())));
 }
@@ -43,21 +42,21 @@ bool LoadNumbers(const std::vector<std::string>& pathsGbk) {
         RefuseNumbersDuringExport();
         return false;
     }
-    FilesRead load = ReadNumberFiles(pathsGbk);
-    if (!load.refusal.empty()) {
-        SetCaption(load.refusal);
+    auto load = ReadNumberFiles(pathsGbk);
+    if (!load) {
+        SetCaption(rt::Utf8ToGbk(load.message()));
         return false;
     }
     std::vector<std::string> sources;
     for (const std::string& path : pathsGbk)
         sources.push_back(rt::PathToSystem(path));
-    ReplaceNumberLines(load.numbers, sources);
+    ReplaceNumberLines(load->numbers, sources);
     std::vector<FileIdentity>& loaded = TheList().loadedFiles;
-    for (const FileIdentity& file : load.sources)
+    for (const FileIdentity& file : load->sources)
         if (std::find(loaded.begin(), loaded.end(), file) == loaded.end())
             loaded.push_back(file);
-    if (load.numbers.inexactCount > 0)
-        SetCaption(rt::Utf8ToGbk(InexactLinesText(load.numbers.inexactCount)));
+    if (load->numbers.inexactCount > 0)
+        SetCaption(rt::Utf8ToGbk(InexactLinesText(load->numbers.inexactCount)));
     return true;
 }
 

@@ -13,12 +13,6 @@ constexpr std::string_view kServerSchemes[] = {"postgresql://", "postgres://"};
 constexpr char kAddressForm[] = "历史数据库地址无效，应为 postgresql://[用户@]主机[:端口]/数据库名";
 constexpr char kPasswordRefused[] = "历史数据库地址中不能含密码，请把密码写在 ~/.pgpass 中";
 
-bool Refuse(std::string* refusal, const char* text) {
-    if (refusal)
-        *refusal = text;
-    return false;
-}
-
 int HexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -50,57 +44,57 @@ bool PercentDecode(std::string_view in, std::string* out) {
 }
 
 // [user@]host[:port]/dbname after the scheme.
-bool ParseServer(std::string_view rest, Location* location, std::string* refusal) {
+rt::Status ParseServer(std::string_view rest, Location* location) {
     // A query part could carry a password or options the store does not pass on.
     if (size_t query = rest.find_first_of("?#"); query != std::string_view::npos) {
         if (rest.substr(query).find("password") != std::string_view::npos)
-            return Refuse(refusal, kPasswordRefused);
-        return Refuse(refusal, kAddressForm);
+            return rt::Status::Error(kPasswordRefused);
+        return rt::Status::Error(kAddressForm);
     }
     size_t slash = rest.find('/');
     if (slash == std::string_view::npos)
-        return Refuse(refusal, kAddressForm);
+        return rt::Status::Error(kAddressForm);
     std::string_view authority = rest.substr(0, slash);
     std::string_view database = rest.substr(slash + 1);
     if (size_t at = authority.rfind('@'); at != std::string_view::npos) {
         std::string_view user = authority.substr(0, at);
         if (user.find(':') != std::string_view::npos)
-            return Refuse(refusal, kPasswordRefused);
+            return rt::Status::Error(kPasswordRefused);
         if (user.empty() || !PercentDecode(user, &location->user))
-            return Refuse(refusal, kAddressForm);
+            return rt::Status::Error(kAddressForm);
         authority = authority.substr(at + 1);
     }
     std::string_view port;
     if (authority.starts_with('[')) {
         size_t close = authority.find(']');
         if (close == std::string_view::npos)
-            return Refuse(refusal, kAddressForm);
+            return rt::Status::Error(kAddressForm);
         location->host = authority.substr(1, close - 1);
         std::string_view after = authority.substr(close + 1);
         if (!after.empty() && !after.starts_with(':'))
-            return Refuse(refusal, kAddressForm);
+            return rt::Status::Error(kAddressForm);
         port = after.empty() ? after : after.substr(1);
         if (after == ":")
-            return Refuse(refusal, kAddressForm);
+            return rt::Status::Error(kAddressForm);
     } else {
         size_t colon = authority.find(':');
         location->host = authority.substr(0, colon);
         if (colon != std::string_view::npos) {
             port = authority.substr(colon + 1);
             if (port.empty())
-                return Refuse(refusal, kAddressForm);
+                return rt::Status::Error(kAddressForm);
         }
     }
     if (location->host.empty() || database.empty() || database.find('/') != std::string_view::npos)
-        return Refuse(refusal, kAddressForm);
+        return rt::Status::Error(kAddressForm);
     if (!port.empty()) {
         auto [end, status] = std::from_chars(port.data(), port.data() + port.size(), location->port);
         if (status != std::errc() || end != port.data() + port.size() || location->port < 1 || location->port > 65535)
-            return Refuse(refusal, kAddressForm);
+            return rt::Status::Error(kAddressForm);
     }
     if (!PercentDecode(database, &location->database) || location->database.empty())
-        return Refuse(refusal, kAddressForm);
-    return true;
+        return rt::Status::Error(kAddressForm);
+    return rt::Status::Ok();
 }
 
 } // namespace
@@ -117,7 +111,7 @@ std::string DefaultHistoryPath() {
     return folder + "/parcelq/history.sqlite";
 }
 
-std::optional<Location> ParseLocation(std::string_view text, std::string* refusal) {
+rt::Result<Location> ParseLocation(std::string_view text) {
     Location location;
     if (text.empty()) {
         location.kind = Location::Kind::File;
@@ -129,8 +123,8 @@ std::optional<Location> ParseLocation(std::string_view text, std::string* refusa
     for (std::string_view scheme : kServerSchemes) {
         if (text.starts_with(scheme)) {
             location.kind = Location::Kind::Server;
-            if (!ParseServer(text.substr(scheme.size()), &location, refusal))
-                return std::nullopt;
+            if (rt::Status server = ParseServer(text.substr(scheme.size()), &location); !server)
+                return server;
             return location;
         }
     }
@@ -139,11 +133,11 @@ std::optional<Location> ParseLocation(std::string_view text, std::string* refusa
     return location;
 }
 
-std::optional<Location> ConfiguredLocation(std::string* refusal) {
+rt::Result<Location> ConfiguredLocation() {
     auto stored = rt::ReadSetting(kHistorySettingKey);
-    auto location = ParseLocation(stored ? *stored : std::string(), refusal);
-    if (!location && refusal)
-        *refusal = "设置中的历史数据库无效（" + *refusal + "）";
+    auto location = ParseLocation(stored ? *stored : std::string());
+    if (!location)
+        return rt::Status::Error("设置中的历史数据库无效（" + location.message() + "）");
     return location;
 }
 

@@ -6,6 +6,8 @@
 // server comes from the user's password file (~/.pgpass or PGPASSFILE), never from the
 // address: an address that holds one is refused.
 
+#include "runtime/files/Status.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,12 +43,12 @@ inline constexpr std::string_view kDesktopSettingKey = "desktop";
 std::string DefaultHistoryPath();
 
 // The location a setting or option names (UTF-8); empty text is the default file.
-// nullopt with the reason when it is refused (a malformed address, a password in it).
-std::optional<Location> ParseLocation(std::string_view text, std::string* refusal);
+// The reason when it is refused (a malformed address, a password in it).
+rt::Result<Location> ParseLocation(std::string_view text);
 
-// The stored setting's location, else the default file; nullopt with the reason when
-// the stored value is refused.
-std::optional<Location> ConfiguredLocation(std::string* refusal);
+// The stored setting's location, else the default file; the reason when the stored value
+// is refused.
+rt::Result<Location> ConfiguredLocation();
 
 // This desktop's identifier: kept in its user settings, made on first use. A team that
 // shares a server restores each desktop's own last list by it.

@@ -5,14 +5,13 @@
 
 namespace history {
 
-OpenedHistory OpenHistory(const Location& location, const std::string& desktopId) {
+rt::Result<std::unique_ptr<HistoryStore>> OpenHistory(const Location& location, const std::string& desktopId) {
     if (location.kind == Location::Kind::Off)
-        return {};
+        return std::unique_ptr<HistoryStore>();
     auto worker = std::make_unique<HistoryStore::Worker>(location, desktopId);
-    std::string refusal = worker->WaitOpened();
-    if (!refusal.empty())
-        return {nullptr, refusal};
-    return {std::unique_ptr<HistoryStore>(new HistoryStore(std::move(worker))), {}};
+    if (rt::Status opened = worker->WaitOpened(); !opened)
+        return opened;
+    return std::unique_ptr<HistoryStore>(new HistoryStore(std::move(worker)));
 }
 
 HistoryStore::HistoryStore(std::unique_ptr<Worker> worker) : worker_(std::move(worker)) {}

@@ -71,16 +71,12 @@ struct RestoredList {
 
 class HistoryStore;
 
-struct OpenedHistory {
-    std::unique_ptr<HistoryStore> store; // null when history is off or the database cannot be used
-    std::string refusal;                 // UTF-8: why it cannot be used; empty when off or open
-};
-
 // Opens (creating or migrating as needed) the history at `location` for the desktop
 // `desktopId` (see DesktopId). Waits up to 3 s for a file another process holds locked
 // and up to 5 s for a server that does not answer. Never changes a database it refuses.
 // A store is destroyed before the Qt application object (its driver is a Qt plugin).
-OpenedHistory OpenHistory(const Location& location, const std::string& desktopId);
+// Answers the store (null when history is off), or why the database cannot be used.
+rt::Result<std::unique_ptr<HistoryStore>> OpenHistory(const Location& location, const std::string& desktopId);
 
 class HistoryStore {
 public:
@@ -128,7 +124,8 @@ public:
 
 private:
     explicit HistoryStore(std::unique_ptr<Worker> worker);
-    friend OpenedHistory OpenHistory(const Location& location, const std::string& desktopId);
+    friend rt::Result<std::unique_ptr<HistoryStore>> OpenHistory(const Location& location,
+                                                                 const std::string& desktopId);
 
     std::unique_ptr<Worker> worker_;
 };

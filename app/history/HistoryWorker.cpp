@@ -28,10 +28,10 @@ HistoryStore::Worker::~Worker() {
     thread_.join();
 }
 
-std::string HistoryStore::Worker::WaitOpened() {
+rt::Status HistoryStore::Worker::WaitOpened() {
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return openState_ != OpenState::Opening; });
-    return refusal_;
+    return opened_;
 }
 
 void HistoryStore::Worker::Run() {
@@ -40,9 +40,10 @@ void HistoryStore::Worker::Run() {
     {
         std::lock_guard lock(mutex_);
         openState_ = database ? OpenState::Open : OpenState::Refused;
-        refusal_ = refusal;
-        if (!database)
+        if (!database) {
+            opened_ = rt::Status::Error(refusal);
             available_ = false;
+        }
     }
     done_.notify_all();
     if (!database)

@@ -41,8 +41,8 @@ public:
     // Commits what is queued, closes the database and ends the thread.
     ~Worker();
 
-    // Waits for the open: empty when the database is ready, else why it cannot be used.
-    std::string WaitOpened();
+    // Waits for the open: Ok when the database is ready, else why it cannot be used.
+    rt::Status WaitOpened();
 
     int64_t RecordList(std::vector<std::string> sources, std::vector<std::string> numbers,
                        std::vector<int32_t> unsendableRows);
@@ -70,7 +70,7 @@ private:
     std::condition_variable wake_; // the thread waits for work
     std::condition_variable done_; // callers wait for the open, a commit or a read
     enum class OpenState { Opening, Open, Refused } openState_ = OpenState::Opening;
-    std::string refusal_;
+    rt::Status opened_ = rt::Status::Ok();
     std::vector<PendingWrite> writes_;
     size_t pendingRows_ = 0;
     std::chrono::steady_clock::time_point firstPending_;

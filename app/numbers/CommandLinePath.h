@@ -6,13 +6,14 @@
 // whose bytes are not UTF-8 cannot be carried unchanged: it is refused rather than turned
 // into the name of another file.
 
-#include <optional>
+#include "runtime/files/Status.h"
+
 #include <string>
 
 namespace app {
 
-// The absolute form of a path given on the command line; nullopt with the reason (UTF-8)
-// when it is empty, not UTF-8, or relative to a working folder that no longer exists.
-std::optional<std::string> AbsoluteCommandLinePath(const std::string& given, std::string* reason);
+// The absolute form of a path given on the command line, or the reason it has none: it is
+// empty, not UTF-8, or relative to a working folder that no longer exists.
+rt::Result<std::string> AbsoluteCommandLinePath(const std::string& given);
 
 } // namespace app

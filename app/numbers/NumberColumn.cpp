@@ -152,15 +152,15 @@ bool IsNumberColumnTitle(std::string_view cellUtf8) {
     return std::find(kTitles.begin(), kTitles.end(), name) != kTitles.end();
 }
 
-std::vector<std::string> NumberColumnCells(const readers::CellTable& table, std::string* refusal) {
+rt::Result<std::vector<std::string>> NumberColumnCells(const readers::CellTable& table) {
     size_t titleRow = 0;
     while (titleRow < table.rowCount() && !HoldsSomething(table, titleRow))
         ++titleRow;
     if (titleRow == table.rowCount())
-        return {};
+        return std::vector<std::string>();
     auto choice = ChooseColumn(table, titleRow);
     if (!choice)
-        return {};
+        return std::vector<std::string>();
     // A column found by its cells still has a title when its top cell holds no digit.
     size_t first = titleRow;
     std::string_view top = CellAt(table, titleRow, choice->column);
@@ -171,31 +171,30 @@ std::vector<std::string> NumberColumnCells(const readers::CellTable& table, std:
         const readers::Cell* cell = table.find(row, choice->column);
         if (!cell)
             continue;
-        if (cell->length == readers::Cell::kNotKept) {
-            if (refusal)
-                *refusal = "第 " + std::to_string(row + 1) + " 行的单号超过 " +
-                           std::to_string(readers::kMaxKeptCellBytes) + " 字节，不是单号";
-            return {};
-        }
+        if (cell->length == readers::Cell::kNotKept)
+            return rt::Status::Error("第 " + std::to_string(row + 1) + " 行的单号超过 " +
+                                     std::to_string(readers::kMaxKeptCellBytes) + " 字节，不是单号");
         if (std::string_view text = TrimBlanks(table.text(*cell)); !text.empty())
             numbers.emplace_back(text);
     }
     return numbers;
 }
 
-NumberLines NumbersOfTable(const readers::CellTable& table, std::string* refusal) {
+rt::Result<NumberLines> NumbersOfTable(const readers::CellTable& table) {
+    auto cells = NumberColumnCells(table);
+    if (!cells)
+        return cells.status();
     NumberLines lines;
-    std::vector<std::string> cells = NumberColumnCells(table, refusal);
-    lines.lines.reserve(cells.size());
-    for (const std::string& cell : cells) {
+    lines.lines.reserve(cells->size());
+    for (const std::string& cell : *cells) {
         lines.lines.push_back(NumberLineFromUtf8(cell));
         lines.inexactCount += lines.lines.back().exact ? 0 : 1;
     }
     return lines;
 }
 
-NumberLines NumbersOfTableText(std::string_view utf8, TableText kind, std::string* refusal) {
-    return NumbersOfTable(ParseCsv(utf8, kind == TableText::Copied), refusal);
+rt::Result<NumberLines> NumbersOfTableText(std::string_view utf8, TableText kind) {
+    return NumbersOfTable(ParseCsv(utf8, kind == TableText::Copied));
 }
 
 bool LooksTableShaped(std::string_view utf8) {

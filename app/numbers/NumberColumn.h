@@ -13,6 +13,7 @@
 #include "NumberFile.h"
 
 #include "readers/CellTable.h"
+#include "runtime/files/Status.h"
 
 #include <string>
 #include <string_view>
@@ -29,18 +30,17 @@ std::string_view TrimBlanks(std::string_view text);
 bool IsNumberColumnTitle(std::string_view cellUtf8);
 
 // The numbers of the table, top to bottom, trimmed; empty cells and the title are left out.
-// A cell of the column too long to be kept refuses them all: nothing, and `refusal` (UTF-8)
-// names its row.
-std::vector<std::string> NumberColumnCells(const readers::CellTable& table, std::string* refusal = nullptr);
+// A cell of the column too long to be kept refuses them all, with a reason naming its row.
+rt::Result<std::vector<std::string>> NumberColumnCells(const readers::CellTable& table);
 // The same numbers as lines (GBK), each exact only when GBK carries it as it is.
-NumberLines NumbersOfTable(const readers::CellTable& table, std::string* refusal = nullptr);
+rt::Result<NumberLines> NumbersOfTable(const readers::CellTable& table);
 
 // How the cells of a table-shaped text are separated: a .csv file by commas unless its
 // first line holds none (then tabs, then semicolons); pasted and piped text by tabs when
 // it holds one (cells copied from a spreadsheet), else the same as a .csv.
 enum class TableText { CsvFile, Copied };
 // The numbers of a table-shaped text (UTF-8) by the rule above.
-NumberLines NumbersOfTableText(std::string_view utf8, TableText kind, std::string* refusal = nullptr);
+rt::Result<NumberLines> NumbersOfTableText(std::string_view utf8, TableText kind);
 // Whether piped text is a table rather than one number per line: its first line that holds
 // anything has a tab or a comma, or names a number column.
 bool LooksTableShaped(std::string_view utf8);

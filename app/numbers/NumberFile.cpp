@@ -158,13 +158,8 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
 
 } // namespace
 
-std::optional<std::string> ReadNumberFile(const std::string& path, std::string* reason, bool* stream,
-                                          FileIdentity* identity) {
-    auto refuse = [&](std::string why) -> std::optional<std::string> {
-        if (reason)
-            *reason = std::move(why);
-        return std::nullopt;
-    };
+rt::Result<NumberFileBytes> ReadNumberFile(const std::string& path) {
+    auto refuse = [](std::string why) { return rt::Status::Error(std::move(why)); };
     // Opened once and looked at through the open descriptor: a pipe cannot be opened twice
     // without losing what the first open was sent.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
@@ -180,12 +175,8 @@ std::optional<std::string> ReadNumberFile(const std::string& path, std::string* 
         return refuse("不是普通文件或管道");
     if (regular && info.st_size > kNumberFileCap)
         return refuse("超过 " + CapText() + "，不是单号文件");
-    if (stream)
-        *stream = !regular;
-    if (identity)
-        *identity = {info.st_dev, info.st_ino, path};
-
-    std::string content;
+    NumberFileBytes read{{}, !regular, {info.st_dev, info.st_ino, path}};
+    std::string& content = read.bytes;
     if (regular)
         content.reserve(static_cast<size_t>(info.st_size));
     char chunk[kReadChunk];
@@ -196,7 +187,7 @@ std::optional<std::string> ReadNumberFile(const std::string& path, std::string* 
         if (n < 0)
             return refuse(OpenFailure(errno));
         if (n == 0)
-            return content;
+            return read;
         if (content.size() + static_cast<size_t>(n) > static_cast<size_t>(kNumberFileCap))
             return refuse("超过 " + CapText() + "，不是单号文件");
         content.append(chunk, static_cast<size_t>(n));
@@ -259,14 +250,12 @@ FileText TextOf(std::string_view bytes) {
 
 std::string TooManyLinesText() { return "超过 " + std::to_string(kMaxNumberLines) + " 行"; }
 
-NumberLines DecodeNumberFile(std::string_view bytes, std::string* refusal) {
+rt::Result<NumberLines> DecodeNumberFile(std::string_view bytes) {
     FileText file = TextOf(bytes);
     // Counted before they are split: a file of line breaks alone would cost far more
     // split than read.
     if (LineCount(file.text) > kMaxNumberLines) {
-        if (refusal)
-            *refusal = TooManyLinesText();
-        return {};
+        return rt::Status::Error(TooManyLinesText());
     }
     std::vector<std::string_view> raw = SplitLines(file.text);
     // Without a byte-order mark the file is GBK unless it is plainly UTF-8: a line that

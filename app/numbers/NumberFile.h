@@ -13,6 +13,8 @@
 
 #include "FileIdentity.h"
 
+#include "runtime/files/Status.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,11 +43,13 @@ struct NumberLines {
 // The whole content of the file at `path` (a system path), read once: a regular file of at
 // most kNumberFileCap bytes, or a pipe (a FIFO, `<(cmd)`, /dev/stdin) read to its end
 // within the same cap. Anything else (a directory, a device, a missing or unreadable
-// file, a larger one) is refused before it is read: nullopt, and `reason` (UTF-8) says why.
-// `stream`, when given, tells whether it was a pipe rather than a regular file, and
-// `identity` which file was read.
-std::optional<std::string> ReadNumberFile(const std::string& path, std::string* reason, bool* stream = nullptr,
-                                          FileIdentity* identity = nullptr);
+// file, a larger one) is refused before it is read, with the reason.
+struct NumberFileBytes {
+    std::string bytes;
+    bool stream = false;   // a pipe rather than a regular file
+    FileIdentity identity; // which file was read
+};
+rt::Result<NumberFileBytes> ReadNumberFile(const std::string& path);
 
 // The most lines a load keeps: what one .xlsx sheet holds below its title row, so every
 // list the tool loads can be exported. Each line costs memory even when empty.
@@ -54,8 +58,8 @@ inline constexpr size_t kMaxNumberLines = (1u << 20) - 1;
 std::string TooManyLinesText();
 
 // The lines of a numbers file's bytes, decoded to GBK. A trailing line break adds no line.
-// More than kMaxNumberLines lines give none, and `refusal` (when given) says why.
-NumberLines DecodeNumberFile(std::string_view bytes, std::string* refusal = nullptr);
+// More than kMaxNumberLines lines are refused whole, with TooManyLinesText.
+rt::Result<NumberLines> DecodeNumberFile(std::string_view bytes);
 
 // The same file's text as UTF-8 with LF line ends, for readers that split it themselves
 // (comma-separated values). A line that GBK cannot carry exactly keeps its bytes, so

@@ -34,61 +34,49 @@ bool EndsWithCsv(const std::string& systemPath) {
     return extension == ".csv";
 }
 
-// One file's numbers, or the reason it is refused (UTF-8).
-struct FileNumbers {
-    NumberLines numbers;
-    std::string refusal;
-};
-
-FileNumbers FromNumbers(NumberLines numbers) {
-    if (numbers.lines.empty())
-        return {{}, "表格里没有单号"};
-    return {std::move(numbers), {}};
-}
+// One file's numbers, or the reason it is refused.
+using FileNumbers = rt::Result<NumberLines>;
 
 // The number column of a table that was read whole.
 FileNumbers FromTableCells(const readers::CellTable& table) {
-    std::string refusal;
-    NumberLines numbers = NumbersOfTable(table, &refusal);
-    if (!refusal.empty())
-        return {{}, refusal};
-    return FromNumbers(std::move(numbers));
+    FileNumbers numbers = NumbersOfTable(table);
+    if (numbers && numbers->lines.empty())
+        return rt::Status::Error("表格里没有单号");
+    return numbers;
 }
 
 FileNumbers FromTable(const readers::TableResult& table) {
     if (!table)
-        return {{}, table.error()};
-    if (!table.value().problem().empty())
-        return {{}, "表格太大：" + table.value().problem()};
-    return FromTableCells(table.value());
+        return table.status();
+    if (!table->problem().empty())
+        return rt::Status::Error("表格太大：" + table->problem());
+    return FromTableCells(*table);
 }
 
 FileNumbers FromTableText(std::string_view utf8, TableText kind) {
     readers::CellTable table = ParseCsv(utf8, kind == TableText::Copied);
     if (!table.problem().empty())
-        return {{}, "表格太大：" + table.problem()};
+        return rt::Status::Error("表格太大：" + table.problem());
     return FromTableCells(table);
 }
 
 FileNumbers NumbersOf(const std::string& systemPath, const std::string& bytes, bool stream) {
     if (bytes.empty())
-        return {{}, "文件是空的"};
+        return rt::Status::Error("文件是空的");
     // The workbook readers open the file by its name, which a stream does not have.
     if (!stream && bytes.starts_with(kZipMagic))
         return FromTable(readers::ReadXlsxFile(systemPath));
     if (!stream && bytes.starts_with(kCompoundFileMagic))
         return FromTable(readers::ReadXlsFile(systemPath));
     if (LooksBinary(std::string_view(bytes).substr(0, kHeadBytes)))
-        return {{}, "不是文本或表格文件"};
+        return rt::Status::Error("不是文本或表格文件");
     if (EndsWithCsv(systemPath))
         return FromTableText(NumberFileUtf8(bytes), TableText::CsvFile);
     // Piped text (standard input) may be a table another program wrote: tab- or
     // comma-separated, or under a number column's title.
     if (stream && LooksTableShaped(NumberFileUtf8(std::string_view(bytes).substr(0, kHeadBytes))))
         return FromTableText(NumberFileUtf8(bytes), TableText::Copied);
-    std::string refusal;
-    NumberLines lines = DecodeNumberFile(bytes, &refusal);
-    return {std::move(lines), std::move(refusal)};
+    return DecodeNumberFile(bytes);
 }
 
 // `identity` receives which file was read.
@@ -96,12 +84,11 @@ FileNumbers ReadOne(const std::string& path, FileIdentity& identity) {
     const std::string systemPath = SystemPath(path);
     // Read once, whole: a stream cannot be read again, and a regular file is small enough
     // under the cap to sniff from memory.
-    std::string refusal;
-    bool stream = false;
-    std::optional<std::string> bytes = ReadNumberFile(systemPath, &refusal, &stream, &identity);
-    if (!bytes)
-        return {{}, refusal};
-    return NumbersOf(systemPath, *bytes, stream);
+    auto read = ReadNumberFile(systemPath);
+    if (!read)
+        return read.status();
+    identity = read->identity;
+    return NumbersOf(systemPath, read->bytes, read->stream);
 }
 
 } // namespace
@@ -141,27 +128,19 @@ bool LooksBinary(std::string_view head) {
     return (evenNul && oddNul) || controls * 20 > head.size();
 }
 
-FilesRead ReadNumberFiles(const std::vector<std::string>& paths) {
+rt::Result<FilesRead> ReadNumberFiles(const std::vector<std::string>& paths) {
+    if (paths.empty())
+        return rt::Status::Error("没有可载入的文件");
     FilesRead load;
-    if (paths.empty()) {
-        load.refusal = rt::Gbk("没有可载入的文件");
-        return load;
-    }
     for (const std::string& path : paths) {
         FileIdentity identity;
         FileNumbers file = ReadOne(path, identity);
-        if (!file.refusal.empty()) {
-            load.numbers = {};
-            load.refusal = rt::Utf8ToGbk("无法载入【" + NameOf(SystemPath(path)) + "】：" + file.refusal);
-            return load;
-        }
-        load.numbers.Append(std::move(file.numbers));
+        if (!file)
+            return rt::Status::Error("无法载入【" + NameOf(SystemPath(path)) + "】：" + file.message());
+        load.numbers.Append(std::move(*file));
         load.sources.push_back(identity);
-        if (load.numbers.lines.size() > kMaxNumberLines) {
-            load.numbers = {};
-            load.refusal = rt::Utf8ToGbk("无法载入：单号" + TooManyLinesText());
-            return load;
-        }
+        if (load.numbers.lines.size() > kMaxNumberLines)
+            return rt::Status::Error("无法载入：单号" + TooManyLinesText());
     }
     return load;
 }

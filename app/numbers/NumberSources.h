@@ -16,6 +16,8 @@
 
 #include "NumberFile.h"
 
+#include "runtime/files/Status.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,12 +26,12 @@ namespace app {
 
 struct FilesRead {
     NumberLines numbers;
-    std::string refusal;               // GBK; empty when the files were read
     std::vector<FileIdentity> sources; // the files read, which no output may replace
 };
 
-// Paths are runtime texts, as the drop target and the dialogs hand them over.
-FilesRead ReadNumberFiles(const std::vector<std::string>& paths);
+// Paths are runtime texts, as the drop target and the dialogs hand them over. Answers the
+// files' numbers, or why the load is refused.
+rt::Result<FilesRead> ReadNumberFiles(const std::vector<std::string>& paths);
 
 // The paths of a file list: one path, or several, each followed by CR LF.
 std::vector<std::string> SplitFileList(std::string_view list);

@@ -7,7 +7,9 @@
 namespace app {
 
 NumberLines PastedNumbers(std::string_view textGbk) {
-    return NumbersOfTableText(rt::GbkToUtf8(textGbk), TableText::Copied);
+    // A paste with a cell too long to be a number gives nothing, as an empty paste does.
+    auto numbers = NumbersOfTableText(rt::GbkToUtf8(textGbk), TableText::Copied);
+    return numbers ? std::move(*numbers) : NumberLines();
 }
 
 } // namespace app

@@ -173,8 +173,7 @@ std::optional<NumberAnswer> AskService(std::string_view serviceAddress, std::str
     const std::string escapedNumber = EscapeUrlValue(numberGbk);
 
     std::string recognitionUrl = host + ToolTextGbk(ToolText::RecognitionPath) + escapedNumber;
-    rt::ByteSet recognitionBody = AccessWebPage(recognitionUrl, kMethodPost);
-    const WebPageOutcome recognitionOutcome = LastWebPageOutcome();
+    const auto [recognitionBody, recognitionOutcome] = AccessWebPage(recognitionUrl, kMethodPost);
     reached = reached || Reached(recognitionOutcome);
     if (stopRequested())
         return std::nullopt;
@@ -189,8 +188,7 @@ std::optional<NumberAnswer> AskService(std::string_view serviceAddress, std::str
                            ToolTextGbk(ToolText::TraceNumberKey) + escapedNumber + ToolTextGbk(ToolText::TraceTail);
     if (stopRequested())
         return std::nullopt;
-    rt::ByteSet traceBody = AccessWebPage(traceUrl);
-    const WebPageOutcome traceOutcome = LastWebPageOutcome();
+    const auto [traceBody, traceOutcome] = AccessWebPage(traceUrl);
     reached = reached || Reached(traceOutcome);
     if (stopRequested())
         return std::nullopt;

@@ -20,7 +20,7 @@ constexpr LimitSetting kLimitSettings[] = {
 
 std::span<const LimitSetting> LimitSettings() { return kLimitSettings; }
 
-std::optional<int32_t> ParseLimit(const LimitSetting& setting, std::string_view text, std::string* error) {
+rt::Result<int32_t> ParseLimit(const LimitSetting& setting, std::string_view text) {
     int32_t value = 0;
     const char* end = text.data() + text.size();
     bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
@@ -29,20 +29,18 @@ std::optional<int32_t> ParseLimit(const LimitSetting& setting, std::string_view 
         if (status == std::errc() && stop == end && value >= setting.low && value <= setting.high)
             return value;
     }
-    if (error)
-        *error = std::string(setting.label) + "须为 " + std::to_string(setting.low) + " 到 " +
-                 std::to_string(setting.high) + " 之间的整数";
-    return std::nullopt;
+    return rt::Status::Error(std::string(setting.label) + "须为 " + std::to_string(setting.low) + " 到 " +
+                             std::to_string(setting.high) + " 之间的整数");
 }
 
-std::optional<QueryLimits> StoredLimits(std::string* error) {
+rt::Result<QueryLimits> StoredLimits() {
     QueryLimits limits;
     for (const LimitSetting& setting : kLimitSettings) {
         limits.*setting.field = setting.fallback;
         if (auto text = rt::ReadSetting(setting.key)) {
-            auto value = ParseLimit(setting, *text, error);
+            auto value = ParseLimit(setting, *text);
             if (!value)
-                return std::nullopt;
+                return value.status();
             limits.*setting.field = *value;
         }
     }
@@ -56,32 +54,30 @@ bool StoreLimits(const QueryLimits& limits) {
     return stored;
 }
 
-bool RequestDeadlineUsable(std::string* error) {
+rt::Status RequestDeadlineUsable() {
     const char* text = std::getenv(std::string(kRequestDeadlineVariable).c_str());
     if (!text)
-        return true;
+        return rt::Status::Ok();
     const std::string_view value(text);
     int64_t milliseconds = 0;
     if (!value.empty() && value.size() <= 7 && value.find_first_not_of("0123456789") == std::string_view::npos) {
         std::from_chars(value.data(), value.data() + value.size(), milliseconds);
         if (milliseconds >= 1 && milliseconds <= kLongestRequestDeadlineMs)
-            return true;
+            return rt::Status::Ok();
     }
-    if (error)
-        *error = std::string(kRequestDeadlineVariable) + " 设置无效（“" + std::string(value) + "”）：须为 1 到 " +
-                 std::to_string(kLongestRequestDeadlineMs) + " 之间的整数（毫秒）";
-    return false;
+    return rt::Status::Error(std::string(kRequestDeadlineVariable) + " 设置无效（“" + std::string(value) +
+                             "”）：须为 1 到 " + std::to_string(kLongestRequestDeadlineMs) + " 之间的整数（毫秒）");
 }
 
-std::optional<std::string> ConfiguredServiceAddress(std::string* error) {
-    if (!RequestDeadlineUsable(error))
-        return std::nullopt;
+rt::Result<std::string> ConfiguredServiceAddress() {
+    if (rt::Status deadline = RequestDeadlineUsable(); !deadline)
+        return deadline;
     if (!std::getenv(std::string(kServiceVariable).c_str())) {
         if (auto stored = rt::ReadSetting(kServiceSettingKey); stored && !stored->empty()) {
-            return ParseServiceAddress(*stored, error, "设置中的服务地址无效");
+            return ParseServiceAddress(*stored, "设置中的服务地址无效");
         }
     }
-    return ServiceAddressFromEnvironment(error);
+    return ServiceAddressFromEnvironment();
 }
 
 } // namespace app

@@ -8,8 +8,9 @@
 
 #include "QueryScheduler.h"
 
+#include "runtime/files/Status.h"
+
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,23 +30,23 @@ struct LimitSetting {
 // 同时查询数, 每秒请求上限 and 重试次数, in the order the settings dialog shows them.
 std::span<const LimitSetting> LimitSettings();
 
-// The setting's value from text (decimal digits only), or nullopt with "<label>须为 <low> 到 <high> 之间的整数".
-std::optional<int32_t> ParseLimit(const LimitSetting& setting, std::string_view text, std::string* error);
-// The limits from the store, defaults for absent ones; nullopt with the reason when a stored value is bad.
-std::optional<QueryLimits> StoredLimits(std::string* error);
+// The setting's value from text (decimal digits only), or "<label>须为 <low> 到 <high> 之间的整数".
+rt::Result<int32_t> ParseLimit(const LimitSetting& setting, std::string_view text);
+// The limits from the store, defaults for absent ones, or the reason a stored value is bad.
+rt::Result<QueryLimits> StoredLimits();
 // Writes all three; false when the store could not be written.
 bool StoreLimits(const QueryLimits& limits);
 
 constexpr std::string_view kServiceSettingKey = "service";
-// PARCEL_SERVICE, else the stored address, else the default; nullopt with the reason when
-// it is invalid, or when the request deadline below is.
-std::optional<std::string> ConfiguredServiceAddress(std::string* error);
+// PARCEL_SERVICE, else the stored address, else the default; the reason when it is
+// invalid, or when the request deadline below is.
+rt::Result<std::string> ConfiguredServiceAddress();
 
 // The overall deadline of one request in milliseconds, when the environment sets one
 // (the web access module reads it); decimal digits only, within this range.
 constexpr std::string_view kRequestDeadlineVariable = "PARCELQ_REQUEST_DEADLINE_MS";
 constexpr int64_t kLongestRequestDeadlineMs = 3'600'000;
-// True when the variable is unset or usable; else false with the reason and the range.
-bool RequestDeadlineUsable(std::string* error);
+// Ok when the variable is unset or usable; else the reason, with the range.
+rt::Status RequestDeadlineUsable();
 
 } // namespace app

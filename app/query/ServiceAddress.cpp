@@ -23,11 +23,9 @@ bool IsValidPort(std::string_view port) {
 
 } // namespace
 
-std::optional<std::string> ParseServiceAddress(std::string_view text, std::string* error, std::string_view lead) {
-    auto fail = [&](std::string reason) -> std::optional<std::string> {
-        if (error)
-            *error = std::string(lead) + "（“" + std::string(text) + "”）：" + reason;
-        return std::nullopt;
+rt::Result<std::string> ParseServiceAddress(std::string_view text, std::string_view lead) {
+    auto fail = [&](std::string reason) -> rt::Result<std::string> {
+        return rt::Status::Error(std::string(lead) + "（“" + std::string(text) + "”）：" + reason);
     };
     if (text.empty())
         return fail("地址为空");
@@ -68,11 +66,11 @@ std::optional<std::string> ParseServiceAddress(std::string_view text, std::strin
     return std::string(text);
 }
 
-std::optional<std::string> ServiceAddressFromEnvironment(std::string* error) {
+rt::Result<std::string> ServiceAddressFromEnvironment() {
     const char* value = std::getenv(std::string(kServiceVariable).c_str());
     if (!value)
         return std::string(kDefaultServiceAddress);
-    return ParseServiceAddress(value, error);
+    return ParseServiceAddress(value);
 }
 
 } // namespace app

@@ -106,19 +106,19 @@ rt::Text ResponseCookies(const rt::Text& headers) {
     return call::TextLeft(cookies, call::TextLength(cookies) - 2);
 }
 
-// Records a failure of the exchange as the thread's outcome. A stop of the batch closes
-// the request from another thread, so whatever error that left is a stop.
-void RecordFailure(WebPageFailure failure, std::string detail, int32_t status = 0, int32_t retryAfter = -1) {
+// A failure of the exchange. A stop of the batch closes the request from another thread,
+// so whatever error that left is a stop.
+WebPageOutcome Failure(WebPageFailure failure, std::string detail) {
     RequestWatch* watch = CurrentRequestWatch();
     if (watch && watch->cancelled())
         failure = WebPageFailure::Stopped;
-    RecordWebPageOutcome({failure, status, retryAfter, std::move(detail)});
+    return {failure, 0, -1, std::move(detail)};
 }
 
 // The failure of the internet call that just returned FALSE, read before any other call.
-void RecordCallFailure(bool reading, int32_t status = 0, int32_t retryAfter = -1) {
+WebPageOutcome CallFailure(bool reading) {
     DWORD error = dll::GetLastError();
-    RecordFailure(FailureForError(error, reading), ErrorDetail(error), status, retryAfter);
+    return Failure(FailureForError(error, reading), ErrorDetail(error));
 }
 
 // The whole raw header block of the final response: the designed query's text when it
@@ -149,27 +149,22 @@ rt::Text RequestUserAgent(const rt::Text& extraHeaders) {
     return agent;
 }
 
-rt::ByteSet AccessWebPage(const call::TextArg& url, int32_t method, const call::TextArg& requestData,
-                          rt::Text* submittedCookies, rt::Text* returnedCookies, rt::Text* extraHeaders,
-                          rt::Text* returnedHeaders, bool forbidRedirect, rt::ByteSet* byteRequestData,
-                          const call::TextArg& proxy) {
+WebPageReply AccessWebPage(const call::TextArg& url, int32_t method, const call::TextArg& requestData,
+                           rt::Text* submittedCookies, rt::Text* returnedCookies, rt::Text* extraHeaders,
+                           rt::Text* returnedHeaders, bool forbidRedirect, rt::ByteSet* byteRequestData,
+                           const call::TextArg& proxy) {
     const char* urlText = url.triplet().text();
     rt::Text localExtraHeaders;
     rt::Text& headerBlock = extraHeaders ? *extraHeaders : localExtraHeaders;
 
     // The URL is also the Referer line of the header block: a line break in it would add
     // header lines of its own, so such a URL is not opened at all.
-    RecordWebPageOutcome({});
-    if (std::strpbrk(urlText, "\r\n")) {
-        RecordFailure(WebPageFailure::Other, "网址含有换行");
-        return {};
-    }
+    if (std::strpbrk(urlText, "\r\n"))
+        return {{}, Failure(WebPageFailure::Other, "网址含有换行")};
 
     // A batch paces its requests and opens none once stopped.
-    if (RequestWatch* watch = CurrentRequestWatch(); watch && !watch->AwaitTurn()) {
-        RecordFailure(WebPageFailure::Stopped, {});
-        return {};
-    }
+    if (RequestWatch* watch = CurrentRequestWatch(); watch && !watch->AwaitTurn())
+        return {{}, Failure(WebPageFailure::Stopped, {})};
 
     // 1-2.
     if (method < kMethodGet || method > kMethodHead)
@@ -189,26 +184,20 @@ rt::ByteSet AccessWebPage(const call::TextArg& url, int32_t method, const call::
             proxyText.insert(0, kPlainHttpProxyPrefix);
     }
     InternetHandle internet(dll::InternetOpenA(agent.c_str(), accessType, proxyText.c_str(), "", 0));
-    if (!internet) {
-        RecordCallFailure(false);
-        return {};
-    }
+    if (!internet)
+        return {{}, CallFailure(false)};
 
     // 5. A port past 16 bits would be cut to another port number: it is not connected to,
     // as if the connection had failed.
     const UrlSplit urlParts = SplitUrl(urlText);
     const rt::Text& host = urlParts.host;
     const int32_t port = urlParts.port;
-    if (port < 0 || port > kHighestPort) {
-        RecordFailure(WebPageFailure::Connect, "端口无效");
-        return {};
-    }
+    if (port < 0 || port > kHighestPort)
+        return {{}, Failure(WebPageFailure::Connect, "端口无效")};
     InternetHandle connection(dll::InternetConnectA(internet.get(), host.c_str(), static_cast<INTERNET_PORT>(port), "",
                                                     "", kServiceHttp, 0, 0));
-    if (!connection) {
-        RecordCallFailure(false);
-        return {};
-    }
+    if (!connection)
+        return {{}, CallFailure(false)};
 
     // 6.
     int32_t flags = call::BitwiseOr({kFlagReload, kFlagNeedFile});
@@ -222,10 +211,8 @@ rt::ByteSet AccessWebPage(const call::TextArg& url, int32_t method, const call::
     InternetHandle request(dll::HttpOpenRequestA(connection.get(), verb, urlParts.path.c_str(), kHttpVersion, "",
                                                  nullptr, static_cast<DWORD>(flags), 0),
                            CurrentRequestWatch());
-    if (!request) {
-        RecordCallFailure(false);
-        return {};
-    }
+    if (!request)
+        return {{}, CallFailure(false)};
 
     // 8.
     headerBlock = rt::Text::Copy(CompleteHeaders(headerBlock, urlText, submittedCookies));
@@ -243,8 +230,9 @@ rt::ByteSet AccessWebPage(const call::TextArg& url, int32_t method, const call::
         sent = dll::HttpSendRequestWithData(request.get(), headerBlock.c_str(), headerLength, WritableBytes(data),
                                             static_cast<DWORD>(data.size()));
     }
+    WebPageOutcome outcome;
     if (!sent)
-        RecordCallFailure(false);
+        outcome = CallFailure(false);
 
     // 10. The word is cleared before every read as well, so a read that fails without
     // touching it cannot repeat the previous chunk. A read that fails has cut the body
@@ -258,7 +246,7 @@ rt::ByteSet AccessWebPage(const call::TextArg& url, int32_t method, const call::
             bytesRead = 0;
             readFailed = !dll::InternetReadFile(request.get(), WritableBytes(buffer), kReadChunkSize, &bytesRead);
             if (readFailed) {
-                RecordCallFailure(true);
+                outcome = CallFailure(true);
                 break;
             }
             if (static_cast<int64_t>(body.size()) + bytesRead > kReplyCap) {
@@ -280,9 +268,8 @@ rt::ByteSet AccessWebPage(const call::TextArg& url, int32_t method, const call::
     if (returnedHeaders || cookiesWanted)
         headers = call::ReplaceSubtext(headers, "Set-Cookie", "Set-Cookie", {}, {}, false);
 
-    // The outcome: the failure recorded above, with the final response's status and Retry-After.
+    // The outcome: the failure met above, with the final response's status and Retry-After.
     std::string wholeHeaders = WholeResponseHeaders(request.get(), headers, headersFit);
-    WebPageOutcome outcome = LastWebPageOutcome();
     outcome.httpStatus = StatusOfHeaders(wholeHeaders);
     outcome.retryAfterSeconds = RetryAfterOfHeaders(wholeHeaders, std::time(nullptr));
     if (tooLarge) {
@@ -290,7 +277,6 @@ rt::ByteSet AccessWebPage(const call::TextArg& url, int32_t method, const call::
         outcome.detail = "回应超过 " + std::to_string(kReplyCap / (1024 * 1024)) + " MB";
         body.Take(); // not handed out
     }
-    RecordWebPageOutcome(std::move(outcome));
 
     // 12.
     request.Close();
@@ -308,7 +294,7 @@ rt::ByteSet AccessWebPage(const call::TextArg& url, int32_t method, const call::
     if (returnedHeaders)
         *returnedHeaders = std::move(headers);
     // 15.
-    return body.Take();
+    return {body.Take(), std::move(outcome)};
 }
 
 } // namespace app

@@ -15,10 +15,12 @@
 // the result is the empty byte set and no variable is touched; when sending fails the
 // body is empty and the returned headers stay 5000 spaces; a body cut short by a transfer
 // error is returned as far as it came; a body past kReplyCap is not read further and the
-// result is empty. Each call records what became of it, with the final response's status,
-// as the thread's LastWebPageOutcome (WebPageOutcome.h); callers that must not take a
-// failed or partial reply as an answer look there. The routine keeps nothing else
-// between calls and may run on any thread.
+// result is empty. Each call answers what became of it, with the final response's status,
+// beside the body (WebPageOutcome.h); callers that must not take a failed or partial reply
+// as an answer look there. The routine keeps nothing between calls and may run on any
+// thread.
+
+#include "WebPageOutcome.h"
 
 #include "runtime/Memory.h"
 #include "runtime/commands/CoreCalls.h"
@@ -49,7 +51,7 @@ inline constexpr int32_t kReadChunkSize = 1024;
 // forbidRedirect  true keeps redirects from being followed
 // byteRequestData in/out: body bytes; for POST and HEAD an empty one receives requestData's bytes
 // proxy           "host:port", or empty for a direct connection
-// Returns the body bytes as received, or the empty byte set.
+// Returns the body bytes as received, or the empty byte set, and the outcome.
 //
 // Steps, numbered so in the body: 1-2. the verb (an unknown method sends GET) and whether
 // the URL is secure; 3. the user agent; 4. open the internet handle, through the proxy when
@@ -58,11 +60,15 @@ inline constexpr int32_t kReadChunkSize = 1024;
 // POST and HEAD; 10. read the body in chunks until a read gives nothing; 11. query the raw
 // response headers; 12. close the three handles; 13-14. the response cookies, merged with
 // the submitted ones when given; 15. answer the body.
-rt::ByteSet AccessWebPage(const rt::call::TextArg& url, int32_t method = kMethodGet,
-                          const rt::call::TextArg& requestData = {}, rt::Text* submittedCookies = nullptr,
-                          rt::Text* returnedCookies = nullptr, rt::Text* extraHeaders = nullptr,
-                          rt::Text* returnedHeaders = nullptr, bool forbidRedirect = false,
-                          rt::ByteSet* byteRequestData = nullptr, const rt::call::TextArg& proxy = {});
+struct WebPageReply {
+    rt::ByteSet body;
+    WebPageOutcome outcome;
+};
+WebPageReply AccessWebPage(const rt::call::TextArg& url, int32_t method = kMethodGet,
+                           const rt::call::TextArg& requestData = {}, rt::Text* submittedCookies = nullptr,
+                           rt::Text* returnedCookies = nullptr, rt::Text* extraHeaders = nullptr,
+                           rt::Text* returnedHeaders = nullptr, bool forbidRedirect = false,
+                           rt::ByteSet* byteRequestData = nullptr, const rt::call::TextArg& proxy = {});
 
 // The agent the internet handle is opened with: the value of a "User-Agent:" line of the extra
 // headers (the key is found in any case but cut out only in this spelling; otherwise the

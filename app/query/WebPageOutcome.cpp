@@ -12,8 +12,6 @@ namespace app {
 
 namespace {
 
-thread_local WebPageOutcome t_outcome;
-
 // Error codes of the internet functions that say more than "it failed".
 constexpr uint32_t kErrorTimeout = 12002;
 constexpr uint32_t kErrorNameNotResolved = 12007;
@@ -89,10 +87,6 @@ bool ParseHttpDate(std::string_view text, std::time_t& when) {
 }
 
 } // namespace
-
-const WebPageOutcome& LastWebPageOutcome() { return t_outcome; }
-
-void RecordWebPageOutcome(WebPageOutcome outcome) { t_outcome = std::move(outcome); }
 
 WebPageFailure FailureForError(uint32_t errorCode, bool reading) {
     switch (errorCode) {

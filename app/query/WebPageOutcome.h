@@ -33,11 +33,6 @@ struct WebPageOutcome {
 // body cannot grow the process.
 inline constexpr int64_t kReplyCap = 4 * 1024 * 1024;
 
-// The outcome of the calling thread's last AccessWebPage call.
-const WebPageOutcome& LastWebPageOutcome();
-// Records the calling thread's outcome (AccessWebPage's own bookkeeping).
-void RecordWebPageOutcome(WebPageOutcome outcome);
-
 // The failure kind for a transfer error code of the internet functions. `reading` tells a
 // failure while the body was read (the reply is then cut) from one before the reply came.
 WebPageFailure FailureForError(uint32_t errorCode, bool reading);

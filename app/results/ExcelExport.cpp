@@ -68,6 +68,8 @@ bool ProcessEventsAndCheck() {
     return rt::IsWindowLoaded(ids::kWindow);
 }
 
+rt::Status WindowClosed() { return rt::Status::Error("窗口已关闭"); }
+
 // Both spreadsheet formats hold at most this many characters in a cell.
 constexpr size_t kMaxCellCharacters = 32'767;
 
@@ -124,13 +126,13 @@ bool WriteTraceSheet(const RowTable& table, const rt::Triplet& workbooks) {
 
 // The export into an already chosen file (GBK name): a new workbook, the list's titles
 // and cells written while the window stays, the save, and the release of workbook and
-// application. Answers the save's failure reason (GBK), or the empty text.
-std::string WriteWorkbook(const std::string& fileNameGbk) {
+// application. Answers why it was not saved.
+rt::Status WriteWorkbook(const std::string& fileNameGbk) {
     if (NamesOneOf(rt::PathToSystem(fileNameGbk), LoadedFiles()))
-        return rt::Gbk(kLoadedFileRefusal);
+        return rt::Status::Error(kLoadedFileRefusal);
     // A sheet takes no row past its last: the export is refused whole rather than cut short.
-    if (std::string refusal = SheetLimitRefusal(rt::PathToSystem(fileNameGbk), Rows().size()); !refusal.empty())
-        return rt::Utf8ToGbk(refusal);
+    if (rt::Status fits = CheckSheetLimit(rt::PathToSystem(fileNameGbk), Rows().size()); !fits)
+        return fits;
     const auto app = office::call::ExcelAppRef(ids::kWindow, ids::kExcelApp);
     const auto workbooks = office::call::ExcelWorkbooksRef(ids::kWindow, ids::kExcelWorkbooks);
     const auto list = ids::ListRef();
@@ -144,12 +146,12 @@ std::string WriteWorkbook(const std::string& fileNameGbk) {
     const int32_t rows = table.size();
     for (int32_t i = 1; i <= rows; ++i) {
         if (!ProcessEventsAndCheck())
-            return rt::Gbk("窗口已关闭");
+            return WindowClosed();
         office::call::AutoFitColumns(workbooks);
         const int32_t columns = units::call::GetColumnCount(list);
         for (int32_t j = 1; j <= columns && j <= 26; ++j) {
             if (!ProcessEventsAndCheck())
-                return rt::Gbk("窗口已关闭");
+                return WindowClosed();
             const std::string letter(1, static_cast<char>(96 + j));
             WriteCell(letter + "1", units::call::GetColumnTitle(list, j - 1).str(), workbooks);
             WriteCell(letter + std::to_string(i + 1), RowCell(table, i - 1, j - 1), workbooks);
@@ -157,7 +159,7 @@ std::string WriteWorkbook(const std::string& fileNameGbk) {
         const int32_t statusColumn = std::min(columns, 26) + 1;
         if (statusColumn <= 26) {
             if (!ProcessEventsAndCheck())
-                return rt::Gbk("窗口已关闭");
+                return WindowClosed();
             const std::string letter(1, static_cast<char>(96 + statusColumn));
             WriteCell(letter + "1", rt::Gbk("状态"), workbooks);
             WriteCell(letter + std::to_string(i + 1), rt::Utf8ToGbk(StatusName(table.status(i - 1))), workbooks);
@@ -170,13 +172,14 @@ std::string WriteWorkbook(const std::string& fileNameGbk) {
     }
 
     if (!WriteTraceSheet(table, workbooks))
-        return rt::Gbk("窗口已关闭");
+        return WindowClosed();
     office::call::SaveSheetAs(workbooks, fileNameGbk.c_str());
+    // The spreadsheet library keeps its last save error as GBK text.
     std::string failure = office::LastSaveError(workbooks);
     office::call::ReleaseWorkbook(workbooks);
     office::call::CloseWorkbooks(workbooks);
     office::call::QuitApplication(app);
-    return failure;
+    return failure.empty() ? rt::Status::Ok() : rt::Status::Error(rt::GbkToUtf8(failure));
 }
 
 // The proposed name: "快递查询记录-YYYYMMDD-HHMM.xls" for the current minute (GBK).
@@ -212,21 +215,21 @@ void RefuseNumbersDuringExport() {
     SetCaption(rt::Gbk("正在导出表格，这次的单号没有载入：请在导出完成后再拖入、粘贴或打开"));
 }
 
-std::string SheetLimitRefusal(const std::string& fileNameUtf8, int64_t rows) {
+rt::Status CheckSheetLimit(const std::string& fileNameUtf8, int64_t rows) {
     std::string extension = std::filesystem::path(fileNameUtf8).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const bool xls = extension == ".xls";
     const int64_t sheetRows = xls ? 65'536 : 1'048'576;
     if (rows + 1 <= sheetRows)
-        return {};
-    return "共 " + std::to_string(rows) + " 行，加上标题行超过 " + (xls ? ".xls" : ".xlsx") + " 工作表的上限（" +
-           std::to_string(sheetRows) + " 行），未导出";
+        return rt::Status::Ok();
+    return rt::Status::Error("共 " + std::to_string(rows) + " 行，加上标题行超过 " + (xls ? ".xls" : ".xlsx") +
+                             " 工作表的上限（" + std::to_string(sheetRows) + " 行），未导出");
 }
 
-std::string ExportSpreadsheet(const std::string& pathUtf8) {
+rt::Status ExportSpreadsheet(const std::string& pathUtf8) {
     if (g_export.exporting)
-        return rt::Gbk("另一个导出正在进行");
+        return rt::Status::Error("另一个导出正在进行");
     ExportScope scope;
     return WriteWorkbook(rt::PathFromSystem(pathUtf8));
 }
@@ -248,12 +251,12 @@ std::optional<int64_t> OnExportExcel(std::span<const uint64_t>) {
     RememberFolder(*fileName);
 
     const std::string note = HardLinkNote(rt::PathToSystem(*fileName));
-    std::string failure = WriteWorkbook(*fileName);
+    const rt::Status saved = WriteWorkbook(*fileName);
     if (!rt::IsWindowLoaded(ids::kWindow))
         return std::nullopt;
-    std::string caption = failure.empty() ? ToolTextGbk(ToolText::CaptionExcelExported) +
-                                                (note.empty() ? "" : rt::Utf8ToGbk("（" + note + "）"))
-                                          : ToolTextGbk(ToolText::CaptionExcelExportFailed) + failure;
+    std::string caption =
+        saved ? ToolTextGbk(ToolText::CaptionExcelExported) + (note.empty() ? "" : rt::Utf8ToGbk("（" + note + "）"))
+              : ToolTextGbk(ToolText::CaptionExcelExportFailed) + rt::Utf8ToGbk(saved.message());
     // The export's own caption would hide that numbers were refused while it ran.
     if (g_export.refusedNumbers)
         caption += rt::Gbk("  导出期间拖入或粘贴的单号没有载入，请重新操作");

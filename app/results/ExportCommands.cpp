@@ -30,26 +30,30 @@ namespace {
 
 using ids::Column;
 
-// Why a file could not be written, in words the user reads (GBK).
+// Why a file could not be written, in words the user reads.
 std::string FailureReason(int error, const std::string& message) {
     switch (error) {
     case 0:
-        return rt::Utf8ToGbk(message);
+        return message;
     case rt::kNotRegularFile:
-        return rt::Gbk("目标不是普通文件，不会替换它");
+        return "目标不是普通文件，不会替换它";
     case EACCES:
     case EPERM:
-        return rt::Gbk("没有写入权限");
+        return "没有写入权限";
     case EROFS:
-        return rt::Gbk("文件系统只读");
+        return "文件系统只读";
     case ENOSPC:
     case EDQUOT:
-        return rt::Gbk("磁盘空间不足");
+        return "磁盘空间不足";
     case ENOENT:
-        return rt::Gbk("目录不存在");
+        return "目录不存在";
     default:
-        return rt::Utf8ToGbk(std::strerror(error));
+        return std::strerror(error);
     }
+}
+
+rt::Status WriteFailure(int error, const std::string& message) {
+    return rt::Status::Error(FailureReason(error, message));
 }
 
 std::string Cell(int32_t row, int32_t column) { return RowCell(Rows(), row, column); }
@@ -97,16 +101,16 @@ std::string HardLinkNote(const std::string& pathUtf8) {
     return "原文件另有 " + std::to_string(info.st_nlink - 1) + " 个硬链接，它们仍是旧内容";
 }
 
-std::string ExportTextRecords(const std::string& pathUtf8) {
+rt::Status ExportTextRecords(const std::string& pathUtf8) {
     if (NamesOneOf(pathUtf8, LoadedFiles()))
-        return rt::Gbk(kLoadedFileRefusal);
+        return rt::Status::Error(kLoadedFileRefusal);
     // The records go to a temporary file of a fresh name beside the old one, which is
     // replaced only when every line is written and flushed: a failed export leaves the
     // older file whole, and of two exports at once the last wins whole.
     int createError = 0;
     auto created = rt::AtomicFile::Create(pathUtf8, &createError);
     if (!created)
-        return FailureReason(createError, created.message());
+        return WriteFailure(createError, created.message());
     rt::AtomicFile file = std::move(*created);
 
     const int32_t rows = Rows().size();
@@ -126,11 +130,11 @@ std::string ExportTextRecords(const std::string& pathUtf8) {
                 .append(ToolTextGbk(ToolText::LineBreak))
                 .append("\r\n");
         if (auto written = file.write(block.data(), block.size()); !written)
-            return FailureReason(file.systemError(), written.message());
+            return WriteFailure(file.systemError(), written.message());
     }
     if (auto committed = file.commit(); !committed)
-        return FailureReason(file.systemError(), committed.message());
-    return {};
+        return WriteFailure(file.systemError(), committed.message());
+    return rt::Status::Ok();
 }
 
 std::optional<int64_t> OnExportText(std::span<const uint64_t>) {
@@ -138,11 +142,11 @@ std::optional<int64_t> OnExportText(std::span<const uint64_t>) {
         return std::nullopt;
     const RecordLocation location = RecordFileLocation();
     const std::string note = HardLinkNote(location.pathUtf8);
-    std::string failure = ExportTextRecords(location.pathUtf8);
+    const rt::Status written = ExportTextRecords(location.pathUtf8);
     const ToolText exported =
         location.inDocuments ? ToolText::CaptionTextExportedToDocuments : ToolText::CaptionTextExported;
-    SetCaption(failure.empty() ? ToolTextGbk(exported) + (note.empty() ? "" : rt::Utf8ToGbk("（" + note + "）"))
-                               : ToolTextGbk(ToolText::CaptionTextExportFailed) + failure);
+    SetCaption(written ? ToolTextGbk(exported) + (note.empty() ? "" : rt::Utf8ToGbk("（" + note + "）"))
+                       : ToolTextGbk(ToolText::CaptionTextExportFailed) + rt::Utf8ToGbk(written.message()));
     return std::nullopt;
 }
 

@@ -8,6 +8,8 @@
 
 #include "RecordFolder.h"
 
+#include "runtime/files/Status.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -39,20 +41,20 @@ inline constexpr const char kLoadedFileRefusal[] = "这是载入单号的文件�
 // empty when it has none).
 std::string HardLinkNote(const std::string& pathUtf8);
 
-// Writes the record file to a path (UTF-8); the empty text on success, else the reason (GBK).
-std::string ExportTextRecords(const std::string& pathUtf8);
+// Writes the record file to a path (UTF-8); the reason when it could not.
+rt::Status ExportTextRecords(const std::string& pathUtf8);
 // Where the record file "快递查询记录.txt" goes: the program directory, or the user's
 // documents folder when the program directory takes no new files.
 RecordLocation RecordFileLocation();
 // Its path (UTF-8).
 std::string RecordFilePath();
-// Writes the spreadsheet to a path (UTF-8) through the spreadsheet units; the empty text on
-// success, else the reason (GBK).
-std::string ExportSpreadsheet(const std::string& pathUtf8);
+// Writes the spreadsheet to a path (UTF-8) through the spreadsheet units; the reason when
+// it could not.
+rt::Status ExportSpreadsheet(const std::string& pathUtf8);
 
-// Why a list of `rows` rows, below a title row, does not fit one sheet of the format the
-// file name chooses (.xls: 65,536 rows, else .xlsx: 1,048,576); empty when it fits (UTF-8).
-std::string SheetLimitRefusal(const std::string& fileNameUtf8, int64_t rows);
+// Ok when a list of `rows` rows, below a title row, fits one sheet of the format the file
+// name chooses (.xls: 65,536 rows, else .xlsx: 1,048,576); else why it does not.
+rt::Status CheckSheetLimit(const std::string& fileNameUtf8, int64_t rows);
 
 // True while the spreadsheet export runs: it lets other handlers run between cells, and
 // a second export, a start or a drop must wait for it.

@@ -12,30 +12,28 @@ ToolHistory::~ToolHistory() = default;
 
 namespace {
 
-std::optional<history::Location> ChosenLocation(const HistoryChoice& choice, std::string* refusal) {
-    return choice.location ? history::ParseLocation(*choice.location, refusal) : history::ConfiguredLocation(refusal);
+rt::Result<history::Location> ChosenLocation(const HistoryChoice& choice) {
+    return choice.location ? history::ParseLocation(*choice.location) : history::ConfiguredLocation();
 }
 
 } // namespace
 
-std::string HistoryAddressRefusal(const HistoryChoice& choice) {
-    std::string refusal;
-    if (!choice.off && !ChosenLocation(choice, &refusal))
-        return refusal;
-    return {};
+rt::Status CheckHistoryAddress(const HistoryChoice& choice) {
+    return choice.off ? rt::Status::Ok() : ChosenLocation(choice).status();
 }
 
-std::string ToolHistory::open(const HistoryChoice& choice) {
+rt::Status ToolHistory::open(const HistoryChoice& choice) {
     close();
     if (choice.off)
-        return {};
-    std::string refusal;
-    std::optional<history::Location> location = ChosenLocation(choice, &refusal);
+        return rt::Status::Ok();
+    auto location = ChosenLocation(choice);
     if (!location)
-        return refusal;
-    history::OpenedHistory opened = history::OpenHistory(*location, history::DesktopId());
-    store_ = std::move(opened.store);
-    return opened.refusal;
+        return location.status();
+    auto opened = history::OpenHistory(*location, history::DesktopId());
+    if (!opened)
+        return opened.status();
+    store_ = std::move(*opened);
+    return rt::Status::Ok();
 }
 
 void ToolHistory::close() {

@@ -11,6 +11,8 @@
 #include "RowStatus.h"
 #include "RowTable.h"
 
+#include "runtime/files/Status.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -30,9 +32,9 @@ struct HistoryChoice {
     bool off = false;                    // --no-history
 };
 
-// Why the chosen history address cannot be read (UTF-8; a password in it, for one), empty
-// when it can. Checked before a headless run asks or writes anything.
-std::string HistoryAddressRefusal(const HistoryChoice& choice);
+// Ok when the chosen history address can be read, else why not (a password in it, for
+// one). Checked before a headless run asks or writes anything.
+rt::Status CheckHistoryAddress(const HistoryChoice& choice);
 
 // A list read back from the history, with its stored answers.
 struct StoredList {
@@ -47,8 +49,8 @@ public:
     ToolHistory(const ToolHistory&) = delete;
     ToolHistory& operator=(const ToolHistory&) = delete;
 
-    // Opens the history; answers why it cannot be used (UTF-8), empty when it is open or off.
-    std::string open(const HistoryChoice& choice);
+    // Opens the history; Ok when it is open or off, else why it cannot be used.
+    rt::Status open(const HistoryChoice& choice);
     // Commits what is queued and lets the store go.
     void close();
     bool isOpen() const;

@@ -21,21 +21,21 @@ const WatchSetting& StalledDaysSetting() {
                          [](const WatchSetting& s) { return s.field == &WatchSettings::stalledDays; });
 }
 
-std::optional<int32_t> StoredStalledDays(std::string* error) {
+rt::Result<int32_t> StoredStalledDays() {
     // Only this setting: a bad refresh interval has nothing to do with a batch.
     const WatchSetting& setting = StalledDaysSetting();
     auto text = rt::ReadSetting(setting.key);
-    return text ? ParseWatchSetting(setting, *text, error) : std::optional<int32_t>(setting.fallback);
+    return text ? ParseWatchSetting(setting, *text) : rt::Result<int32_t>(setting.fallback);
 }
 
-std::optional<std::vector<int32_t>> BatchWatch::begin(const RowTable& rows, std::span<const int32_t> batchRows,
-                                                      ToolHistory& history, std::string* error) {
+rt::Result<std::vector<int32_t>> BatchWatch::begin(const RowTable& rows, std::span<const int32_t> batchRows,
+                                                   ToolHistory& history) {
     if (stalledDaysOverride_) {
         stalledDays_ = *stalledDaysOverride_;
     } else {
-        auto stored = StoredStalledDays(error);
+        auto stored = StoredStalledDays();
         if (!stored)
-            return std::nullopt;
+            return stored.status();
         stalledDays_ = *stored;
     }
     std::vector<std::string> numbers;

@@ -15,6 +15,8 @@
 #include "ChangeRule.h"
 #include "app/rows/RowStatus.h"
 
+#include "runtime/files/Status.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -32,9 +34,9 @@ struct WatchSetting;
 
 // The setting 停滞提醒天数 (its key, label and range).
 const WatchSetting& StalledDaysSetting();
-// The stored 停滞提醒天数, the default when none is stored; nullopt with the reason
-// (UTF-8) when the stored value is bad.
-std::optional<int32_t> StoredStalledDays(std::string* error);
+// The stored 停滞提醒天数, the default when none is stored, or the reason the stored
+// value is bad.
+rt::Result<int32_t> StoredStalledDays();
 
 class BatchWatch {
 public:
@@ -44,10 +46,10 @@ public:
     void turnNoticesOff() { notices_ = false; }
 
     // A batch over `batchRows` of `rows` starts. Answers the rows marked by the batch
-    // before (their marks are gone now, so the list shows them again), or nullopt with
-    // the reason (UTF-8) when the stored days setting is bad; then nothing changes.
-    std::optional<std::vector<int32_t>> begin(const RowTable& rows, std::span<const int32_t> batchRows,
-                                              ToolHistory& history, std::string* error);
+    // before (their marks are gone now, so the list shows them again), or the reason the
+    // stored days setting is bad; then nothing changes.
+    rt::Result<std::vector<int32_t>> begin(const RowTable& rows, std::span<const int32_t> batchRows,
+                                           ToolHistory& history);
     // The list's rows were replaced: no row is marked, and no previous query is known.
     void clear(int32_t rowCount);
 

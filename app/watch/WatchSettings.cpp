@@ -16,7 +16,7 @@ constexpr WatchSetting kWatchSettings[] = {
 
 std::span<const WatchSetting> WatchSettingList() { return kWatchSettings; }
 
-std::optional<int32_t> ParseWatchSetting(const WatchSetting& setting, std::string_view text, std::string* error) {
+rt::Result<int32_t> ParseWatchSetting(const WatchSetting& setting, std::string_view text) {
     int32_t value = -1;
     const char* end = text.data() + text.size();
     if (!text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos) {
@@ -26,11 +26,8 @@ std::optional<int32_t> ParseWatchSetting(const WatchSetting& setting, std::strin
     }
     if ((value >= setting.low && value <= setting.high) || (value == 0 && setting.zeroTurnsOff))
         return value;
-    if (error) {
-        *error = std::string(setting.label) + "须为 " + (setting.zeroTurnsOff ? "0（关闭）或 " : "") +
-                 std::to_string(setting.low) + " 到 " + std::to_string(setting.high) + " 之间的整数";
-    }
-    return std::nullopt;
+    return rt::Status::Error(std::string(setting.label) + "须为 " + (setting.zeroTurnsOff ? "0（关闭）或 " : "") +
+                             std::to_string(setting.low) + " 到 " + std::to_string(setting.high) + " 之间的整数");
 }
 
 std::string WatchSettingRange(const WatchSetting& setting) {
@@ -38,14 +35,14 @@ std::string WatchSettingRange(const WatchSetting& setting) {
            std::to_string(setting.high) + "）";
 }
 
-std::optional<WatchSettings> StoredWatchSettings(std::string* error) {
+rt::Result<WatchSettings> StoredWatchSettings() {
     WatchSettings settings;
     for (const WatchSetting& setting : kWatchSettings) {
         settings.*setting.field = setting.fallback;
         if (auto text = rt::ReadSetting(setting.key)) {
-            auto value = ParseWatchSetting(setting, *text, error);
+            auto value = ParseWatchSetting(setting, *text);
             if (!value)
-                return std::nullopt;
+                return value.status();
             settings.*setting.field = *value;
         }
     }

@@ -5,8 +5,9 @@
 // the rows that are not final. They live in the settings store beside the batch's
 // settings (see QuerySettings.h); a bad value is refused with what is allowed.
 
+#include "runtime/files/Status.h"
+
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,12 +32,12 @@ struct WatchSetting {
 // 停滞提醒天数 and 自动刷新间隔（分钟）, in the order the settings dialog shows them.
 std::span<const WatchSetting> WatchSettingList();
 
-// The setting's value from text (decimal digits only), or nullopt with the refusal:
+// The setting's value from text (decimal digits only), or the refusal:
 // "<label>须为 <low> 到 <high> 之间的整数" (with "0（关闭）或 " before the range where 0 is off).
-std::optional<int32_t> ParseWatchSetting(const WatchSetting& setting, std::string_view text, std::string* error);
+rt::Result<int32_t> ParseWatchSetting(const WatchSetting& setting, std::string_view text);
 // The range as the dialog's label shows it: "（1–30）", "（0 为关闭，或 10–1440）".
 std::string WatchSettingRange(const WatchSetting& setting);
-// The settings from the store, defaults for absent ones; nullopt with the reason when a stored value is bad.
-std::optional<WatchSettings> StoredWatchSettings(std::string* error);
+// The settings from the store, defaults for absent ones, or the reason a stored value is bad.
+rt::Result<WatchSettings> StoredWatchSettings();
 
 } // namespace app

@@ -40,7 +40,7 @@ void LookAtTheClock() {
     if (!state.schedule)
         return;
     // A bad stored value turns the refresh off; the settings dialog refuses such values.
-    auto settings = StoredWatchSettings(nullptr);
+    auto settings = StoredWatchSettings();
     const auto now = Now();
     if (!settings || !state.schedule->due(now, settings->refreshMinutes, BatchRunning() || ExportInProgress()))
         return;

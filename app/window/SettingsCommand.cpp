@@ -41,22 +41,21 @@ std::vector<units::SettingsField> SettingsFields() {
     return fields;
 }
 
-std::string CheckSettings(const std::vector<std::string>& values) {
+rt::Status CheckSettings(const std::vector<std::string>& values) {
     auto limits = LimitSettings();
     auto watch = WatchSettingList();
     const size_t service = limits.size();
     if (values.size() != limits.size() + 1 + watch.size())
-        return kServiceRefusal;
-    std::string refusal;
+        return rt::Status::Error(kServiceRefusal);
     for (size_t i = 0; i < limits.size(); ++i)
-        if (!ParseLimit(limits[i], values[i], &refusal))
-            return refusal;
-    if (!values[service].empty() && !ParseServiceAddress(values[service], nullptr))
-        return kServiceRefusal;
+        if (auto limit = ParseLimit(limits[i], values[i]); !limit)
+            return limit.status();
+    if (!values[service].empty() && !ParseServiceAddress(values[service]))
+        return rt::Status::Error(kServiceRefusal);
     for (size_t i = 0; i < watch.size(); ++i)
-        if (!ParseWatchSetting(watch[i], values[service + 1 + i], &refusal))
-            return refusal;
-    return {};
+        if (auto setting = ParseWatchSetting(watch[i], values[service + 1 + i]); !setting)
+            return setting.status();
+    return rt::Status::Ok();
 }
 
 bool StoreSettings(const std::vector<std::string>& values) {
@@ -75,7 +74,9 @@ bool StoreSettings(const std::vector<std::string>& values) {
 }
 
 std::optional<int64_t> OnSettingsChosen(std::span<const uint64_t>) {
-    auto values = units::ShowSettingsDialog(kTitle, SettingsFields(), CheckSettings);
+    // The dialog keeps the values while the check answers a refusal, and shows it.
+    auto check = [](const std::vector<std::string>& values) { return CheckSettings(values).message(); };
+    auto values = units::ShowSettingsDialog(kTitle, SettingsFields(), check);
     if (values && !StoreSettings(*values)) {
         SetCaption(rt::Utf8ToGbk(kNotStored));
     }

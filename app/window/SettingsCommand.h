@@ -5,6 +5,7 @@
 // the refresh interval). What the user confirms is stored and
 // applies from the next batch; a bad value is refused in the dialog with its range.
 
+#include "runtime/files/Status.h"
 #include "units/SettingsDialog.h"
 
 #include <cstdint>
@@ -19,8 +20,8 @@ std::optional<int64_t> OnSettingsChosen(std::span<const uint64_t> args);
 
 // The dialog's fields as stored (defaults for absent ones), labels with their ranges.
 std::vector<units::SettingsField> SettingsFields();
-// The refusal of the first bad value, or empty when all can be stored.
-std::string CheckSettings(const std::vector<std::string>& values);
+// Ok when all values can be stored, else the refusal of the first bad one.
+rt::Status CheckSettings(const std::vector<std::string>& values);
 // Stores checked values; false when the settings file could not be written.
 bool StoreSettings(const std::vector<std::string>& values);
 

@@ -37,9 +37,8 @@ std::optional<int64_t> OnWindowLoaded(std::span<const uint64_t>) {
     // The trace column gives up the width a scroll bar takes, so 快递公司 stays in sight.
     units::call::SetFillColumn(ids::ListRef(), ids::Column::Trace);
     // A bad service address is said at once, not after the first Start.
-    std::string error;
-    if (!ConfiguredServiceAddress(&error)) {
-        SetCaption(rt::Utf8ToGbk(error));
+    if (auto address = ConfiguredServiceAddress(); !address) {
+        SetCaption(rt::Utf8ToGbk(address.message()));
         SetStartDisabled(true);
     } else {
         ShowEmptyListHint();

@@ -129,10 +129,10 @@ TEST(SpreadsheetExport, AListPastTheLastRowOfTheSheetIsRefusedWhole) {
         {"a.xls", 65'535, true},     {"a.XLS", 65'536, false},
     };
     for (const Case& c : cases) {
-        std::string refusal = app::SheetLimitRefusal(c.file, c.rows);
-        EXPECT_EQ(refusal.empty(), c.fits) << c.file << " " << c.rows << ": " << refusal;
+        rt::Status fits = app::CheckSheetLimit(c.file, c.rows);
+        EXPECT_EQ(fits.ok(), c.fits) << c.file << " " << c.rows << ": " << fits.message();
     }
-    EXPECT_EQ(app::SheetLimitRefusal("a.xlsx", 1'048'600),
+    EXPECT_EQ(app::CheckSheetLimit("a.xlsx", 1'048'600).message(),
               "共 1048600 行，加上标题行超过 .xlsx 工作表的上限（1048576 行），未导出");
 }
 

@@ -9,9 +9,8 @@ namespace {
 
 TEST(ServiceAddress, AcceptsHostAndHostPort) {
     for (const char* good : {"127.0.0.1:7878", "tracking.example", "a-b.c:80", "[::1]:8080", "[::1]"}) {
-        std::string error;
-        auto parsed = ParseServiceAddress(good, &error);
-        ASSERT_TRUE(parsed) << good << ": " << error;
+        auto parsed = ParseServiceAddress(good);
+        ASSERT_TRUE(parsed) << good << ": " << parsed.message();
         EXPECT_EQ(*parsed, good);
     }
 }
@@ -19,16 +18,17 @@ TEST(ServiceAddress, AcceptsHostAndHostPort) {
 TEST(ServiceAddress, RefusesAnythingThatChangesPathOrAuthority) {
     for (const char* bad : {"", "host/path", "user@host", "host:0", "host:65536", "host:", ":80", "ho st", "host?x=1",
                             "http://host", "[::1", "[::1]x"}) {
-        std::string error;
-        EXPECT_FALSE(ParseServiceAddress(bad, &error)) << bad;
-        EXPECT_NE(error.find("PARCEL_SERVICE"), std::string::npos) << bad;
+        auto parsed = ParseServiceAddress(bad);
+        EXPECT_FALSE(parsed) << bad;
+        EXPECT_NE(parsed.message().find("PARCEL_SERVICE"), std::string::npos) << bad;
     }
 }
 
 TEST(ServiceAddress, AWebAddressIsCalledOneNotABadPort) {
     for (const char* url : {"http://host", "http://127.0.0.1:7878", "https://tracking.example/query"}) {
-        std::string error;
-        EXPECT_FALSE(ParseServiceAddress(url, &error)) << url;
+        auto parsed = ParseServiceAddress(url);
+        EXPECT_FALSE(parsed) << url;
+        const std::string& error = parsed.message();
         EXPECT_NE(error.find("不要写 http:// 这样的前缀"), std::string::npos) << error;
         EXPECT_EQ(error.find("端口必须"), std::string::npos) << error;
     }

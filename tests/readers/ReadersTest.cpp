@@ -66,7 +66,7 @@ wb.create_sheet("第二页").append(["NOT-THIS-SHEET-1"])
 wb.save(sys.argv[1])
 )");
     TableResult table = ReadXlsxFile(path);
-    ASSERT_TRUE(table) << table.error();
+    ASSERT_TRUE(table) << table.message();
     EXPECT_EQ(Column(table.value(), 1),
               (std::vector<std::string>{"运单号", "SF1402983736412", "773012345678901", "JT0012345678901"}));
     EXPECT_EQ(Column(table.value(), 0), (std::vector<std::string>{"序号", "1", "2", "3.5"}));
@@ -95,7 +95,7 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
     z.writestr('xl/worksheets/sheet2.xml', sheet('first'))
 )");
     TableResult table = ReadXlsxFile(path);
-    ASSERT_TRUE(table) << table.error();
+    ASSERT_TRUE(table) << table.message();
     ASSERT_EQ(table.value().rowCount(), 1u);
     EXPECT_EQ(table.value().texts(0), (CellRow{"first-2", "B"}));
 }
@@ -116,7 +116,7 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
                '</row></sheetData></worksheet>' % ns)
 )");
     TableResult table = ReadXlsxFile(path);
-    ASSERT_TRUE(table) << table.error();
+    ASSERT_TRUE(table) << table.message();
     EXPECT_EQ(table.value().texts(0),
               (CellRow{"A\rB", "_x000D_", "\xC3\xA9\xC3\xA9", "_x00zz_ _x41_ _X0041_", "x\ny", "f\t"}));
 }
@@ -135,7 +135,7 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
                        for i in range(1, 1001))))
 )");
     TableResult table = ReadXlsxFile(path);
-    ASSERT_TRUE(table) << table.error();
+    ASSERT_TRUE(table) << table.message();
     ASSERT_EQ(table.value().rowCount(), 1000u);
     const Cell* marked = table.value().find(999, 1);
     ASSERT_NE(marked, nullptr);
@@ -155,7 +155,7 @@ wb.add_sheet("two").write(0, 0, "NOT-THIS-SHEET-1")
 wb.save(sys.argv[1])
 )");
     TableResult table = ReadXlsFile(path);
-    ASSERT_TRUE(table) << table.error();
+    ASSERT_TRUE(table) << table.message();
     EXPECT_EQ(Column(table.value(), 1),
               (std::vector<std::string>{"运单号", "SF1402983736412", "773012345678901", "JT0012345678901"}));
     EXPECT_EQ(Column(table.value(), 0), (std::vector<std::string>{"序号", "1", "2", "3.5"}));
@@ -179,11 +179,11 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
     for (const std::string& path : {notZip, cut, noWorkbook}) {
         TableResult table = ReadXlsxFile(path);
         EXPECT_FALSE(table) << path;
-        EXPECT_FALSE(table.error().empty()) << path;
+        EXPECT_FALSE(table.message().empty()) << path;
     }
     TableResult xls = ReadXlsFile(notZip);
     EXPECT_FALSE(xls);
-    EXPECT_FALSE(xls.error().empty());
+    EXPECT_FALSE(xls.message().empty());
 }
 
 TEST(NumberCellText, WholeNumbersAsDigitsFractionsShortest) {

@@ -81,13 +81,13 @@ std::unique_ptr<history::HistoryStore> HistoryFixture::Open(const std::string& p
 std::unique_ptr<history::HistoryStore> HistoryFixture::Open(const history::Location& location,
                                                             const std::string& desktop) {
     auto opened = history::OpenHistory(location, desktop);
-    EXPECT_TRUE(opened.store) << opened.refusal;
-    return std::move(opened.store);
+    EXPECT_TRUE(opened) << opened.message();
+    return opened ? std::move(*opened) : nullptr;
 }
 
 std::string HistoryFixture::Refusal(const std::string& path) {
     auto opened = history::OpenHistory(FileAt(path), "desk-1");
-    return opened.store ? std::string() : opened.refusal;
+    return opened.message();
 }
 
 std::string HistoryFixture::Bytes(const std::string& path) {

@@ -46,9 +46,8 @@ TEST(HistoryLocation, ReadsOffAFileOrAServerAddress) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        std::string refusal;
-        auto location = history::ParseLocation(c.text, &refusal);
-        ASSERT_TRUE(location) << refusal;
+        auto location = history::ParseLocation(c.text);
+        ASSERT_TRUE(location) << location.message();
         EXPECT_EQ(location->kind, c.kind);
         EXPECT_EQ(location->path, c.path);
         EXPECT_EQ(location->user, c.user);
@@ -56,7 +55,7 @@ TEST(HistoryLocation, ReadsOffAFileOrAServerAddress) {
         EXPECT_EQ(location->port, c.port);
         EXPECT_EQ(location->database, c.database);
     }
-    auto empty = history::ParseLocation("", nullptr);
+    auto empty = history::ParseLocation("");
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->path, history::DefaultHistoryPath());
 }
@@ -78,14 +77,14 @@ TEST(HistoryLocation, RefusesAnAddressWithAPasswordOrOutOfShape) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        std::string refusal;
-        EXPECT_FALSE(history::ParseLocation(c.text, &refusal));
-        EXPECT_NE(refusal.find(c.says), std::string::npos) << refusal;
+        auto location = history::ParseLocation(c.text);
+        EXPECT_FALSE(location);
+        EXPECT_NE(location.message().find(c.says), std::string::npos) << location.message();
     }
 }
 
 TEST(HistoryLocation, DescribesAServerWithoutAPassword) {
-    auto location = history::ParseLocation("postgresql://clerk@[::1]:5433/parcels", nullptr);
+    auto location = history::ParseLocation("postgresql://clerk@[::1]:5433/parcels");
     ASSERT_TRUE(location);
     EXPECT_EQ(history::Describe(*location), "postgresql://clerk@[::1]:5433/parcels");
 }
@@ -93,16 +92,16 @@ TEST(HistoryLocation, DescribesAServerWithoutAPassword) {
 // The tests run with a configuration folder of their own (see the test main).
 TEST(HistoryLocation, TheSettingNamesTheLocationAndABadOneIsRefusedWithItsReason) {
     ASSERT_TRUE(rt::WriteSetting(history::kHistorySettingKey, "off"));
-    std::string refusal;
-    auto off = history::ConfiguredLocation(&refusal);
+    auto off = history::ConfiguredLocation();
     ASSERT_TRUE(off);
     EXPECT_EQ(off->kind, Location::Kind::Off);
     ASSERT_TRUE(rt::WriteSetting(history::kHistorySettingKey, "postgresql://clerk:secret@db/parcels"));
-    EXPECT_FALSE(history::ConfiguredLocation(&refusal));
-    EXPECT_NE(refusal.find("设置"), std::string::npos) << refusal;
-    EXPECT_NE(refusal.find("密码"), std::string::npos) << refusal;
+    auto refused = history::ConfiguredLocation();
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.message().find("设置"), std::string::npos) << refused.message();
+    EXPECT_NE(refused.message().find("密码"), std::string::npos) << refused.message();
     ASSERT_TRUE(rt::WriteSetting(history::kHistorySettingKey, ""));
-    auto fallback = history::ConfiguredLocation(&refusal);
+    auto fallback = history::ConfiguredLocation();
     ASSERT_TRUE(fallback);
     EXPECT_EQ(fallback->path, history::DefaultHistoryPath());
 }

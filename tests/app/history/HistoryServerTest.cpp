@@ -25,7 +25,7 @@ protected:
     }
     std::string RefusalAt(const history::Location& location) {
         auto opened = history::OpenHistory(location, "desk-1");
-        return opened.store ? std::string() : opened.refusal;
+        return opened.message();
     }
 
     ScratchDatabase database_;
@@ -79,12 +79,12 @@ TEST(HistoryServerDown, AServerThatDoesNotAnswerIsSaidSo) {
     ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
     ::close(probe);
-    auto location = history::ParseLocation(
-        "postgresql://clerk@127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/parcels", nullptr);
+    auto location =
+        history::ParseLocation("postgresql://clerk@127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/parcels");
     ASSERT_TRUE(location);
     auto opened = history::OpenHistory(*location, "desk-1");
-    EXPECT_FALSE(opened.store);
-    EXPECT_NE(opened.refusal.find("连不上"), std::string::npos) << opened.refusal;
+    EXPECT_FALSE(opened);
+    EXPECT_NE(opened.message().find("连不上"), std::string::npos) << opened.message();
 }
 
 } // namespace

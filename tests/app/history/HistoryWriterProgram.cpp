@@ -89,16 +89,15 @@ int main(int argc, char** argv) {
     std::string mode = argv[1];
     if (mode == "check")
         return Check(argv[2]);
-    std::string refusal;
-    auto location = history::ParseLocation(argv[2], &refusal);
+    auto location = history::ParseLocation(argv[2]);
     if (!location) {
-        std::printf("%s\n", refusal.c_str());
+        std::printf("%s\n", location.message().c_str());
         return 2;
     }
     std::string desktop = argc > 3 ? argv[3] : "probe";
     auto opened = history::OpenHistory(*location, desktop);
-    if (!opened.store) {
-        std::printf("%s\n", opened.refusal.c_str());
+    if (!opened) {
+        std::printf("%s\n", opened.message().c_str());
         return 3;
     }
     if (mode == "open") {
@@ -106,6 +105,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "write" && argc == 6)
-        return Write(*opened.store, argv[4], std::atoi(argv[5]));
+        return Write(**opened, argv[4], std::atoi(argv[5]));
     return 2;
 }

@@ -14,7 +14,8 @@ std::optional<history::Location> TestServer() {
     const char* address = std::getenv("PARCEL_TEST_POSTGRES");
     if (!address || !*address)
         return std::nullopt;
-    return history::ParseLocation(address, nullptr);
+    auto location = history::ParseLocation(address);
+    return location ? std::optional<history::Location>(*location) : std::nullopt;
 }
 
 ScratchDatabase::ScratchDatabase() {

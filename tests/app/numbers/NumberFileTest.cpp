@@ -89,7 +89,7 @@ TEST(NumberFileDecode, LinesAreNeverMergedDroppedOrChanged) {
         {"UTF-16 odd last byte", Utf16Le(u"A1\nB2") + "x", {{"A1", true}, {"B2?", false}}},
     };
     for (const auto& c : cases) {
-        NumberLines decoded = DecodeNumberFile(c.bytes);
+        NumberLines decoded = DecodeNumberFile(c.bytes).value();
         bool same = decoded.lines.size() == c.lines.size() &&
                     std::equal(c.lines.begin(), c.lines.end(), decoded.lines.begin(),
                                [](const Expected& e, const NumberLine& l) { return e == l; });
@@ -128,7 +128,7 @@ TEST(NumberFileDecode, TextThatReadsBothWaysIsGbkUnlessPlainlyUtf8) {
          {{rt::Gbk("单1"), true}, {rt::Gbk("单2"), true}, {rt::Gbk("鍗曞彿3"), true}}},
     };
     for (const auto& c : cases) {
-        NumberLines decoded = DecodeNumberFile(c.bytes);
+        NumberLines decoded = DecodeNumberFile(c.bytes).value();
         bool same = decoded.lines.size() == c.lines.size() &&
                     std::equal(c.lines.begin(), c.lines.end(), decoded.lines.begin(),
                                [](const Expected& e, const NumberLine& l) { return e == l; });
@@ -137,7 +137,7 @@ TEST(NumberFileDecode, TextThatReadsBothWaysIsGbkUnlessPlainlyUtf8) {
 }
 
 TEST(NumberFileDecode, OnlyExactNonEmptyLinesAreSendable) {
-    NumberLines decoded = DecodeNumberFile("A1\n\nB\x81\n");
+    NumberLines decoded = DecodeNumberFile("A1\n\nB\x81\n").value();
     ASSERT_EQ(decoded.lines.size(), 3u);
     EXPECT_TRUE(NumberLines::Sendable(decoded.lines[0]));
     EXPECT_FALSE(NumberLines::Sendable(decoded.lines[1]));
@@ -176,9 +176,9 @@ TEST_F(NumberFileRead, RefusesWhatIsNotASmallRegularFileOrPipe) {
         {large, "超过 256 MB"},
     };
     for (const auto& c : cases) {
-        std::string reason;
-        EXPECT_FALSE(ReadNumberFile(c.path, &reason)) << c.path;
-        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.path << ": " << reason;
+        auto read = ReadNumberFile(c.path);
+        EXPECT_FALSE(read) << c.path;
+        EXPECT_NE(read.message().find(c.reason), std::string::npos) << c.path << ": " << read.message();
     }
 }
 
@@ -189,11 +189,10 @@ TEST_F(NumberFileRead, PipesAreReadOnceToTheirEnd) {
         std::ofstream out(fifo, std::ios::binary);
         out << "F1\nF2\n";
     });
-    std::string reason;
-    auto fromFifo = ReadNumberFile(fifo, &reason);
+    auto fromFifo = ReadNumberFile(fifo);
     writer.join();
-    ASSERT_TRUE(fromFifo) << reason;
-    EXPECT_EQ(*fromFifo, "F1\nF2\n");
+    ASSERT_TRUE(fromFifo) << fromFifo.message();
+    EXPECT_EQ(fromFifo->bytes, "F1\nF2\n");
 
     // What a shell's <(cmd) hands over: /dev/fd/N of a pipe.
     int ends[2];
@@ -208,11 +207,11 @@ TEST_F(NumberFileRead, PipesAreReadOnceToTheirEnd) {
         }
         ::close(ends[1]);
     });
-    auto fromPipe = ReadNumberFile("/dev/fd/" + std::to_string(ends[0]), &reason);
+    auto fromPipe = ReadNumberFile("/dev/fd/" + std::to_string(ends[0]));
     feeder.join();
     ::close(ends[0]);
-    ASSERT_TRUE(fromPipe) << reason;
-    EXPECT_EQ(fromPipe->size(), 200u * 1024);
+    ASSERT_TRUE(fromPipe) << fromPipe.message();
+    EXPECT_EQ(fromPipe->bytes.size(), 200u * 1024);
 }
 
 } // namespace

@@ -101,8 +101,8 @@ TEST(NumberColumn, EveryTableShapedInputFollowsOneRule) {
         EXPECT_EQ(gbkOf(PastedNumbers(rt::Gbk(c.text))), expected) << "pasted: " << c.what;
         std::string csv = c.text;
         std::replace(csv.begin(), csv.end(), '\t', ',');
-        EXPECT_EQ(gbkOf(NumbersOfTableText(csv, TableText::CsvFile)), expected) << "csv: " << c.what;
-        EXPECT_EQ(gbkOf(NumbersOfTable(ParseCsv(c.text))), expected) << "sheet: " << c.what;
+        EXPECT_EQ(gbkOf(NumbersOfTableText(csv, TableText::CsvFile).value()), expected) << "csv: " << c.what;
+        EXPECT_EQ(gbkOf(NumbersOfTable(ParseCsv(c.text)).value()), expected) << "sheet: " << c.what;
     }
 }
 
@@ -134,7 +134,7 @@ TEST(NumberColumn, TitleElseMostlyNumbersElseFirstFilledColumn) {
         {"nothing at all", Table({{"", " "}}), {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NumberColumnCells(c.table), c.numbers) << c.what;
+        EXPECT_EQ(NumberColumnCells(c.table).value(), c.numbers) << c.what;
 }
 
 TEST(CsvTable, QuotesSeparatorsAndLineEnds) {
@@ -191,7 +191,7 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
         return rt::Utf8ToGbk(path);
     }
-    FilesRead Read(std::vector<std::string> paths) { return ReadNumberFiles(paths); }
+    rt::Result<FilesRead> Read(std::vector<std::string> paths) { return ReadNumberFiles(paths); }
     // The loaded numbers as GBK texts.
     static Strings Numbers(const FilesRead& load) {
         Strings numbers;
@@ -206,9 +206,9 @@ protected:
 TEST_F(NumberFiles, CsvInUtf8AndGbkWithTheNumberColumnNotFirst) {
     const std::string utf8 = "序号,备注,快递单号\r\n1,\"甲,乙\",SF1402983736412\r\n2,丙,773012345678901\r\n";
     for (const std::string& bytes : {utf8, "\xEF\xBB\xBF" + utf8, rt::Gbk(utf8)}) {
-        FilesRead load = Read({Write("numbers.csv", bytes)});
-        EXPECT_TRUE(load.refusal.empty()) << rt::GbkToUtf8(load.refusal);
-        EXPECT_EQ(Numbers(load), (Strings{"SF1402983736412", "773012345678901"}));
+        auto load = Read({Write("numbers.csv", bytes)});
+        ASSERT_TRUE(load) << load.message();
+        EXPECT_EQ(Numbers(*load), (Strings{"SF1402983736412", "773012345678901"}));
     }
 }
 
@@ -228,18 +228,18 @@ TEST_F(NumberFiles, GbkThatAlsoReadsAsUtf8IsGbkInTextCsvAndPipes) {
             ::close(fd);
         }
     });
-    FilesRead load = Read({Write("gbk.txt", number + "\r\n22\r\n"),
-                           Write("gbk.csv", "tracking number,x\r\n" + number + ",y\r\n"), rt::Utf8ToGbk(fifo)});
+    auto load = Read({Write("gbk.txt", number + "\r\n22\r\n"),
+                      Write("gbk.csv", "tracking number,x\r\n" + number + ",y\r\n"), rt::Utf8ToGbk(fifo)});
     writer.join();
-    ASSERT_TRUE(load.refusal.empty()) << rt::GbkToUtf8(load.refusal);
-    EXPECT_EQ(Numbers(load), (Strings{number, "22", number, number, "22"}));
-    EXPECT_EQ(load.numbers.inexactCount, 0);
+    ASSERT_TRUE(load) << load.message();
+    EXPECT_EQ(Numbers(*load), (Strings{number, "22", number, number, "22"}));
+    EXPECT_EQ(load->numbers.inexactCount, 0);
 }
 
 TEST_F(NumberFiles, TextFilesKeepTheirLinesAndSeveralFilesLoadInOrder) {
-    FilesRead load = Read({Write("a.txt", "A1\r\n\r\n单号\n"), Write("b.csv", "运单号\nB1\n"), Write("c.txt", "C1")});
-    EXPECT_TRUE(load.refusal.empty()) << rt::GbkToUtf8(load.refusal);
-    EXPECT_EQ(Numbers(load), Gbk({"A1", "", "单号", "B1", "C1"}));
+    auto load = Read({Write("a.txt", "A1\r\n\r\n单号\n"), Write("b.csv", "运单号\nB1\n"), Write("c.txt", "C1")});
+    ASSERT_TRUE(load) << load.message();
+    EXPECT_EQ(Numbers(*load), Gbk({"A1", "", "单号", "B1", "C1"}));
 }
 
 TEST_F(NumberFiles, TextAndSheetCellsThatGbkCannotCarryAreKeptButNotSendable) {
@@ -248,15 +248,15 @@ TEST_F(NumberFiles, TextAndSheetCellsThatGbkCannotCarryAreKeptButNotSendable) {
                                           "1\0\n\0\x55\x53\xF7\x53"
                                           "2\0",
                                           14); // A1, 单号2
-    FilesRead load =
+    auto load =
         Read({Write("u16.txt", utf16), Write("odd.csv", "运单号\nAB😀CD\nB2\n"), Write("gbk.txt", "G1\xB0\r\nG2\r\n")});
-    ASSERT_TRUE(load.refusal.empty()) << rt::GbkToUtf8(load.refusal);
-    EXPECT_EQ(Numbers(load), (Strings{"A1", rt::Gbk("单号2"), "AB?CD", "B2", "G1?", "G2"}));
+    ASSERT_TRUE(load) << load.message();
+    EXPECT_EQ(Numbers(*load), (Strings{"A1", rt::Gbk("单号2"), "AB?CD", "B2", "G1?", "G2"}));
     std::vector<bool> sendable;
-    for (const NumberLine& line : load.numbers.lines)
+    for (const NumberLine& line : load->numbers.lines)
         sendable.push_back(NumberLines::Sendable(line));
     EXPECT_EQ(sendable, (std::vector<bool>{true, true, false, true, false, true}));
-    EXPECT_EQ(load.numbers.inexactCount, 2);
+    EXPECT_EQ(load->numbers.inexactCount, 2);
 }
 
 TEST_F(NumberFiles, RefusalsNameTheFileAndTheReason) {
@@ -286,9 +286,9 @@ TEST_F(NumberFiles, RefusalsNameTheFileAndTheReason) {
     };
     for (const Case& c : cases) {
         // A good file before the bad one does not make the load half done.
-        FilesRead load = Read({Write("good.txt", "SF1402983736412\n"), c.path});
-        EXPECT_TRUE(load.numbers.lines.empty()) << c.reason;
-        EXPECT_TRUE(rt::GbkToUtf8(load.refusal).starts_with(c.reason)) << rt::GbkToUtf8(load.refusal);
+        auto load = Read({Write("good.txt", "SF1402983736412\n"), c.path});
+        EXPECT_FALSE(load) << c.reason;
+        EXPECT_TRUE(load.message().starts_with(c.reason)) << load.message();
     }
     ::close(listener);
 }

@@ -38,13 +38,11 @@ TEST(QuerySettings, ValuesOutsideTheRangeAreRefusedWithIt) {
         {"retries", "2.5", {}}, {"retries", "99999999999", {}},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_EQ(app::ParseLimit(Setting(c.key), c.text, &error), c.value) << c.key << " " << c.text;
-        EXPECT_EQ(error.empty(), c.value.has_value()) << error;
+        auto value = app::ParseLimit(Setting(c.key), c.text);
+        EXPECT_EQ(value ? std::optional(*value) : std::nullopt, c.value) << c.key << " " << c.text;
+        EXPECT_EQ(value.message().empty(), c.value.has_value()) << value.message();
     }
-    std::string error;
-    app::ParseLimit(Setting("parallel"), "0", &error);
-    EXPECT_EQ(error, "同时查询数须为 1 到 16 之间的整数");
+    EXPECT_EQ(app::ParseLimit(Setting("parallel"), "0").message(), "同时查询数须为 1 到 16 之间的整数");
 }
 
 // The test program's own settings folder, emptied around each test.
@@ -66,37 +64,37 @@ protected:
 };
 
 TEST_F(StoredSettings, DefaultsStoredValuesAndABadStoredValue) {
-    std::string error;
-    auto defaults = app::StoredLimits(&error);
+    auto defaults = app::StoredLimits();
     ASSERT_TRUE(defaults);
     EXPECT_EQ(defaults->parallel, 4);
     EXPECT_EQ(defaults->ratePerSecond, 0);
     EXPECT_EQ(defaults->retries, 2);
 
     ASSERT_TRUE(app::StoreLimits({8, 0, 5}));
-    auto stored = app::StoredLimits(&error);
+    auto stored = app::StoredLimits();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->parallel, 8);
     EXPECT_EQ(stored->ratePerSecond, 0);
     EXPECT_EQ(stored->retries, 5);
 
     rt::WriteSetting("rate", "fast");
-    EXPECT_FALSE(app::StoredLimits(&error));
-    EXPECT_EQ(error, "每秒请求上限须为 0 到 1000 之间的整数");
+    auto bad = app::StoredLimits();
+    EXPECT_FALSE(bad);
+    EXPECT_EQ(bad.message(), "每秒请求上限须为 0 到 1000 之间的整数");
 }
 
 TEST_F(StoredSettings, TheEnvironmentsServiceAddressWins) {
     ::unsetenv("PARCEL_SERVICE");
-    std::string error;
-    EXPECT_EQ(app::ConfiguredServiceAddress(&error), std::optional<std::string>("127.0.0.1:7878"));
+    EXPECT_EQ(app::ConfiguredServiceAddress().value(), "127.0.0.1:7878");
     rt::WriteSetting("service", "tracking.example:8080");
-    EXPECT_EQ(app::ConfiguredServiceAddress(&error), std::optional<std::string>("tracking.example:8080"));
+    EXPECT_EQ(app::ConfiguredServiceAddress().value(), "tracking.example:8080");
     ::setenv("PARCEL_SERVICE", "127.0.0.1:9", 1);
-    EXPECT_EQ(app::ConfiguredServiceAddress(&error), std::optional<std::string>("127.0.0.1:9"));
+    EXPECT_EQ(app::ConfiguredServiceAddress().value(), "127.0.0.1:9");
     ::unsetenv("PARCEL_SERVICE");
     rt::WriteSetting("service", "host/path");
-    EXPECT_EQ(app::ConfiguredServiceAddress(&error), std::nullopt);
-    EXPECT_EQ(error.rfind("设置中的服务地址无效", 0), 0u) << error;
+    auto refused = app::ConfiguredServiceAddress();
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.message().rfind("设置中的服务地址无效", 0), 0u) << refused.message();
 }
 
 } // namespace

@@ -40,7 +40,7 @@ TEST_F(WebPageRequest, ToolRequestsCarryExactlyTheDefaultHeaderBlock) {
         const Case& c = cases[i];
         std::string url = Url(c.path);
         peer_.Enqueue({testing_support::RawHttpPeer::OkReply("ok")});
-        rt::ByteSet body = AccessWebPage(url, c.method);
+        rt::ByteSet body = AccessWebPage(url, c.method).body;
         EXPECT_EQ(body.view(), "ok");
 
         SentRequest sent = Sent(i);
@@ -175,14 +175,16 @@ TEST_F(WebPageRequest, ProxyCarriesPlainAndSecureRequests) {
     // Plain HTTP goes to the proxy in absolute form.
     peer_.Enqueue({testing_support::RawHttpPeer::OkReply("via proxy")});
     rt::ByteSet body = AccessWebPage("http://tracking.test/q?x=1", kMethodGet, {}, nullptr, nullptr, nullptr, nullptr,
-                                     false, nullptr, proxy);
+                                     false, nullptr, proxy)
+                           .body;
     EXPECT_EQ(body.view(), "via proxy");
     EXPECT_EQ(Sent(0).requestLine, "GET http://tracking.test/q?x=1 HTTP/1.1");
 
     // A secure URL asks the proxy for a tunnel; the peer cannot speak TLS, so nothing comes back.
     peer_.Enqueue({"HTTP/1.1 200 Connection established\r\n\r\n"});
     body = AccessWebPage("https://tracking.test/q", kMethodGet, {}, nullptr, nullptr, nullptr, nullptr, false, nullptr,
-                         proxy);
+                         proxy)
+               .body;
     EXPECT_TRUE(body.empty());
     EXPECT_EQ(Sent(1).requestLine.rfind("CONNECT tracking.test:443 HTTP/1.1", 0), 0u) << Sent(1).requestLine;
 }
@@ -190,12 +192,13 @@ TEST_F(WebPageRequest, ProxyCarriesPlainAndSecureRequests) {
 TEST_F(WebPageRequest, ForbidRedirectReturnsTheRedirectItself) {
     std::string redirect = "HTTP/1.1 302 Found\r\nLocation: /target\r\nContent-Length: 5\r\n\r\nmoved";
     peer_.Enqueue({redirect});
-    EXPECT_EQ(AccessWebPage(Url("/from"), kMethodGet, {}, nullptr, nullptr, nullptr, nullptr, true).view(), "moved");
+    EXPECT_EQ(AccessWebPage(Url("/from"), kMethodGet, {}, nullptr, nullptr, nullptr, nullptr, true).body.view(),
+              "moved");
     EXPECT_EQ(peer_.Requests().size(), 1u);
 
     peer_.Enqueue({redirect});
     peer_.Enqueue({testing_support::RawHttpPeer::OkReply("arrived")});
-    EXPECT_EQ(AccessWebPage(Url("/from")).view(), "arrived");
+    EXPECT_EQ(AccessWebPage(Url("/from")).body.view(), "arrived");
     EXPECT_EQ(Sent(2).requestLine, "GET /target HTTP/1.1");
 }
 
@@ -204,9 +207,9 @@ TEST_F(WebPageRequest, ABracketedIpv6ServiceAddressIsReachedAtItsPort) {
     if (v6.port() == 0)
         GTEST_SKIP() << "this machine has no IPv6 loopback";
     const std::string address = "[::1]:" + std::to_string(v6.port());
-    ASSERT_TRUE(ParseServiceAddress(address, nullptr));
+    ASSERT_TRUE(ParseServiceAddress(address));
     v6.Enqueue({testing_support::RawHttpPeer::OkReply("ok")});
-    EXPECT_EQ(AccessWebPage("http://" + address + "/query?postid=1", kMethodGet).view(), "ok");
+    EXPECT_EQ(AccessWebPage("http://" + address + "/query?postid=1", kMethodGet).body.view(), "ok");
     std::vector<std::string> requests = v6.Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(SentRequest::Parse(requests[0]).requestLine, "GET /query?postid=1 HTTP/1.1");
@@ -230,7 +233,7 @@ TEST_F(WebPageRequest, FailedOpenOrConnectTouchesNoVariable) {
                  raw = rt::Text::Copy("h");
         rt::ByteSet data;
         rt::ByteSet body =
-            AccessWebPage(c.url, kMethodPost, "d=1", &cookies, &returned, &headers, &raw, false, &data, c.proxy);
+            AccessWebPage(c.url, kMethodPost, "d=1", &cookies, &returned, &headers, &raw, false, &data, c.proxy).body;
         EXPECT_TRUE(body.empty()) << c.what;
         EXPECT_EQ(cookies.str(), "a=1") << c.what;
         EXPECT_EQ(returned.str(), "r") << c.what;

@@ -110,9 +110,8 @@ TEST_F(WebPageOutcomeTest, EachReplyRecordsItsFailureStatusAndRetryAfter) {
     for (const auto& c : cases) {
         peer_.Enqueue(c.reply);
         auto start = std::chrono::steady_clock::now();
-        rt::ByteSet body = AccessWebPage(Url("/o"));
+        const auto [body, outcome] = AccessWebPage(Url("/o"));
         auto took = std::chrono::steady_clock::now() - start;
-        const WebPageOutcome& outcome = LastWebPageOutcome();
         EXPECT_STREQ(Name(outcome.failure), Name(c.failure)) << c.what << ": " << outcome.detail;
         EXPECT_EQ(outcome.httpStatus, c.status) << c.what;
         EXPECT_EQ(outcome.retryAfterSeconds, c.retryAfter) << c.what;
@@ -123,15 +122,14 @@ TEST_F(WebPageOutcomeTest, EachReplyRecordsItsFailureStatusAndRetryAfter) {
 }
 
 TEST_F(WebPageOutcomeTest, RefusedConnectionIsAConnectFailure) {
-    AccessWebPage("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x");
-    EXPECT_STREQ(Name(LastWebPageOutcome().failure), "Connect");
-    EXPECT_EQ(LastWebPageOutcome().httpStatus, 0);
-    EXPECT_NE(LastWebPageOutcome().detail.find("12029"), std::string::npos) << LastWebPageOutcome().detail;
+    const WebPageOutcome refused = AccessWebPage("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x").outcome;
+    EXPECT_STREQ(Name(refused.failure), "Connect");
+    EXPECT_EQ(refused.httpStatus, 0);
+    EXPECT_NE(refused.detail.find("12029"), std::string::npos) << refused.detail;
 
-    // A later whole exchange clears the record.
+    // A later whole exchange answers no failure.
     peer_.Enqueue({RawHttpPeer::OkReply("ok")});
-    AccessWebPage(Url("/again"));
-    EXPECT_STREQ(Name(LastWebPageOutcome().failure), "None");
+    EXPECT_STREQ(Name(AccessWebPage(Url("/again")).outcome.failure), "None");
 }
 
 TEST_F(WebPageOutcomeTest, StoppingTheWatchRecordsAStop) {
@@ -142,12 +140,13 @@ TEST_F(WebPageOutcomeTest, StoppingTheWatchRecordsAStop) {
         if (peer_.WaitForRequests(1))
             watch.Cancel();
     });
+    WebPageOutcome outcome;
     {
         ScopedRequestWatch scoped(&watch);
-        AccessWebPage(Url("/held"));
+        outcome = AccessWebPage(Url("/held")).outcome;
     }
     stopper.join();
-    EXPECT_STREQ(Name(LastWebPageOutcome().failure), "Stopped");
+    EXPECT_STREQ(Name(outcome.failure), "Stopped");
 }
 
 TEST(WebPageOutcomeHeaders, StatusAndRetryAfterAreReadFromTheHeaderBlock) {

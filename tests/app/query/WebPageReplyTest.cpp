@@ -33,25 +33,25 @@ TEST_F(WebPageReply, BodyIsReturnedWholeAndInOrder) {
     for (size_t size : {size_t{1}, size_t{1023}, size_t{1024}, size_t{1025}, size_t{200 * 1024 + 7}}) {
         std::string expected = Pattern(size);
         peer_.Enqueue({RawHttpPeer::OkReply(expected)});
-        rt::ByteSet body = AccessWebPage(Url("/body"));
+        rt::ByteSet body = AccessWebPage(Url("/body")).body;
         ASSERT_EQ(body.size(), static_cast<int32_t>(size));
         EXPECT_TRUE(body.view() == expected) << "size " << size;
     }
     peer_.Enqueue({"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n"});
-    EXPECT_EQ(AccessWebPage(Url("/chunked")).view(), "hello world");
+    EXPECT_EQ(AccessWebPage(Url("/chunked")).body.view(), "hello world");
 }
 
 TEST_F(WebPageReply, EmptyBodyIsTheEmptyByteSet) {
     peer_.Enqueue({RawHttpPeer::OkReply("")});
     rt::Text headers;
-    rt::ByteSet body = AccessWebPage(Url("/empty"), kMethodGet, {}, nullptr, nullptr, nullptr, &headers);
+    rt::ByteSet body = AccessWebPage(Url("/empty"), kMethodGet, {}, nullptr, nullptr, nullptr, &headers).body;
     EXPECT_EQ(body.get(), nullptr);
     EXPECT_EQ(headers.str(), "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
 }
 
 TEST_F(WebPageReply, ErrorStatusBodyIsReturnedLikeAnyOther) {
     peer_.Enqueue({"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found"});
-    EXPECT_EQ(AccessWebPage(Url("/missing")).view(), "not found");
+    EXPECT_EQ(AccessWebPage(Url("/missing")).body.view(), "not found");
 }
 
 TEST_F(WebPageReply, SetCookieLinesGiveTheReturnedCookies) {
@@ -133,7 +133,7 @@ TEST_F(WebPageReply, UnreachableHostGivesAnEmptyResult) {
     for (const auto& c : {Case{false, ""}, Case{true, "a=1"}}) {
         rt::Text submitted = rt::Text::Copy("a = 1"), returned = rt::Text::Copy("stale"), headers;
         rt::ByteSet body =
-            AccessWebPage(url, kMethodPost, {}, c.submit ? &submitted : nullptr, &returned, nullptr, &headers);
+            AccessWebPage(url, kMethodPost, {}, c.submit ? &submitted : nullptr, &returned, nullptr, &headers).body;
         EXPECT_TRUE(body.empty());
         EXPECT_EQ(headers.str(), kUntouchedHeaders);
         EXPECT_EQ(returned.str(), c.cookiesAfter) << c.submit;
@@ -144,13 +144,13 @@ TEST_F(WebPageReply, ConnectionClosedMidReplyKeepsWhatArrived) {
     std::string part = Pattern(3000);
     peer_.Enqueue({"HTTP/1.1 200 OK\r\nContent-Length: 10000\r\n\r\n" + part, true});
     rt::Text headers;
-    rt::ByteSet body = AccessWebPage(Url("/cut"), kMethodGet, {}, nullptr, nullptr, nullptr, &headers);
+    rt::ByteSet body = AccessWebPage(Url("/cut"), kMethodGet, {}, nullptr, nullptr, nullptr, &headers).body;
     EXPECT_TRUE(body.view() == part) << body.size();
     EXPECT_EQ(headers.str(), "HTTP/1.1 200 OK\r\nContent-Length: 10000\r\n\r\n");
 
     peer_.Enqueue({"", true}); // closed before any reply
     headers = rt::Text();
-    body = AccessWebPage(Url("/none"), kMethodGet, {}, nullptr, nullptr, nullptr, &headers);
+    body = AccessWebPage(Url("/none"), kMethodGet, {}, nullptr, nullptr, nullptr, &headers).body;
     EXPECT_TRUE(body.empty());
     EXPECT_EQ(headers.str(), kUntouchedHeaders);
 }
@@ -171,7 +171,7 @@ TEST_F(WebPageReply, HeaderBlockMustFitTheBufferWithItsTerminator) {
         peer_.Enqueue({bytes});
         rt::Text headers, cookies;
         rt::Text none;
-        rt::ByteSet body = AccessWebPage(Url("/pad"), kMethodGet, {}, &none, &cookies, nullptr, &headers);
+        rt::ByteSet body = AccessWebPage(Url("/pad"), kMethodGet, {}, &none, &cookies, nullptr, &headers).body;
         EXPECT_EQ(body.view(), "body") << c.blockSize;
         if (c.fits) {
             EXPECT_EQ(headers.str(), bytes.substr(0, c.blockSize)) << c.blockSize;

@@ -35,11 +35,11 @@ protected:
 TEST_F(WebPageService, RecognitionThenTrace) {
     // "123" has the byte sum 150: company sim0, minute 30.
     rt::Text cookies;
-    rt::ByteSet recognition = AccessWebPage(Recognition("123"), kMethodPost, {}, nullptr, &cookies);
+    rt::ByteSet recognition = AccessWebPage(Recognition("123"), kMethodPost, {}, nullptr, &cookies).body;
     EXPECT_EQ(recognition.view(), R"({"number":"123","candidates":[{"comCode":"sim0","id":"","rank":1}]})");
     EXPECT_EQ(cookies.str(), "sim=1");
 
-    rt::ByteSet trace = AccessWebPage(Trace("sim0", "123"));
+    rt::ByteSet trace = AccessWebPage(Trace("sim0", "123")).body;
     rt::Text decoded = UrlDecode(rt::Text::Copy(trace.view()), true);
     EXPECT_NE(decoded.view().find(R"("message":"ok")"), std::string::npos) << decoded.view();
     EXPECT_NE(decoded.view().find(R"("ftime":"2026-12-01 08:30:00")"), std::string::npos) << decoded.view();
@@ -47,7 +47,7 @@ TEST_F(WebPageService, RecognitionThenTrace) {
 }
 
 TEST_F(WebPageService, BigTraceReplyArrivesWhole) {
-    rt::ByteSet trace = AccessWebPage(Trace("sim1", "B42"));
+    rt::ByteSet trace = AccessWebPage(Trace("sim1", "B42")).body;
     ASSERT_GE(trace.size(), 200 * 1024);
     std::string_view body = trace.view();
     EXPECT_EQ(body.substr(0, 12), R"({"message":")");
@@ -57,9 +57,9 @@ TEST_F(WebPageService, BigTraceReplyArrivesWhole) {
 }
 
 TEST_F(WebPageService, DroppedConnectionGivesAnEmptyBody) {
-    EXPECT_TRUE(AccessWebPage(Recognition("C7"), kMethodPost).empty());
+    EXPECT_TRUE(AccessWebPage(Recognition("C7"), kMethodPost).body.empty());
     // The next number is served as usual.
-    EXPECT_FALSE(AccessWebPage(Recognition("8"), kMethodPost).empty());
+    EXPECT_FALSE(AccessWebPage(Recognition("8"), kMethodPost).body.empty());
 }
 
 } // namespace

@@ -123,7 +123,7 @@ TEST_F(Export, TextExportReplacesOnlyARegularFileKeepingItsModeAndLinks) {
     ::chmod(target.c_str(), 0600);
     std::ofstream(folder_ + "/victim", std::ios::binary) << "victim";
     std::filesystem::create_symlink(folder_ + "/victim", target + ".tmp");
-    EXPECT_EQ(app::ExportTextRecords(target), "");
+    EXPECT_EQ(app::ExportTextRecords(target).message(), "");
     EXPECT_EQ(ReadFileBytes(target), records);
     struct stat info {};
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
@@ -134,16 +134,16 @@ TEST_F(Export, TextExportReplacesOnlyARegularFileKeepingItsModeAndLinks) {
     // A link is followed: the file it names gets the records, the link stays.
     const std::string link = folder_ + "/link.txt";
     std::filesystem::create_symlink(folder_ + "/victim", link);
-    EXPECT_EQ(app::ExportTextRecords(link), "");
+    EXPECT_EQ(app::ExportTextRecords(link).message(), "");
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(ReadFileBytes(folder_ + "/victim"), records);
 
     // What is not a regular file is never replaced; a missing folder is named as such.
     const std::string fifo = folder_ + "/fifo.txt";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(rt::GbkToUtf8(app::ExportTextRecords(fifo)), "目标不是普通文件，不会替换它");
+    EXPECT_EQ(app::ExportTextRecords(fifo).message(), "目标不是普通文件，不会替换它");
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
-    EXPECT_EQ(rt::GbkToUtf8(app::ExportTextRecords(folder_ + "/missing/records.txt")), "目录不存在");
+    EXPECT_EQ(app::ExportTextRecords(folder_ + "/missing/records.txt").message(), "目录不存在");
     EXPECT_EQ(entries(), (std::vector<std::string>{"fifo.txt", "link.txt", "records.txt", "victim"}))
         << "no temporary file is left";
 }
@@ -152,7 +152,7 @@ TEST_F(Export, SpreadsheetCellsHoldTheirFirst32767CharactersAndLiteralText) {
     std::string longNumber = "L" + std::string(40000, '7');
     Drop(WriteFile("odd.txt", longNumber + "\r\n_x0043_\r\n"));
     std::string path = folder_ + "/cells.xlsx";
-    EXPECT_EQ(app::ExportSpreadsheet(path), "");
+    EXPECT_EQ(app::ExportSpreadsheet(path).message(), "");
     office::testing::ReadBack read = office::testing::ReadWorkbook("xlsx", path);
     ASSERT_TRUE(read.ok()) << read.error;
     const auto* longCell = read.cell("Sheet1", "B2");
@@ -245,7 +245,7 @@ TEST_F(Export, SpreadsheetExportWritesTitlesRowsAndTheStatusAndDaysColumnsAsText
     ASSERT_TRUE(SettleWorkers());
     SetProgramDirectory(folder_);
     const std::string path = folder_ + "/records.xlsx";
-    ASSERT_EQ(app::ExportSpreadsheet(path), "");
+    ASSERT_EQ(app::ExportSpreadsheet(path).message(), "");
     office::testing::ReadBack book = office::testing::ReadWorkbook("xlsx", path);
     ASSERT_TRUE(book.ok()) << book.error;
     // Every written cell is a text cell; the empty ones are written too but hold nothing.
@@ -272,7 +272,7 @@ TEST_F(Export, SpreadsheetExportWritesTitlesRowsAndTheStatusAndDaysColumnsAsText
     }
     EXPECT_TRUE(cells.empty()) << cells.size() << " cells more than the list holds";
 
-    EXPECT_NE(app::ExportSpreadsheet(folder_ + "/missing/records.xls"), "");
+    EXPECT_NE(app::ExportSpreadsheet(folder_ + "/missing/records.xls").message(), "");
 }
 
 } // namespace

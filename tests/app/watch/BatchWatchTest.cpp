@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         ToolFixture::SetUp();
         ASSERT_TRUE(rt::WriteSetting("stalled_days", "3"));
-        ASSERT_EQ(app::History().open({folder_ + "/history.sqlite", false}), "");
+        ASSERT_EQ(app::History().open({folder_ + "/history.sqlite", false}).message(), "");
     }
     void TearDown() override {
         // The default again, whatever a test stored.

@@ -37,15 +37,13 @@ TEST(WatchSettings, ValuesOutsideTheRangeAreRefusedWithIt) {
         {"refresh_minutes", "00", 0},      {"refresh_minutes", "99999999999", {}},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_EQ(app::ParseWatchSetting(Setting(c.key), c.text, &error), c.value) << c.key << " " << c.text;
-        EXPECT_EQ(error.empty(), c.value.has_value()) << error;
+        auto value = app::ParseWatchSetting(Setting(c.key), c.text);
+        EXPECT_EQ(value ? std::optional(*value) : std::nullopt, c.value) << c.key << " " << c.text;
+        EXPECT_EQ(value.message().empty(), c.value.has_value()) << value.message();
     }
-    std::string error;
-    app::ParseWatchSetting(Setting("stalled_days"), "0", &error);
-    EXPECT_EQ(error, "停滞提醒天数须为 1 到 30 之间的整数");
-    app::ParseWatchSetting(Setting("refresh_minutes"), "5", &error);
-    EXPECT_EQ(error, "自动刷新间隔（分钟）须为 0（关闭）或 10 到 1440 之间的整数");
+    EXPECT_EQ(app::ParseWatchSetting(Setting("stalled_days"), "0").message(), "停滞提醒天数须为 1 到 30 之间的整数");
+    EXPECT_EQ(app::ParseWatchSetting(Setting("refresh_minutes"), "5").message(),
+              "自动刷新间隔（分钟）须为 0（关闭）或 10 到 1440 之间的整数");
     EXPECT_EQ(app::WatchSettingRange(Setting("stalled_days")), "（1–30）");
     EXPECT_EQ(app::WatchSettingRange(Setting("refresh_minutes")), "（0 为关闭，或 10–1440）");
 }
@@ -53,22 +51,22 @@ TEST(WatchSettings, ValuesOutsideTheRangeAreRefusedWithIt) {
 TEST(WatchSettings, DefaultsStoredValuesAndABadStoredValue) {
     const std::string file = rt::UserConfigFolder() + "/parcelq.ini";
     std::remove(file.c_str());
-    std::string error;
-    auto defaults = app::StoredWatchSettings(&error);
-    ASSERT_TRUE(defaults) << error;
+    auto defaults = app::StoredWatchSettings();
+    ASSERT_TRUE(defaults) << defaults.message();
     EXPECT_EQ(defaults->stalledDays, 3);
     EXPECT_EQ(defaults->refreshMinutes, 0);
 
     rt::WriteSetting("stalled_days", "7");
     rt::WriteSetting("refresh_minutes", "30");
-    auto stored = app::StoredWatchSettings(&error);
-    ASSERT_TRUE(stored) << error;
+    auto stored = app::StoredWatchSettings();
+    ASSERT_TRUE(stored) << stored.message();
     EXPECT_EQ(stored->stalledDays, 7);
     EXPECT_EQ(stored->refreshMinutes, 30);
 
     rt::WriteSetting("refresh_minutes", "often");
-    EXPECT_FALSE(app::StoredWatchSettings(&error));
-    EXPECT_EQ(error, "自动刷新间隔（分钟）须为 0（关闭）或 10 到 1440 之间的整数");
+    auto bad = app::StoredWatchSettings();
+    EXPECT_FALSE(bad);
+    EXPECT_EQ(bad.message(), "自动刷新间隔（分钟）须为 0（关闭）或 10 到 1440 之间的整数");
     std::remove(file.c_str());
 }
 

@@ -94,7 +94,7 @@ TEST_F(ListMemory, TheListADropReplacedComesBackAsItWas) {
 }
 
 TEST_F(ListMemory, AfterARestartTheLastListComesBackFromTheHistory) {
-    ASSERT_EQ(app::History().open(HistoryFile()), "");
+    ASSERT_EQ(app::History().open(HistoryFile()).message(), "");
     Drop(WriteFile("a.txt", "G100\r\nN200\r\nT300\r\nYT1😀\r\n"));
     RunBatch();
     const std::vector<std::string> before = Shown();
@@ -103,7 +103,7 @@ TEST_F(ListMemory, AfterARestartTheLastListComesBackFromTheHistory) {
     TearDownWindow();
     SetUpWindow();
     EXPECT_FALSE(app::HasPreviousList());
-    ASSERT_EQ(app::History().open(HistoryFile()), "");
+    ASSERT_EQ(app::History().open(HistoryFile()).message(), "");
     std::optional<app::StoredList> last = app::History().lastList();
     ASSERT_TRUE(last);
     app::SetPreviousList(std::move(last->rows), last->listId);
@@ -122,13 +122,13 @@ TEST_F(ListMemory, ALineNotReadExactlyStaysUnsentWhenItsListIsRestoredBeforeAnyB
     ASSERT_TRUE(sim.running()) << sim.error();
     const std::string usual = std::getenv("PARCEL_SERVICE");
     ::setenv("PARCEL_SERVICE", sim.address().c_str(), 1);
-    ASSERT_EQ(app::History().open(HistoryFile()), "");
+    ASSERT_EQ(app::History().open(HistoryFile()).message(), "");
     Drop(WriteFile("a.txt", "G100\r\nYT1😀\r\nN300\r\n"));
     app::History().close();
 
     TearDownWindow();
     SetUpWindow();
-    ASSERT_EQ(app::History().open(HistoryFile()), "");
+    ASSERT_EQ(app::History().open(HistoryFile()).message(), "");
     std::optional<app::StoredList> last = app::History().lastList();
     ASSERT_TRUE(last);
     app::SetPreviousList(std::move(last->rows), last->listId);
@@ -210,7 +210,7 @@ TEST_F(ListMemory, TheSpreadsheetGetsASheetOfEveryTraceEntryOnce) {
     RunBatch();
     for (const char* format : {"xlsx", "xls"}) {
         const std::string path = folder_ + "/records." + format;
-        ASSERT_EQ(app::ExportSpreadsheet(path), "") << format;
+        ASSERT_EQ(app::ExportSpreadsheet(path).message(), "") << format;
         office::testing::ReadBack book = office::testing::ReadWorkbook(format, path);
         ASSERT_TRUE(book.ok()) << book.error;
         EXPECT_EQ(book.sheets(), (std::vector<std::string>{"Sheet1", "轨迹明细"})) << format;

@@ -124,7 +124,7 @@ TEST_F(NumberInput, TheToolsOwnSpreadsheetsLoadBack) {
     ASSERT_FALSE(CellUtf8(0, 3).empty()) << "the batch filled the rows";
     for (const char* name : {"records.xls", "records.xlsx"}) {
         const std::string path = folder_ + "/" + name;
-        ASSERT_EQ(app::ExportSpreadsheet(path), "") << name;
+        ASSERT_EQ(app::ExportSpreadsheet(path).message(), "") << name;
         app::ReplaceNumbers({"X"});
         Drop(path);
         EXPECT_EQ(Numbers(), numbers) << name;

@@ -79,15 +79,14 @@ TEST_F(SettingsCommand, ConfirmedValuesAreStoredAndBadOnesRefused) {
         Confirm(dialog);
         EXPECT_FALSE(dialog.isVisible());
     });
-    std::string error;
-    auto limits = app::StoredLimits(&error);
-    ASSERT_TRUE(limits) << error;
+    auto limits = app::StoredLimits();
+    ASSERT_TRUE(limits) << limits.message();
     EXPECT_EQ(limits->parallel, 8);
     EXPECT_EQ(limits->ratePerSecond, 0);
     EXPECT_EQ(limits->retries, 3);
     EXPECT_EQ(rt::ReadSetting("service"), std::optional<std::string>("tracking.example:8080"));
-    auto watch = app::StoredWatchSettings(&error);
-    ASSERT_TRUE(watch) << error;
+    auto watch = app::StoredWatchSettings();
+    ASSERT_TRUE(watch) << watch.message();
     EXPECT_EQ(watch->stalledDays, 7);
     EXPECT_EQ(watch->refreshMinutes, 60);
 
@@ -111,8 +110,11 @@ TEST(SettingsCheck, RefusesTheFirstBadValue) {
         {{"4", "10", "2", "", "0", "0"}, "停滞提醒天数须为 1 到 30 之间的整数"},
         {{"4", "10", "2", "", "3", "9"}, "自动刷新间隔（分钟）须为 0（关闭）或 10 到 1440 之间的整数"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(app::CheckSettings(c.values), c.refusal) << c.values[0];
+    for (const Case& c : cases) {
+        rt::Status checked = app::CheckSettings(c.values);
+        EXPECT_EQ(checked.ok(), *c.refusal == '\0') << c.values[0];
+        EXPECT_EQ(checked.message(), c.refusal) << c.values[0];
+    }
 }
 
 } // namespace

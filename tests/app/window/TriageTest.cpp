@@ -195,7 +195,7 @@ TEST_F(Triage, TheFilterHidesRowsFromTheViewOnly) {
     Drop(WriteFile("mixed.txt", "A8\r\nR8\r\nT8\r\nC8\r\n\r\nL8\r\n"));
     RunBatch();
     const std::string records = folder_ + "/records.txt";
-    ASSERT_EQ(app::ExportTextRecords(records), "");
+    ASSERT_EQ(app::ExportTextRecords(records).message(), "");
     const std::string unfiltered = ReadFileBytes(records);
     ASSERT_NE(unfiltered.find("L8"), std::string::npos);
     rt::SetUnitProperty(kWindow, kList, kPropertyCurrentSelection, -1, 1);
@@ -212,7 +212,7 @@ TEST_F(Triage, TheFilterHidesRowsFromTheViewOnly) {
     // The commands, the exports and the row numbers still see every row.
     EXPECT_EQ(RowCount(), 6);
     EXPECT_EQ(CellUtf8(5, 0), "6");
-    ASSERT_EQ(app::ExportTextRecords(records), "");
+    ASSERT_EQ(app::ExportTextRecords(records).message(), "");
     EXPECT_EQ(ReadFileBytes(records), unfiltered);
     rt::SetUnitProperty(kWindow, kList, kPropertyCurrentSelection, -1, 1);
     app::OnCopyAll({});
