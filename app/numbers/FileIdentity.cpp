@@ -13,13 +13,6 @@ std::optional<FileIdentity> IdentityOf(const std::string& systemPath) {
     return FileIdentity{info.st_dev, info.st_ino, systemPath};
 }
 
-std::optional<FileIdentity> IdentityOfDescriptor(int fd) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        return std::nullopt;
-    return FileIdentity{info.st_dev, info.st_ino, {}};
-}
-
 bool NamesOneOf(const std::string& systemPath, std::span<const FileIdentity> files) {
     auto identity = IdentityOf(systemPath);
     if (!identity)

@@ -23,8 +23,6 @@ struct FileIdentity {
 
 // The file a system path names, links followed; nullopt when there is none (yet).
 std::optional<FileIdentity> IdentityOf(const std::string& systemPath);
-// The file open on a descriptor.
-std::optional<FileIdentity> IdentityOfDescriptor(int fd);
 
 // True when the path names one of the files, as long as that file is still where it was
 // read from (a file removed since is no input any more, whatever reuses its inode).

@@ -7,8 +7,6 @@
 #include "runtime/commands/CoreCalls.h"
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 namespace app {
 
@@ -19,11 +17,6 @@ inline constexpr const char kQuoteToken[] = "#\xD2\xFD\xBA\xC5";
 // first byte) and the first `right` after it; empty when either marker is missing.
 rt::Text TextBetween(const rt::call::TextArg& source, const rt::call::TextArg& left, const rt::call::TextArg& right,
                      int32_t start = 0, bool ignoreCase = false);
-
-// Every piece TextBetween finds, in order: each search starts after the previous piece's
-// right marker. Empty markers find nothing.
-std::vector<std::string> TextsBetween(const rt::call::TextArg& source, const rt::call::TextArg& left,
-                                      const rt::call::TextArg& right);
 
 // The text after the first ":", trimmed of spaces; empty when there is no ":".
 rt::Text HeaderValue(const rt::call::TextArg& text);

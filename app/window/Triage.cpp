@@ -49,8 +49,6 @@ void PrepareTriageMenu() {
     }
 }
 
-int32_t CurrentFilter() { return State().filter; }
-
 void ResetStatusFilter() { State().filter = 0; }
 
 void ChooseFilter(int32_t index) {

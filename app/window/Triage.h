@@ -13,8 +13,6 @@ namespace app {
 // failed and no batch runs; each 筛选 choice shows how many rows it holds now, and the
 // current one is checked.
 void PrepareTriageMenu();
-// The current 筛选 choice: its index in FilterChoices() (0: 全部).
-int32_t CurrentFilter();
 // Shows every row again for a new window (the window's list starts with every row shown).
 void ResetStatusFilter();
 // Shows only the rows of the choice at `index` in FilterChoices(); an index out of range is ignored.
