@@ -61,8 +61,8 @@ std::vector<StoredEntry> HistoryStore::Trace(const std::string& numberGbk) {
     return entries;
 }
 
-std::vector<std::optional<QueryResult>> HistoryStore::PreviousQueries(std::span<const std::string> numbersGbk) {
-    std::vector<std::optional<QueryResult>> results(numbersGbk.size());
+FoundQueries HistoryStore::PreviousQueries(std::span<const std::string> numbersGbk) {
+    FoundQueries results;
     worker_->Ask([&](HistoryTables& tables, std::string* reason) {
         auto read = tables.PreviousQueries(numbersGbk, reason);
         if (read)

@@ -30,6 +30,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace history {
@@ -55,6 +56,10 @@ struct QueryResult {
     std::string message;         // GBK: the service's message, else empty
     std::string latestEntryTime; // GBK: the time of the newest trace entry, else empty
 };
+
+// The stored queries found for a list of numbers: (index into that list, query), in index
+// order, only for the numbers that have one, so that a long list of new numbers costs nothing.
+using FoundQueries = std::vector<std::pair<size_t, QueryResult>>;
 
 struct RestoredRow {
     std::string number;                // GBK, the bytes as the list held them
@@ -108,7 +113,7 @@ public:
     // The latest stored answered query of each number (from any list, any desktop), in the
     // order given, for telling what changed since: a failed query says nothing about the
     // parcel. One read for a whole batch.
-    std::vector<std::optional<QueryResult>> PreviousQueries(std::span<const std::string> numbersGbk);
+    FoundQueries PreviousQueries(std::span<const std::string> numbersGbk);
 
     // --- State ------------------------------------------------------------------------
 

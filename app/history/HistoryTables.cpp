@@ -297,9 +297,9 @@ std::optional<std::vector<StoredEntry>> HistoryTables::Trace(const std::string& 
     return entries;
 }
 
-std::optional<std::vector<std::optional<QueryResult>>>
-HistoryTables::PreviousQueries(std::span<const std::string> numbersGbk, std::string* reason) {
-    std::vector<std::optional<QueryResult>> results(numbersGbk.size());
+std::optional<FoundQueries> HistoryTables::PreviousQueries(std::span<const std::string> numbersGbk,
+                                                           std::string* reason) {
+    FoundQueries results;
     // A number asked about daily has a row for every day, and only its latest answered one
     // is wanted. In the process, one number at a time finds it through the index on
     // (number, asked_at) from the newest end, whatever the depth; a server is asked for many
@@ -341,7 +341,7 @@ HistoryTables::PreviousQueries(std::span<const std::string> numbersGbk, std::str
                 continue;
             QueryResult result = ResultAt(query, 1);
             for (size_t index : found->second)
-                results[index] = result;
+                results.emplace_back(index, result);
         }
         query.finish();
     }
@@ -349,6 +349,7 @@ HistoryTables::PreviousQueries(std::span<const std::string> numbersGbk, std::str
         *reason = database_.ReasonOf(database_.lastError());
         return std::nullopt;
     }
+    std::stable_sort(results.begin(), results.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return results;
 }
 

@@ -35,8 +35,7 @@ public:
     std::optional<RestoredList> LastList(const std::string& desktop, std::string* reason);
     std::optional<std::vector<int32_t>> UnansweredRows(int64_t listId, std::string* reason);
     std::optional<std::vector<StoredEntry>> Trace(const std::string& numberGbk, std::string* reason);
-    std::optional<std::vector<std::optional<QueryResult>>> PreviousQueries(std::span<const std::string> numbersGbk,
-                                                                           std::string* reason);
+    std::optional<FoundQueries> PreviousQueries(std::span<const std::string> numbersGbk, std::string* reason);
 
 private:
     // One row's values in a multi-row statement. Values are bound by name: for a position,

@@ -112,14 +112,13 @@ std::optional<StoredList> ToolHistory::lastList() {
     return list;
 }
 
-std::vector<std::optional<QueryGist>> ToolHistory::previousQueries(const std::vector<std::string>& numbersGbk) {
-    std::vector<std::optional<QueryGist>> gists(numbersGbk.size());
+std::vector<std::pair<size_t, QueryGist>> ToolHistory::previousQueries(const std::vector<std::string>& numbersGbk) {
+    std::vector<std::pair<size_t, QueryGist>> gists;
     if (!isOpen())
         return gists;
-    std::vector<std::optional<history::QueryResult>> stored = store_->PreviousQueries(numbersGbk);
-    for (size_t i = 0; i < stored.size() && i < gists.size(); ++i)
-        if (stored[i] && stored[i]->status > 0 && stored[i]->status < kRowStatusCount)
-            gists[i] = QueryGist{static_cast<RowStatus>(stored[i]->status), std::move(stored[i]->traceCell)};
+    for (auto& [index, stored] : store_->PreviousQueries(numbersGbk))
+        if (stored.status > 0 && stored.status < kRowStatusCount)
+            gists.emplace_back(index, QueryGist{static_cast<RowStatus>(stored.status), std::move(stored.traceCell)});
     return gists;
 }
 

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace history {
@@ -67,7 +68,7 @@ public:
     std::optional<StoredList> lastList();
     // The latest stored answered query of each number (GBK), in the order given, for telling
     // what changed since; nothing for a number never answered. One read for a whole batch.
-    std::vector<std::optional<QueryGist>> previousQueries(const std::vector<std::string>& numbersGbk);
+    std::vector<std::pair<size_t, QueryGist>> previousQueries(const std::vector<std::string>& numbersGbk);
     // Every entry stored for the number, each once, newest first.
     std::vector<TraceEntry> trace(std::string_view numberGbk);
     // Why the history stopped working, the first time it is asked (UTF-8).

@@ -42,11 +42,10 @@ rt::Result<std::vector<int32_t>> BatchWatch::begin(const RowTable& rows, std::sp
     numbers.reserve(batchRows.size());
     for (int32_t row : batchRows)
         numbers.emplace_back(rows.number(row));
-    std::vector<std::optional<QueryGist>> previous = history.previousQueries(numbers);
     previous_.clear();
-    for (size_t i = 0; i < batchRows.size() && i < previous.size(); ++i)
-        if (previous[i])
-            previous_.insert_or_assign(batchRows[i], std::move(*previous[i]));
+    for (auto& [index, gist] : history.previousQueries(numbers))
+        if (index < batchRows.size())
+            previous_.insert_or_assign(batchRows[index], std::move(gist));
     std::vector<int32_t> unmarked = std::move(markedRows_);
     markedRows_.clear();
     marks_.reset(rows.size());

@@ -134,15 +134,15 @@ TEST_P(HistoryStoreTest, PreviousQueriesAnswerEachNumbersLatestAnsweredQueryFrom
     store->RecordQuery(second, 0, "Q", Answer(4000, kInTransit, "later"), {});
     std::vector<std::string> numbers = {"P1", "NEVER", "P1", "Q"};
     auto previous = store->PreviousQueries(numbers);
-    ASSERT_EQ(previous.size(), 4u);
-    ASSERT_TRUE(previous[0]);
-    EXPECT_EQ(previous[0]->askedAtMs, 1000);
-    EXPECT_EQ(previous[0]->status, kInTransit);
-    EXPECT_FALSE(previous[1]);
-    ASSERT_TRUE(previous[2]);
-    EXPECT_EQ(previous[2]->askedAtMs, 1000);
-    ASSERT_TRUE(previous[3]);
-    EXPECT_EQ(previous[3]->askedAtMs, 4000);
+    // Only the numbers with a previous answer, in the order given.
+    ASSERT_EQ(previous.size(), 3u);
+    EXPECT_EQ(previous[0].first, 0u);
+    EXPECT_EQ(previous[0].second.askedAtMs, 1000);
+    EXPECT_EQ(previous[0].second.status, kInTransit);
+    EXPECT_EQ(previous[1].first, 2u);
+    EXPECT_EQ(previous[1].second.askedAtMs, 1000);
+    EXPECT_EQ(previous[2].first, 3u);
+    EXPECT_EQ(previous[2].second.askedAtMs, 4000);
 }
 
 TEST_P(HistoryStoreTest, RecordsAreCommittedWithoutBeingAskedFor) {
