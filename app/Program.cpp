@@ -9,7 +9,6 @@
 #include "app/declared/ToolTexts.h"
 #include "app/numbers/CommandLinePath.h"
 #include "app/query/QuerySettings.h"
-#include "app/query/ServiceAddress.h"
 #include "app/rows/CurrentList.h"
 #include "app/rows/StatusKeywords.h"
 #include "app/view/MainWindowIds.h"
@@ -30,9 +29,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>

@@ -28,7 +28,6 @@
 #include "runtime/commands/CoreCalls.h"
 #include "runtime/window/WindowGates.h"
 
-#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <functional>

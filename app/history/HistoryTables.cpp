@@ -349,7 +349,10 @@ std::optional<FoundQueries> HistoryTables::PreviousQueries(std::span<const std::
         *reason = database_.ReasonOf(database_.lastError());
         return std::nullopt;
     }
-    std::stable_sort(results.begin(), results.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // A server answers each round trip in number order; one number at a time is in place already.
+    if (!oneByOne)
+        std::stable_sort(results.begin(), results.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
     return results;
 }
 

@@ -200,6 +200,8 @@ void HistoryStore::Worker::MarkUnavailable(const std::string& reason) {
     unavailableReason_ = reason;
     writes_.clear();
     pendingRows_ = 0;
+    // A record waiting for room in the queue goes on: nothing is written any more.
+    done_.notify_all();
 }
 
 std::optional<std::string> HistoryStore::Worker::TakeUnavailableReason() {

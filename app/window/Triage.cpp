@@ -11,7 +11,6 @@
 #include "runtime/window/WindowGates.h"
 #include "units/ListViewLibrary.h"
 
-#include <array>
 #include <string>
 #include <vector>
 

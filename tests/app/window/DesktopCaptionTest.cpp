@@ -3,6 +3,7 @@
 // desktop test run starts one); elsewhere they are skipped.
 
 #include "tests/app/HeadlessFixture.h"
+#include "tests/app/window/OnADesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +11,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 
 namespace app_testing {
 namespace {
-
-bool OnADesktop() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    return platform && std::string(platform) == "xcb" && std::getenv("DISPLAY");
-}
 
 std::string CommandOutput(const std::string& command) {
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);

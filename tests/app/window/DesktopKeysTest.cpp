@@ -4,6 +4,7 @@
 // they are skipped.
 
 #include "tests/app/ToolFixture.h"
+#include "tests/app/window/OnADesktop.h"
 
 #include "app/view/MainWindowIds.h"
 
@@ -27,11 +28,6 @@ namespace app_testing {
 namespace {
 
 using namespace app::ids;
-
-bool OnADesktop() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    return platform && std::string(platform) == "xcb" && std::getenv("DISPLAY");
-}
 
 class OnDesktop : public ToolFixture {
 protected:
