@@ -10,7 +10,6 @@
 #include "app/watch/BatchWatch.h"
 
 #include "runtime/Gbk.h"
-#include "runtime/commands/CoreCalls.h"
 
 #include <algorithm>
 #include <utility>
